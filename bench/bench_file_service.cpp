@@ -1,0 +1,80 @@
+// Loading and saving a large configuration: long macro lines between many note
+// lines, at two sizes ten times apart, so that any growth per line shows.
+#include "config/u_file_service.h"
+#include "config/u_log_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray LargeConfiguration(qsizetype megabytes) {
+    const QByteArray tags[] = {"{lpedal}>", "{mpedal}>", "[rpedal]>", "{jack1}>",
+                               "{jack2}>",  "{jack3}>",  "{jack4}>"};
+    QByteArray macro;
+    while (macro.size() < 16 * 1024)
+        macro += "{-shift}{h}{+shift}{e}{l}{l}{o}{space}{-win}{c}{+win}{d125}{lmouse}";
+    const QByteArray note = "# A note the device keeps: which pedal does what, and why it was "
+                            "set up this way.";
+    QByteArray content;
+    content.reserve(megabytes * 1024 * 1024 + macro.size() * 2);
+    for (int block = 0; content.size() < megabytes * 1024 * 1024; ++block) {
+        content += tags[block % 7] + macro + '\n';
+        for (int i = 0; i < 200; ++i)
+            content += note + '\n';
+    }
+    return content;
+}
+
+QString BenchFolder() {
+    // A memory file system, when there is one, measures the code, not the disk.
+    return QDir(QStringLiteral("/dev/shm")).exists()
+               ? QStringLiteral("/dev/shm/quillex-XXXXXX")
+               : QDir::tempPath() + QStringLiteral("/quillex-XXXXXX");
+}
+
+void BM_LoadFile(benchmark::State& state) {
+    QTemporaryDir folder(BenchFolder());
+    const QString path = folder.filePath(QStringLiteral("pedals.txt"));
+    const QByteArray content = LargeConfiguration(state.range(0));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        state.SkipWithError("cannot write the sample");
+    file.close();
+    for (auto _ : state) {
+        TFileService service;
+        QString error;
+        service.LoadFile(path, error);
+        benchmark::DoNotOptimize(service.Lines.size());
+        if (!error.isEmpty())
+            state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(state.iterations() * content.size());
+}
+
+void BM_SaveFile(benchmark::State& state) {
+    QTemporaryDir folder(BenchFolder());
+    const QString path = folder.filePath(QStringLiteral("pedals.txt"));
+    const QByteArray content = LargeConfiguration(state.range(0));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        state.SkipWithError("cannot write the sample");
+    file.close();
+    TFileService service;
+    QString error;
+    service.LoadFile(path, error);
+    for (auto _ : state) {
+        if (!service.SaveFile(error))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * content.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadFile)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFile)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+# Shared by the scripts: the Debian packages the build, the tests and the
+# benchmarks need, installed in one go, and only those that are missing.
+QUILLEX_PACKAGES=(
+    cmake ninja-build g++ qt6-base-dev libbenchmark-dev
+)
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "${QUILLEX_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if ((${#missing[@]})); then
+        echo "Installing: ${missing[*]}"
+        local sudo=()
+        if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+        "${sudo[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The seven inputs of the foot switch. The order is that of the main window's
+// rows, of the key service's lists and of the lines of a newly written file.
+enum class TPedalInput { none = 0, lpedal, mpedal, rpedal, jack1, jack2, jack3, jack4 };
+
+inline constexpr int PedalInputCount = 7;
+
+// One input's assignment as the configuration file holds it.
+struct TPedalText {
+    QString Text;         // what stands after the tag and its separator
+    bool IsMacro = false; // braces tag ("{lpedal}") rather than brackets ("[lpedal]")
+
+    bool operator==(const TPedalText&) const = default;
+};
+
+// A stretch of display text drawn in red, in UTF-16 units, end exclusive.
+struct TPedalPos {
+    qint32 StartPos = 0;
+    qint32 EndPos = 0;
+
+    bool operator==(const TPedalPos&) const = default;
+};
+using TPedalsPos = QList<TPedalPos>;
+
+// Length of a UTF-8 text in UTF-16 code units, the unit of TPedalPos.
+qsizetype Utf16Length(QByteArrayView utf8);
+
+// The fixed titles and the pedal-drive locations, computed once at start-up.
+struct TLocations {
+    QString AppTitle;
+    QString AppTitleMac;
+    QString DriveRoot; // never empty, ends with "/"
+    QString ActiveFolder;
+    QString PedalsFilePath;
+    QString VersionFilePath;
+};
+
+// The drive root for an executable path: the folder that holds Name.app, found by
+// cutting the executable's folder and three levels above it. Relative paths are
+// resolved against currentDir; a bare name (found through PATH) is replaced by
+// osExecutablePath, the path the operating system reports.
+QString DriveRootFromExecutable(const QString& argZero, const QString& currentDir,
+                                const QString& osExecutablePath);
+
+TLocations LocationsForDriveRoot(const QString& driveRoot);
+
+// Sets the process-wide locations; run once before any window is created.
+void InitLocations(const QString& argZero, const QString& osExecutablePath);
+
+// The locations set by InitLocations (empty before it ran).
+const TLocations& Locations();

@@ -1,0 +1,78 @@
+#include "config/u_log_files.h"
+
+#include "config/u_const.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+TErrorBoxHandler GErrorBox;
+
+QString PlatformName() {
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("MacOS");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#else
+    return QStringLiteral("Linux");
+#endif
+}
+
+} // namespace
+
+void SetErrorBoxHandler(TErrorBoxHandler handler) {
+    GErrorBox = std::move(handler);
+}
+
+QByteArray BuildLogReport(const TFailure& E, const QString& Msg, const QDateTime& now) {
+    const QString rule(69, u'-');
+    const QString report = Msg + u'\n' + rule + u'\n' + QStringLiteral("Current date/time: ") +
+                           now.toString(QStringLiteral("yyyy-MM-dd, hh:mm:ss")) + u'\n' +
+                           QStringLiteral("Exception class  : ") + E.ClassName + u'\n' +
+                           QStringLiteral("Exception message: ") + E.Message + u'\n' + rule +
+                           u'\n' + PlatformName() + u'\n';
+    return report.toUtf8();
+}
+
+void WriteLogFile(const QString& BasePath, const TFailure& E, const QString& Msg) {
+    QSaveFile file(BasePath + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(BuildLogReport(E, Msg, QDateTime::currentDateTime()));
+    file.commit();
+}
+
+void SortLogFiles(TLogFiles& Files) {
+    std::stable_sort(Files.begin(), Files.end(),
+                     [](const TLogFile& a, const TLogFile& b) { return a.Date < b.Date; });
+}
+
+void CleanLogFolder(const QString& LogFolder) {
+    const QDir folder(LogFolder);
+    TLogFiles files;
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() || !entry.fileName().endsWith(QStringLiteral(".txt")))
+            continue;
+        files.append({entry.fileName(), entry.lastModified()});
+    }
+    SortLogFiles(files);
+    for (qsizetype i = 0; files.size() - i > MaxLogFiles; ++i)
+        QFile::remove(folder.filePath(files[i].Name));
+}
+
+void LogException(const TFailure& E, const QString& Msg) {
+    const QString logFolder = Locations().DriveRoot + QStringLiteral("Logs");
+    QDir().mkpath(logFolder);
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    WriteLogFile(logFolder + u'/' + stamp, E, Msg);
+    if (GErrorBox)
+        GErrorBox(Msg);
+    CleanLogFolder(logFolder);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// What a failing call reported: the kind of failure (the name of its error
+// value) and its own message. Stands in for an exception object in the reports.
+struct TFailure {
+    QString ClassName;
+    QString Message;
+};
+
+struct TLogFile {
+    QString Name;
+    QDateTime Date;
+};
+using TLogFiles = QList<TLogFile>;
+
+inline constexpr int MaxLogFiles = 100;
+
+// The error box of a failure report. The widgets layer installs a real message
+// box at start-up; the model itself never links widgets. Tests install their own.
+using TErrorBoxHandler = std::function<void(const QString& message)>;
+void SetErrorBoxHandler(TErrorBoxHandler handler);
+
+// Writes a report into the drive's "Logs" folder, shows Msg in the error box and
+// prunes the folder to its newest reports. Never fails towards its caller.
+void LogException(const TFailure& E, const QString& Msg);
+
+// The seven lines of one report, each followed by LF, as UTF-8.
+QByteArray BuildLogReport(const TFailure& E, const QString& Msg, const QDateTime& now);
+
+// Writes one report to BasePath + ".txt"; failures are swallowed.
+void WriteLogFile(const QString& BasePath, const TFailure& E, const QString& Msg);
+
+// Deletes the oldest ".txt" files of the folder until MaxLogFiles remain.
+void CleanLogFolder(const QString& LogFolder);
+
+// Oldest first.
+void SortLogFiles(TLogFiles& Files);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "config/u_const.h"
+#include "keys/u_keys.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+// Shift, Control, Option, both Command codes and the side-specific Shift,
+// Control and Option codes.
+bool IsModifierCode(quint16 code);
+
+// What an input's macro box shows: the text, and the stretches drawn in red.
+struct TDisplayText {
+    QString Text;
+    TPedalsPos Ranges;
+};
+
+// The key vocabulary, the key lists of the seven inputs, the modifiers held
+// during an edit, and the conversions between key lists and their texts.
+class TKeyService {
+public:
+    TKeyService();
+    TKeyService(const TKeyService&) = delete;
+    TKeyService& operator=(const TKeyService&) = delete;
+
+    int CurrentInput = 0; // 0 none, 1 to 7 in TPedalInput order
+    TKeyList KeyTable;
+    TKeyList HeldModifiers; // in the order in which they went down
+    TKeyList BackupList;
+    std::array<TKeyList, PedalInputCount> InputLists;
+
+    // Inputs count from 1; anything else gives none.
+    TKeyList* InputList(int input);
+
+    // Lookups give the table's entry itself, the first that matches; a caller
+    // that keeps one stores a copy.
+    const TKey* FindKeyByCode(quint16 code) const;
+    const TKey* FindKeyByToken(QStringView token) const; // ignores letter case
+    static bool IsDigitKey(const TKey* key);
+    static bool IsLetterKey(const TKey* key);
+
+    TKeyList* CurrentList();
+    bool BackupCurrentList();
+    bool RestoreCurrentList();
+    bool IsCurrentListModified();
+    bool AddKey(quint16 code, const QString& letters);
+    bool RemoveLastKey();
+
+    void ModifierDown(quint16 code);
+    void ModifierUp(quint16 code);
+    void ClearModifiers();
+    // "S", "C", "A", "W" of the held modifiers in the order they went down, e.g. "C,S".
+    const QString& ModifierLetters() const { return HeldLetters; }
+    QString ModifierPrefix(const TKey& key) const; // "C,A" gives "ctrl+opt+"
+    void AddModifierKeys(TKeyList* list, const QString& letters) const;
+
+    TPedalText KeyListToMacroText(const TKeyList* list) const;
+    bool LoadKeyList(TKeyList* list, const TPedalText& rec);
+    void ParseMacroText(TKeyList* list, QStringView text);
+    TDisplayText KeyListToDisplayText(const TKeyList* list) const;
+
+private:
+    void BuildKeyTable();
+    void UpdateHeldLetters();
+    const TKey* ModifierKeyForLetter(QChar letter) const;
+    void AppendModifierPrefix(QString& out, const QString& letters) const;
+    void ParseMacroItems(TKeyList* list, QStringView text);
+
+    QString HeldLetters;
+    std::array<qint16, 256> KeyIndex;                // rows by key code below 256
+    std::array<qint16, 13> ActionIndex;              // rows by action code 10000 to 10012
+    std::unordered_map<std::string, int> TokenIndex; // lower-case token to first row
+    std::array<const TKey*, 4> LetterKeys;           // Shift, Control, Option, Command
+};

@@ -1,0 +1,376 @@
+#include "config/u_file_service.h"
+#include "config/u_log_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using TPedals = QList<TPedalText>;
+Q_DECLARE_METATYPE(TPedalText)
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+TPedals PedalsOf(const TFileService& service) {
+    return TPedals(service.Pedals.begin(), service.Pedals.end());
+}
+
+TPedals EmptyPedals() {
+    return TPedals(PedalInputCount);
+}
+
+TPedals With(TPedals pedals, TPedalInput input, const QString& text, bool isMacro) {
+    pedals[static_cast<int>(input) - 1] = {text, isMacro};
+    return pedals;
+}
+
+QStringList LogReports(const QString& driveRoot) {
+    return QDir(driveRoot + QStringLiteral("Logs")).entryList(QDir::Files);
+}
+
+// Keeps the files that this process may write under a size, so that a write
+// fails as a full drive would, even for root.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Saved); }
+
+private:
+    rlimit Saved{};
+};
+
+} // namespace
+
+class TestFileService : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void load_data();
+    void load();
+    void loadFixtureWithCrLfAndMixedCase();
+    void loadFailure_data();
+    void loadFailure();
+    void save_data();
+    void save();
+    void saveWithoutLoadedLinesWritesSevenLines();
+    void loadAndSaveKeepsOtherLinesByteForByte();
+    void saveFailureKeepsOldFile_data();
+    void saveFailureKeepsOldFile();
+    void setFile();
+    void isValidFollowsTheDrive();
+
+private:
+    QTemporaryDir* Drive = nullptr;
+    QString Root;
+    QString PedalsPath;
+    QStringList ErrorBoxes;
+};
+
+void TestFileService::init() {
+    Drive = new QTemporaryDir;
+    QVERIFY(Drive->isValid());
+    Root = Drive->path() + u'/';
+    QVERIFY(QDir().mkpath(Root + QStringLiteral("active")));
+    InitLocations(Root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
+    QCOMPARE(Locations().DriveRoot, Root);
+    PedalsPath = Locations().PedalsFilePath;
+    ErrorBoxes.clear();
+    SetErrorBoxHandler([this](const QString& message) { ErrorBoxes.append(message); });
+}
+
+void TestFileService::cleanup() {
+    SetErrorBoxHandler({});
+    delete Drive;
+    Drive = nullptr;
+}
+
+// clang-format off
+void TestFileService::load_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<TPedals>("expected");
+    QTest::addColumn<qsizetype>("lineCount");
+
+    const TPedals none = EmptyPedals();
+    QTest::addRow("zero bytes") << QByteArray() << none << qsizetype(0);
+    QTest::addRow("LF") << QByteArray("[lpedal]>[escape]\n{mpedal}>{a}{b}\n")
+                        << With(With(none, TPedalInput::lpedal, "[escape]", false),
+                                TPedalInput::mpedal, "{a}{b}", true)
+                        << qsizetype(2);
+    QTest::addRow("CR LF") << QByteArray("[jack1]>[a]\r\n{jack2}>{escape}{escape}\r\n")
+                           << With(With(none, TPedalInput::jack1, "[a]", false),
+                                   TPedalInput::jack2, "{escape}{escape}", true)
+                           << qsizetype(2);
+    QTest::addRow("lone CR") << QByteArray("[jack3]>[a]\r\r[jack4]>[b]")
+                             << With(With(none, TPedalInput::jack3, "[a]", false),
+                                     TPedalInput::jack4, "[b]", false)
+                             << qsizetype(3);
+    QTest::addRow("upper-case tag and text")
+        << QByteArray("[LPEDAL]>[ESCAPE]") << With(none, TPedalInput::lpedal, "[escape]", false)
+        << qsizetype(1);
+    QTest::addRow("separator not examined")
+        << QByteArray("[lpedal]x[escape]\n") << With(none, TPedalInput::lpedal, "[escape]", false)
+        << qsizetype(1);
+    QTest::addRow("tag only, tag and separator")
+        << QByteArray("[lpedal]\n{jack1}>\n")
+        << With(With(none, TPedalInput::lpedal, "", false), TPedalInput::jack1, "", true)
+        << qsizetype(2);
+    QTest::addRow("several lines: last text, braces stick")
+        << QByteArray("{rpedal}>a\n[rpedal]>b\n") << With(none, TPedalInput::rpedal, "b", true)
+        << qsizetype(2);
+    QTest::addRow("other names and a tag after a space")
+        << QByteArray(" [lpedal]>[a]\n[jack10]>x\n\nnote\n[lpedal\n") << none << qsizetype(5);
+    QTest::addRow("non-ASCII text lower-cased")
+        << QByteArray("[jack2]>\xc3\x89T\xc3\x89\n")
+        << With(none, TPedalInput::jack2, QStringLiteral(u"\u00e9t\u00e9"), false)
+        << qsizetype(1);
+}
+// clang-format on
+
+void TestFileService::load() {
+    QFETCH(QByteArray, content);
+    QFETCH(TPedals, expected);
+    QFETCH(qsizetype, lineCount);
+    WriteAll(PedalsPath, content);
+
+    TFileService service;
+    QString error = QStringLiteral("stale");
+    service.LoadFile(PedalsPath, error);
+    QCOMPARE(error, QString());
+    QCOMPARE(PedalsOf(service), expected);
+    QCOMPARE(service.Lines.size(), lineCount);
+    for (const QByteArray& line : std::as_const(service.Lines))
+        QVERIFY(!line.contains('\r') && !line.contains('\n'));
+    QCOMPARE(service.GetFullPath(), PedalsPath);
+    QVERIFY(service.IsValid());
+    QVERIFY(ErrorBoxes.isEmpty());
+}
+
+void TestFileService::loadFixtureWithCrLfAndMixedCase() {
+    TFileService service;
+    QString error;
+    service.LoadFile(QStringLiteral(QUILLEX_TEST_DATA "/crlf_mixed_case_repeated.txt"), error);
+    QCOMPARE(error, QString());
+    TPedals expected = With(EmptyPedals(), TPedalInput::lpedal, "[f1]", false);
+    expected = With(expected, TPedalInput::rpedal, "[c]", true);
+    QCOMPARE(PedalsOf(service), expected);
+    QCOMPARE(service.Lines.size(), 5);
+    QCOMPARE(service.Lines[0], QByteArray("[LPEDAL]X[ESCAPE]"));
+}
+
+// clang-format off
+void TestFileService::loadFailure_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addRow("missing file") << QStringLiteral("active/missing.txt");
+    QTest::addRow("folder in place of the file") << QStringLiteral("active/folder.txt");
+}
+// clang-format on
+
+void TestFileService::loadFailure() {
+    QFETCH(QString, name);
+    QVERIFY(QDir().mkpath(Root + QStringLiteral("active/folder.txt")));
+    WriteAll(PedalsPath, "[lpedal]>[escape]\n");
+
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QCOMPARE(error, QString());
+
+    const QString path = Root + name;
+    service.LoadFile(path, error);
+    QVERIFY2(error.startsWith(QStringLiteral("Error loading file: ") + path + QStringLiteral(", ")),
+             qPrintable(error));
+    QVERIFY(error.size() > QStringLiteral("Error loading file: , ").size() + path.size());
+    QCOMPARE(service.GetFullPath(), path);
+    QCOMPARE(service.Pedal(TPedalInput::lpedal).Text, QStringLiteral("[escape]"));
+    QCOMPARE(ErrorBoxes, QStringList{error});
+
+    const QStringList reports = LogReports(Root);
+    QCOMPARE(reports.size(), 1);
+    const QByteArray report = ReadAll(Root + QStringLiteral("Logs/") + reports[0]);
+    QVERIFY(report.startsWith(QByteArray(error.toUtf8() + '\n')));
+    QVERIFY(report.contains("Exception class  : OpenError\n"));
+}
+
+// clang-format off
+void TestFileService::save_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<TPedals>("pedals");
+    QTest::addColumn<QByteArray>("after");
+
+    TPedals edited = With(EmptyPedals(), TPedalInput::lpedal, "{a}", true);
+    edited = With(edited, TPedalInput::rpedal, "[b]", false);
+    edited = With(edited, TPedalInput::jack4, "[c]", false);
+
+    QTest::addRow("zero-byte file gets seven lines")
+        << QByteArray() << edited
+        << QByteArray("{lpedal}>{a}\n[mpedal]>\n[rpedal]>[b]\n[jack1]>\n[jack2]>\n"
+                      "[jack3]>\n[jack4]>[c]\n");
+    QTest::addRow("rewritten in place, other lines kept")
+        << QByteArray("note\n[RPEDAL]x[OLD]\n\n[jack10]>x\n [lpedal]>y\n[lpedal]>[old]\n")
+        << edited
+        << QByteArray("note\n[rpedal]>[b]\n\n[jack10]>x\n [lpedal]>y\n{lpedal}>{a}\n");
+    QTest::addRow("input without a line stays without one")
+        << QByteArray("[lpedal]>[x]\n[rpedal]>[y]\n") << edited
+        << QByteArray("{lpedal}>{a}\n[rpedal]>[b]\n");
+    QTest::addRow("two lines of one input both replaced")
+        << QByteArray("[lpedal]>[x]\nnote\n{lpedal}>{y}\n") << edited
+        << QByteArray("{lpedal}>{a}\nnote\n{lpedal}>{a}\n");
+    QTest::addRow("CR LF and a missing final line end")
+        << QByteArray("[rpedal]>[x]\r\nnote\r\n[jack4]>[y]") << edited
+        << QByteArray("[rpedal]>[b]\nnote\n[jack4]>[c]\n");
+}
+// clang-format on
+
+void TestFileService::save() {
+    QFETCH(QByteArray, before);
+    QFETCH(TPedals, pedals);
+    QFETCH(QByteArray, after);
+    WriteAll(PedalsPath, before);
+
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QCOMPARE(error, QString());
+    std::copy(pedals.begin(), pedals.end(), service.Pedals.begin());
+    service.IsNewFile = true;
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(error, QString());
+    QCOMPARE(ReadAll(PedalsPath), after);
+    QVERIFY(!service.IsNewFile);
+    QCOMPARE(service.Lines, after.chopped(1).split('\n'));
+    QVERIFY(LogReports(Root).isEmpty());
+}
+
+void TestFileService::saveWithoutLoadedLinesWritesSevenLines() {
+    TFileService service;
+    QVERIFY(service.SetFile(PedalsPath));
+    QVERIFY(service.IsNewFile);
+    QString error;
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(
+        ReadAll(PedalsPath),
+        QByteArray("[lpedal]>\n[mpedal]>\n[rpedal]>\n[jack1]>\n[jack2]>\n[jack3]>\n[jack4]>\n"));
+}
+
+void TestFileService::loadAndSaveKeepsOtherLinesByteForByte() {
+    const QByteArray original =
+        ReadAll(QStringLiteral(QUILLEX_TEST_DATA "/notes_kept_byte_for_byte.txt"));
+    QVERIFY(!original.isEmpty());
+    WriteAll(PedalsPath, original);
+
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QCOMPARE(error, QString());
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(ReadAll(PedalsPath), original);
+}
+
+// clang-format off
+void TestFileService::saveFailureKeepsOldFile_data() {
+    QTest::addColumn<bool>("fullDrive");
+    QTest::addRow("drive full while writing") << true;
+    QTest::addRow("folder gone") << false;
+}
+// clang-format on
+
+void TestFileService::saveFailureKeepsOldFile() {
+    QFETCH(bool, fullDrive);
+    // Large enough that the write cannot fit under the limit below.
+    const QByteArray original = "[lpedal]>[escape]\n" + QByteArray(64 * 1024, 'n') + "\n";
+    QString path = PedalsPath;
+    if (!fullDrive) {
+        QVERIFY(QDir().mkpath(Root + QStringLiteral("gone")));
+        path = Root + QStringLiteral("gone/pedals.txt");
+    }
+    WriteAll(path, original);
+
+    TFileService service;
+    QString error;
+    service.LoadFile(path, error);
+    QCOMPARE(error, QString());
+    service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[f1]"), false};
+
+    bool saved = true;
+    if (fullDrive) {
+        TFileSizeLimit limit(16 * 1024);
+        saved = service.SaveFile(error);
+    } else {
+        QVERIFY(QDir(Root + QStringLiteral("gone")).removeRecursively());
+        saved = service.SaveFile(error);
+    }
+    QVERIFY(!saved);
+    QVERIFY2(error.startsWith(QStringLiteral("Error saving file: ") + path + QStringLiteral(", ")),
+             qPrintable(error));
+    QCOMPARE(ErrorBoxes, QStringList{error});
+    QVERIFY(!service.IsNewFile);
+    if (fullDrive) {
+        QCOMPARE(ReadAll(path), original);
+        QCOMPARE(QDir(Root + QStringLiteral("active")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("pedals.txt")});
+    }
+    const QStringList reports = LogReports(Root);
+    QCOMPARE(reports.size(), 1);
+    QVERIFY(ReadAll(Root + QStringLiteral("Logs/") + reports[0]).startsWith(error.toUtf8()));
+}
+
+void TestFileService::setFile() {
+    TFileService service;
+    QVERIFY(!service.SetFile(QString()));
+    QVERIFY(!service.SetFile(Root + QStringLiteral("nowhere/pedals.txt")));
+    QVERIFY(!service.SetFile(QStringLiteral("pedals.txt")));
+    QCOMPARE(service.GetFullPath(), QString());
+    QVERIFY(!service.IsNewFile);
+
+    WriteAll(PedalsPath, "[lpedal]>[a]\n");
+    QVERIFY(service.SetFile(PedalsPath));
+    QCOMPARE(service.Folder, Root + QStringLiteral("active/"));
+    QCOMPARE(service.FileName, QStringLiteral("pedals.txt"));
+    QVERIFY(!service.IsNewFile);
+
+    QVERIFY(service.SetFile(Root + QStringLiteral("active/other.txt")));
+    QVERIFY(service.IsNewFile);
+    QCOMPARE(service.GetFullPath(), Root + QStringLiteral("active/other.txt"));
+}
+
+void TestFileService::isValidFollowsTheDrive() {
+    TFileService service;
+    QVERIFY(!service.IsValid());
+    QVERIFY(!TFileService::CheckFileExists(QString()));
+    QVERIFY(!TFileService::CheckFileExists(PedalsPath));
+
+    WriteAll(PedalsPath, "");
+    QVERIFY(TFileService::CheckFileExists(PedalsPath));
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QVERIFY(service.IsValid());
+    QVERIFY(QFile::remove(PedalsPath));
+    QVERIFY(!service.IsValid());
+    service.IsNewFile = true;
+    QVERIFY(service.IsValid());
+}
+
+QTEST_GUILESS_MAIN(TestFileService)
+#include "tst_u_file_service.moc"

@@ -1,0 +1,157 @@
+#include "config/u_const.h"
+#include "config/u_log_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void Touch(const QString& path, const QDateTime& modified) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old report\n");
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QStringList TxtFiles(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::Name);
+    return names;
+}
+
+} // namespace
+
+class TestLogFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void reportLayout_data();
+    void reportLayout();
+    void firstFailureCreatesTheFolder();
+    void unwritableDriveStillShowsTheBox();
+    void pruneKeepsNewest_data();
+    void pruneKeepsNewest();
+    void sortIsOldestFirst();
+
+private:
+    QTemporaryDir* Drive = nullptr;
+    QString Root;
+    QStringList ErrorBoxes;
+};
+
+void TestLogFiles::init() {
+    Drive = new QTemporaryDir;
+    QVERIFY(Drive->isValid());
+    Root = Drive->path() + u'/';
+    InitLocations(Root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
+    ErrorBoxes.clear();
+    SetErrorBoxHandler([this](const QString& message) { ErrorBoxes.append(message); });
+}
+
+void TestLogFiles::cleanup() {
+    SetErrorBoxHandler({});
+    delete Drive;
+}
+
+// clang-format off
+void TestLogFiles::reportLayout_data() {
+    QTest::addColumn<QString>("failureMessage");
+    QTest::addColumn<QByteArray>("line5");
+    QTest::addRow("with message") << QStringLiteral("No space left on device")
+                                  << QByteArray("Exception message: No space left on device\n");
+    QTest::addRow("empty message") << QString() << QByteArray("Exception message: \n");
+}
+// clang-format on
+
+void TestLogFiles::reportLayout() {
+    QFETCH(QString, failureMessage);
+    QFETCH(QByteArray, line5);
+    const QDateTime when(QDate(2024, 1, 31), QTime(14, 5, 9, 123));
+    const QByteArray report = BuildLogReport({QStringLiteral("WriteError"), failureMessage},
+                                             QStringLiteral("Error saving file: /x, y"), when);
+    const QByteArray rule(69, '-');
+#if defined(Q_OS_MACOS)
+    const QByteArray platform = "MacOS";
+#elif defined(Q_OS_WIN)
+    const QByteArray platform = "Windows";
+#else
+    const QByteArray platform = "Linux";
+#endif
+    QCOMPARE(report, "Error saving file: /x, y\n" + rule +
+                         "\nCurrent date/time: 2024-01-31, 14:05:09\n"
+                         "Exception class  : WriteError\n" +
+                         line5 + rule + '\n' + platform + '\n');
+}
+
+void TestLogFiles::firstFailureCreatesTheFolder() {
+    LogException({QStringLiteral("OpenError"), QStringLiteral("gone")},
+                 QStringLiteral("Error loading file: /p, gone"));
+    const QStringList reports = TxtFiles(Root + QStringLiteral("Logs"));
+    QCOMPARE(reports.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{17}\\.txt$")).match(reports[0]).hasMatch());
+    QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("Error loading file: /p, gone")});
+}
+
+void TestLogFiles::unwritableDriveStillShowsTheBox() {
+    // A regular file where the drive's folder should be: nothing can be created under it.
+    QFile blocker(Root + QStringLiteral("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    InitLocations(Root + QStringLiteral("file/Quillex.app/Contents/MacOS/quillex"), {});
+    LogException({QStringLiteral("OpenError"), QStringLiteral("x")}, QStringLiteral("message"));
+    QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("message")});
+    QVERIFY(!QFileInfo::exists(Root + QStringLiteral("file/Logs")));
+}
+
+// clang-format off
+void TestLogFiles::pruneKeepsNewest_data() {
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<int>("expected");
+    QTest::addRow("99 old and the new one") << 99 << 100;
+    QTest::addRow("100 old and the new one") << 100 << 100;
+    QTest::addRow("120 old and the new one") << 120 << 100;
+}
+// clang-format on
+
+void TestLogFiles::pruneKeepsNewest() {
+    QFETCH(int, existing);
+    QFETCH(int, expected);
+    const QString logs = Root + QStringLiteral("Logs/");
+    QVERIFY(QDir().mkpath(logs + QStringLiteral("sub.txt")));
+    const QDateTime base = QDateTime::currentDateTime().addDays(-10);
+    // The oldest entry of all is a foreign ".txt" file: it counts and goes first.
+    Touch(logs + QStringLiteral(".hidden notes.txt"), base.addSecs(-60));
+    for (int i = 1; i < existing; ++i)
+        Touch(logs + QStringLiteral("report%1.txt").arg(i, 3, 10, QLatin1Char('0')),
+              base.addSecs(i));
+    Touch(logs + QStringLiteral("ancient.log"), base.addYears(-1));
+
+    LogException({QStringLiteral("WriteError"), QStringLiteral("full")}, QStringLiteral("msg"));
+
+    const QStringList left = TxtFiles(logs);
+    QCOMPARE(left.size(), expected);
+    const int removed = existing + 1 - expected;
+    QCOMPARE(left.contains(QStringLiteral(".hidden notes.txt")), removed == 0);
+    for (int i = 1; i < existing; ++i)
+        QCOMPARE(left.contains(QStringLiteral("report%1.txt").arg(i, 3, 10, QLatin1Char('0'))),
+                 i >= removed);
+    QVERIFY(QFileInfo(logs + QStringLiteral("ancient.log")).isFile());
+    QVERIFY(QFileInfo(logs + QStringLiteral("sub.txt")).isDir());
+}
+
+void TestLogFiles::sortIsOldestFirst() {
+    const QDateTime t(QDate(2024, 5, 1), QTime(12, 0));
+    TLogFiles files{{QStringLiteral("c"), t.addSecs(30)},
+                    {QStringLiteral("a"), t},
+                    {QStringLiteral("b"), t.addSecs(10)}};
+    SortLogFiles(files);
+    QCOMPARE(files[0].Name, QStringLiteral("a"));
+    QCOMPARE(files[1].Name, QStringLiteral("b"));
+    QCOMPARE(files[2].Name, QStringLiteral("c"));
+}
+
+QTEST_GUILESS_MAIN(TestLogFiles)
+#include "tst_u_log_files.moc"

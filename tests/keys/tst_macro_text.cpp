@@ -1,0 +1,252 @@
+#include "keys/u_key_service.h"
+
+#include "key_list_notation.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+Q_DECLARE_METATYPE(TPedalsPos)
+
+namespace {
+
+// "0-7,8-14" for two ranges.
+TPedalsPos Ranges(const QString& text) {
+    TPedalsPos ranges;
+    for (const QString& range : text.split(u',', Qt::SkipEmptyParts))
+        ranges.append({range.section(u'-', 0, 0).toInt(), range.section(u'-', 1).toInt()});
+    return ranges;
+}
+
+TKeyList Parsed(TKeyService& service, const QString& text, bool isMacro) {
+    TKeyList list;
+    // Stale content and modifiers must not leak into the result.
+    list.Add(service.FindKeyByCode(27)->Clone());
+    service.ModifierDown(17);
+    // The file reader hands macro texts over in lower case.
+    const bool loaded = service.LoadKeyList(&list, {text.toLower(), isMacro});
+    Q_ASSERT(loaded);
+    return list;
+}
+
+} // namespace
+
+class TestMacroText : public QObject {
+    Q_OBJECT
+private slots:
+    void conversions_data();
+    void conversions();
+    void reader_data();
+    void reader();
+    void loadKeyListWithoutList();
+    void randomRoundTrip();
+};
+
+// clang-format off
+void TestMacroText::conversions_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("isMacro");
+    QTest::addColumn<QString>("macroText");
+    QTest::addColumn<QString>("displayText");
+    QTest::addColumn<TPedalsPos>("ranges");
+    QTest::addColumn<QString>("readBack");
+
+    // The worked examples of the format; every one reads back to its list.
+    QTest::addRow("shift then plain") << "h@S|i" << true << "{-shift}{h}{+shift}{i}" << "Hi"
+                                      << Ranges("") << "h@S|i";
+    QTest::addRow("shift run") << "a@S|b@S" << true << "{-shift}{a}{b}{+shift}" << "AB"
+                               << Ranges("") << "a@S|b@S";
+    QTest::addRow("cmd+c") << "c@W" << true << "{-win}{c}{+win}" << "{cmd+c}" << Ranges("0-7")
+                           << "c@W";
+    QTest::addRow("ctrl+shift+escape")
+        << "escape@C,S" << true << "{-ctrl}{-shift}{escape}{+ctrl}{+shift}"
+        << "{ctrl+shift+escape}" << Ranges("0-19") << "escape@C,S";
+    QTest::addRow("cmd+tab held") << "tab@W!" << true << "{-win}{-tab}{ }{+tab}{+win}"
+                                  << "{cmd+tab+{ }}" << Ranges("0-13") << "tab@W!";
+    QTest::addRow("shift+a held") << "a@S!" << true << "{-shift}{-a}{ }{+a}{+shift}"
+                                  << "{A+{ }}" << Ranges("") << "a@S!";
+    QTest::addRow("double click") << "lmouse|d125|lmouse" << true << "{lmouse}{d125}{lmouse}"
+                                  << "{lmouse-dblclick}" << Ranges("0-17") << "lmouse|d125|lmouse";
+    QTest::addRow("space and digits") << "space|1|1@S" << true << "{space}{1}{-shift}{1}{+shift}"
+                                      << " 1!" << Ranges("") << "space|1|1@S";
+    QTest::addRow("speed, delay, return")
+        << "speed1|d500|enter" << true << "{speed1}{d500}{enter}" << "{speed1}{d500}{return}"
+        << Ranges("0-8,8-14,14-22") << "speed1|d500|enter";
+    QTest::addRow("separator alone") << "sep" << true << "{ }" << "{{ }}" << Ranges("0-5") << "sep";
+    QTest::addRow("single escape") << "escape" << false << "[escape]" << "[escape]"
+                                   << Ranges("0-8") << "escape";
+    QTest::addRow("single a") << "a" << false << "[a]" << "[a]" << Ranges("") << "a";
+
+    // Further cases of the writer and the display.
+    QTest::addRow("shift and ctrl, then shift")
+        << "a@S,C|b@S" << true << "{-shift}{-ctrl}{a}{+shift}{+ctrl}{-shift}{b}{+shift}"
+        << "{shift+ctrl+a}B" << Ranges("0-14") << "a@S,C|b@S";
+    QTest::addRow("lone shift inside a shift run")
+        << "a@S|shift@S|b@S" << true << "{-shift}{a}{+shift}{shift}{-shift}{b}{+shift}"
+        << "A{shift}B" << Ranges("1-8") << "a@S|shift|b@S";
+    QTest::addRow("lone modifiers are taps")
+        << "ctrl@C|alt@C,A|lshift" << true << "{ctrl}{alt}{lshift}" << "{ctrl}{opt}{lshift}"
+        << Ranges("0-6,6-11,11-19") << "ctrl|alt|lshift";
+    QTest::addRow("not holdable keeps no mark")
+        << "speed1@W!" << true << "{-win}{speed1}{+win}" << "{cmd+speed1+{ }}" << Ranges("0-16")
+        << "speed1@W";
+    QTest::addRow("separator with shift") << "sep@S|a@S" << true << "{-shift}{ }{a}{+shift}"
+                                          << "{shift+{ }}A" << Ranges("0-11") << "sep@S|a@S";
+    QTest::addRow("five clicks, two double clicks")
+        << "lmouse|d125|lmouse|d125|lmouse" << true << "{lmouse}{d125}{lmouse}{d125}{lmouse}"
+        << "{lmouse-dblclick}{lmouse-dblclick}" << Ranges("0-17,17-34")
+        << "lmouse|d125|lmouse|d125|lmouse";
+    QTest::addRow("click and delay only") << "lmouse|d125" << true << "{lmouse}{d125}"
+                                          << "{lmouse}{d125}" << Ranges("0-8,8-14")
+                                          << "lmouse|d125";
+    QTest::addRow("shifted non-character") << "space@S" << true << "{-shift}{space}{+shift}"
+                                           << "{shift+space}" << Ranges("0-13") << "space@S";
+    QTest::addRow("digit with ctrl") << "1@C" << true << "{-ctrl}{1}{+ctrl}" << "{ctrl+1}"
+                                     << Ranges("0-8") << "1@C";
+    QTest::addRow("plain letters and punctuation")
+        << "a|obrack|hyphen" << true << "{a}{obrack}{hyphen}" << "a[-" << Ranges("") << "a|obrack|hyphen";
+    QTest::addRow("second cmd and prtscr codes")
+        << "win#|prtscr" << true << "{win}{prtscr}" << "{cmd}{prtscr}" << Ranges("0-5,5-13")
+        << "win|prtscr";
+    QTest::addRow("function key upper case") << "F5@A" << true << "{-alt}{F5}{+alt}"
+                                             << "{opt+F5}" << Ranges("0-8") << "F5@A";
+    QTest::addRow("empty macro") << "" << true << "" << "" << Ranges("") << "";
+    QTest::addRow("empty single action") << "" << false << "" << "" << Ranges("") << "";
+    QTest::addRow("single writes the first only")
+        << "escape|a" << false << "[escape]" << "[escape][a]" << Ranges("0-8") << "escape";
+    QTest::addRow("single drops letters and marks")
+        << "c@W!" << false << "[c]" << "{cmd+c+{ }}" << Ranges("0-11") << "c";
+}
+// clang-format on
+
+void TestMacroText::conversions() {
+    QFETCH(QString, list);
+    QFETCH(bool, isMacro);
+    QFETCH(QString, macroText);
+    QFETCH(QString, displayText);
+    QFETCH(TPedalsPos, ranges);
+    QFETCH(QString, readBack);
+
+    TKeyService service;
+    list.replace(QStringLiteral("win#"), QStringLiteral("win"));
+    TKeyList keys = KeyListFromNotation(service, list, isMacro);
+    if (QTest::currentDataTag() == QByteArray("second cmd and prtscr codes")) {
+        keys.Items(0) = service.KeyTable.Items(31); // code 92
+        keys.Items(1) = service.KeyTable.Items(3);  // code 44
+    }
+
+    const TPedalText text = service.KeyListToMacroText(&keys);
+    QCOMPARE(text.Text, macroText);
+    QCOMPARE(text.IsMacro, isMacro);
+
+    const TDisplayText display = service.KeyListToDisplayText(&keys);
+    QCOMPARE(display.Text, displayText);
+    QCOMPARE(display.Ranges, ranges);
+
+    const TKeyList parsed = Parsed(service, text.Text, isMacro);
+    QCOMPARE(KeyListNotation(parsed), readBack);
+    QCOMPARE(parsed.IsMacro, isMacro);
+    QCOMPARE(service.HeldModifiers.Count(), 0);
+    QCOMPARE(service.KeyListToMacroText(&parsed).Text, macroText);
+}
+
+// clang-format off
+void TestMacroText::reader_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isMacro");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("lone shift pressed and released") << "{-shift}{+shift}" << true << "shift";
+    QTest::addRow("lone shift tapped") << "{shift}" << true << "shift";
+    QTest::addRow("nested modifiers")
+        << "{-shift}{-ctrl}{a}{+ctrl}{b}{+shift}" << true << "a@S,C|b@S";
+    QTest::addRow("side-specific shift has no letter") << "{-lshift}{a}{+lshift}" << true << "a";
+    QTest::addRow("side-specific shift holds a mark")
+        << "{-lshift}{a}{ }{+lshift}" << true << "a!";
+    QTest::addRow("unknown token skipped") << "{a}{zzz}{b}" << true << "a|b";
+    QTest::addRow("empty item ends") << "{a}{}{b}" << true << "a";
+    QTest::addRow("empty press ends") << "{a}{-}{b}" << true << "a";
+    QTest::addRow("release of a key") << "{+a}{b}" << true << "b";
+    QTest::addRow("press of a key") << "{-a}{b}" << true << "a|b";
+    QTest::addRow("separator under shift") << "{-shift}{ }{a}" << true << "sep@S|a@S";
+    QTest::addRow("separator marks the key") << "{-shift}{tab}{ }{+shift}" << true << "tab@S!";
+    QTest::addRow("separator without modifiers") << "{ }{a}{ }" << true << "sep|a|sep";
+    QTest::addRow("modifier released after a key") << "{-ctrl}{c}{+ctrl}{ctrl}" << true
+                                                   << "c@C|ctrl";
+    QTest::addRow("upper case tokens") << "{-WIN}{C}{+WIN}" << true << "c@W";
+    QTest::addRow("delete is forward delete") << "{delete}{bspace}" << true << "delete|bspace";
+    QTest::addRow("brackets for a macro") << "[a]" << true << "";
+    QTest::addRow("braces for a single action") << "{a}" << false << "";
+    QTest::addRow("single with trailing text") << "[escape]x" << false << "escape";
+    QTest::addRow("single without closing bracket") << "[escape" << false << "";
+    QTest::addRow("single empty") << "[]" << false << "";
+    QTest::addRow("single unknown") << "[zzz]" << false << "";
+    QTest::addRow("single separator token") << "[ ]" << false << "sep";
+    QTest::addRow("empty text") << "" << true << "";
+    QTest::addRow("stray characters between items") << "{a} {b}x{c}" << true << "a|b|c";
+    QTest::addRow("stray closing brace") << "{a}}{b}" << true << "a|b";
+    QTest::addRow("text before the first item") << "x{a}" << true << "";
+    QTest::addRow("unterminated last item") << "{a}{b" << true << "a";
+    QTest::addRow("brace inside an item") << "{a{b}{c}" << true << "c";
+}
+// clang-format on
+
+void TestMacroText::reader() {
+    QFETCH(QString, text);
+    QFETCH(bool, isMacro);
+    QFETCH(QString, expected);
+    TKeyService service;
+    const TKeyList parsed = Parsed(service, text, isMacro);
+    QCOMPARE(KeyListNotation(parsed), expected);
+    QCOMPARE(parsed.IsMacro, isMacro);
+    QCOMPARE(service.HeldModifiers.Count(), 0);
+    QCOMPARE(service.ModifierLetters(), QString());
+}
+
+void TestMacroText::loadKeyListWithoutList() {
+    TKeyService service;
+    QVERIFY(!service.LoadKeyList(nullptr, {QStringLiteral("{a}"), true}));
+    QCOMPARE(service.KeyListToMacroText(nullptr), TPedalText());
+    QCOMPARE(service.KeyListToDisplayText(nullptr).Text, QString());
+}
+
+void TestMacroText::randomRoundTrip() {
+    // Lists as the editor makes them: any key with the letters of the modifiers
+    // held (each once, in the order pressed), the press/release mark only on keys
+    // entered with modifiers, and the separator without letters.
+    TKeyService service;
+    QRandomGenerator random(20261216);
+    const QString letters = QStringLiteral("SCAW");
+    for (int round = 0; round < 3000; ++round) {
+        TKeyList list;
+        list.IsMacro = random.bounded(5) != 0;
+        const int count = int(random.bounded(12));
+        for (int i = 0; i < count; ++i) {
+            TKey key = service.KeyTable.Items(random.bounded(service.KeyTable.Count())).Clone();
+            if (key.KeyCode != 10011 && random.bounded(2)) {
+                QString held = letters;
+                std::shuffle(held.begin(), held.end(), random);
+                held.truncate(1 + random.bounded(4));
+                // Mostly Shift alone, so that runs of shifted keys form.
+                if (random.bounded(2))
+                    held = QStringLiteral("S");
+                QStringList parts;
+                for (QChar letter : held)
+                    parts.append(letter);
+                key.Modifiers = parts.join(u',');
+                key.DifferentPressRelease = !IsModifierCode(key.KeyCode) && random.bounded(4) == 0;
+            }
+            list.Add(key);
+        }
+        const QString written = service.KeyListToMacroText(&list).Text;
+        TKeyList read;
+        QVERIFY(service.LoadKeyList(&read, {written.toLower(), list.IsMacro}));
+        const QString rewritten = service.KeyListToMacroText(&read).Text;
+        QVERIFY2(rewritten == written,
+                 qPrintable(QStringLiteral("%1: %2 -> %3 -> %4")
+                                .arg(round)
+                                .arg(KeyListNotation(list), written, rewritten)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMacroText)
+#include "tst_macro_text.moc"

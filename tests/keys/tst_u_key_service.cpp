@@ -1,0 +1,301 @@
+#include "keys/u_key_service.h"
+
+#include "key_list_notation.h"
+
+#include <QTest>
+
+class TestKeyService : public QObject {
+    Q_OBJECT
+private slots:
+    void tableRows_data();
+    void tableRows();
+    void tableShape();
+    void findKeyByToken_data();
+    void findKeyByToken();
+    void findKeyByCode();
+    void isModifierCode();
+    void modifierLetters_data();
+    void modifierLetters();
+    void modifierPrefixAndKeys_data();
+    void modifierPrefixAndKeys();
+    void addKey_data();
+    void addKey();
+    void noCurrentInput();
+    void backupRestoreAndModified();
+    void removeLastKey();
+};
+
+// clang-format off
+void TestKeyService::tableRows_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("unshifted");
+    QTest::addColumn<QString>("shifted");
+    QTest::addColumn<bool>("holdable");
+
+    QTest::addRow("escape") << 1 << 27 << "escape" << "escape" << "" << "" << true;
+    QTest::addRow("second prtscr") << 4 << 44 << "prtscr" << "prtscr" << "" << "" << true;
+    QTest::addRow("space") << 8 << 32 << "space" << "space" << " " << "" << true;
+    QTest::addRow("return") << 25 << 13 << "return" << "enter" << "" << "" << true;
+    QTest::addRow("backspace") << 26 << 8 << "delete" << "bspace" << "" << "" << true;
+    QTest::addRow("forward delete") << 27 << 46 << "fwd-delete" << "delete" << "" << "" << true;
+    QTest::addRow("second cmd") << 32 << 92 << "cmd" << "win" << "" << "" << true;
+    QTest::addRow("F1") << 33 << 112 << "F1" << "F1" << "" << "" << true;
+    QTest::addRow("F24") << 56 << 135 << "F24" << "F24" << "" << "" << true;
+    QTest::addRow("equals") << 57 << 187 << "=" << "=" << "=" << "+" << true;
+    QTest::addRow("hyphen") << 58 << 189 << "-" << "hyphen" << "-" << "_" << true;
+    QTest::addRow("backslash") << 60 << 220 << "\\" << "\\" << "\\" << "|" << true;
+    QTest::addRow("quote") << 61 << 222 << "'" << "'" << "'" << "\"" << true;
+    QTest::addRow("cbrack") << 67 << 221 << "]" << "cbrack" << "]" << "}" << true;
+    QTest::addRow("ISO key") << 68 << 226 << "intl-\\" << "intl-\\" << "intl-\\" << "intl-\\"
+                             << true;
+    QTest::addRow("kp0") << 69 << 96 << "kp0" << "kp0" << "" << "" << true;
+    QTest::addRow("kp9") << 78 << 105 << "kp9" << "kp9" << "" << "" << true;
+    QTest::addRow("kpdiv") << 79 << 111 << "kp/" << "kpdiv" << "" << "" << true;
+    QTest::addRow("kpenter") << 84 << 10000 << "kpenter" << "kpenter" << "" << "" << true;
+    QTest::addRow("digit 0") << 85 << 48 << "0" << "0" << "0" << ")" << true;
+    QTest::addRow("digit 2") << 87 << 50 << "2" << "2" << "2" << "@" << true;
+    QTest::addRow("a") << 95 << 65 << "a" << "a" << "a" << "A" << true;
+    QTest::addRow("z") << 120 << 90 << "z" << "z" << "z" << "Z" << true;
+    QTest::addRow("lmouse") << 121 << 10001 << "lmouse" << "lmouse" << "" << "" << true;
+    QTest::addRow("speed5") << 126 << 10012 << "speed5" << "speed5" << "" << "" << false;
+    QTest::addRow("d500") << 128 << 10008 << "d500" << "d500" << "" << "" << false;
+    QTest::addRow("next") << 134 << 176 << "next" << "next" << "" << "" << true;
+    QTest::addRow("separator") << 137 << 10011 << "{ }" << " " << "" << "" << true;
+}
+// clang-format on
+
+void TestKeyService::tableRows() {
+    QFETCH(int, row);
+    QFETCH(int, code);
+    QFETCH(QString, displayName);
+    QFETCH(QString, token);
+    QFETCH(QString, unshifted);
+    QFETCH(QString, shifted);
+    QFETCH(bool, holdable);
+    TKeyService service;
+    const TKey& key = service.KeyTable.Items(row - 1);
+    QCOMPARE(key.KeyCode, quint16(code));
+    QCOMPARE(key.DisplayName, displayName);
+    QCOMPARE(key.Token, token);
+    QCOMPARE(key.UnshiftedChar, unshifted);
+    QCOMPARE(key.ShiftedChar, shifted);
+    QCOMPARE(key.HasShiftedChar, !shifted.isEmpty());
+    QCOMPARE(key.IsCharacter, !shifted.isEmpty());
+    QCOMPARE(key.Holdable, holdable);
+    QVERIFY(key.Modifiers.isEmpty());
+    QVERIFY(!key.DifferentPressRelease);
+}
+
+void TestKeyService::tableShape() {
+    TKeyService service;
+    QCOMPARE(service.KeyTable.Count(), 137);
+    QSet<quint16> codes;
+    int characterRows = 0;
+    for (const TKey& key : service.KeyTable) {
+        codes.insert(key.KeyCode);
+        characterRows += key.HasShiftedChar ? 1 : 0;
+        // Tokens must fit the macro syntax.
+        QVERIFY(!key.Token.startsWith(u'+') && !key.Token.startsWith(u'-'));
+        QVERIFY(!key.Token.contains(u'{') && !key.Token.contains(u'}'));
+        QVERIFY(!key.Token.contains(u'[') && !key.Token.contains(u']'));
+    }
+    QCOMPARE(codes.size(), 137);
+    QCOMPARE(characterRows, 12 + 10 + 26);
+    QCOMPARE(service.CurrentInput, 0);
+    for (int input = 1; input <= 7; ++input) {
+        QCOMPARE(service.InputList(input)->Count(), 0);
+        QVERIFY(!service.InputList(input)->IsMacro);
+    }
+    QVERIFY(!service.InputList(0));
+    QVERIFY(!service.InputList(8));
+}
+
+// clang-format off
+void TestKeyService::findKeyByToken_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<int>("code");
+    QTest::addRow("WIN") << "WIN" << 91;
+    QTest::addRow("win") << "win" << 91;
+    QTest::addRow("Win") << "Win" << 91;
+    QTest::addRow("prtscr first row") << "prtscr" << 42;
+    QTest::addRow("delete is forward delete") << "delete" << 46;
+    QTest::addRow("return is a display name") << "return" << -1;
+    QTest::addRow("f1 any case") << "f1" << 112;
+    QTest::addRow("separator") << " " << 10011;
+    QTest::addRow("empty") << "" << -1;
+    QTest::addRow("unknown") << "zzz" << -1;
+    QTest::addRow("long") << "averyveryverylongtoken" << -1;
+    QTest::addRow("non-ASCII") << QStringLiteral(u"\u00e9") << -1;
+}
+// clang-format on
+
+void TestKeyService::findKeyByToken() {
+    QFETCH(QString, token);
+    QFETCH(int, code);
+    TKeyService service;
+    const TKey* key = service.FindKeyByToken(token);
+    QCOMPARE(key ? int(key->KeyCode) : -1, code);
+    if (key)
+        QCOMPARE(key, service.FindKeyByCode(key->KeyCode));
+}
+
+void TestKeyService::findKeyByCode() {
+    TKeyService service;
+    for (const TKey& key : service.KeyTable)
+        QCOMPARE(service.FindKeyByCode(key.KeyCode), &key);
+    for (quint16 missing : {0, 12, 10004, 10013, 65535})
+        QVERIFY(!service.FindKeyByCode(missing));
+}
+
+void TestKeyService::isModifierCode() {
+    QList<quint16> modifiers;
+    for (int code = 0; code <= 0xFFFF; ++code) {
+        if (IsModifierCode(quint16(code)))
+            modifiers.append(quint16(code));
+    }
+    QCOMPARE(modifiers, (QList<quint16>{16, 17, 18, 91, 92, 160, 161, 162, 163, 164, 165}));
+}
+
+// clang-format off
+void TestKeyService::modifierLetters_data() {
+    QTest::addColumn<QList<int>>("downs"); // negative: that code goes up
+    QTest::addColumn<QString>("letters");
+    QTest::addRow("none") << QList<int>{} << "";
+    QTest::addRow("ctrl then shift") << QList<int>{17, 16} << "C,S";
+    QTest::addRow("shift twice") << QList<int>{16, 16} << "S";
+    QTest::addRow("shift down and up") << QList<int>{16, 16, -16} << "";
+    QTest::addRow("shift and left shift") << QList<int>{16, 160} << "S";
+    QTest::addRow("left shift and shift") << QList<int>{160, 16} << "S";
+    QTest::addRow("ctrl shift cmd") << QList<int>{17, 16, 91} << "C,S,W";
+    QTest::addRow("right cmd and option") << QList<int>{92, 18} << "W,A";
+    QTest::addRow("release in the middle") << QList<int>{17, 16, 18, -16} << "C,A";
+    QTest::addRow("not in the table") << QList<int>{12, 17} << "C";
+}
+// clang-format on
+
+void TestKeyService::modifierLetters() {
+    QFETCH(QList<int>, downs);
+    QFETCH(QString, letters);
+    TKeyService service;
+    for (int code : downs) {
+        if (code < 0)
+            service.ModifierUp(quint16(-code));
+        else
+            service.ModifierDown(quint16(code));
+    }
+    QCOMPARE(service.ModifierLetters(), letters);
+    service.ClearModifiers();
+    QCOMPARE(service.HeldModifiers.Count(), 0);
+    QCOMPARE(service.ModifierLetters(), QString());
+}
+
+// clang-format off
+void TestKeyService::modifierPrefixAndKeys_data() {
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("keys");
+    QTest::addRow("S,C") << "S,C" << "shift+ctrl+" << "shift|ctrl";
+    QTest::addRow("W") << "W" << "cmd+" << "win";
+    QTest::addRow("C,A") << "C,A" << "ctrl+opt+" << "ctrl|alt";
+    QTest::addRow("none") << "" << "" << "";
+    QTest::addRow("unknown letters") << "X,S" << "shift+" << "shift";
+}
+// clang-format on
+
+void TestKeyService::modifierPrefixAndKeys() {
+    QFETCH(QString, letters);
+    QFETCH(QString, prefix);
+    QFETCH(QString, keys);
+    TKeyService service;
+    TKey key = service.FindKeyByCode(65)->Clone();
+    key.Modifiers = letters;
+    QCOMPARE(service.ModifierPrefix(key), prefix);
+    TKeyList list;
+    service.AddModifierKeys(&list, letters);
+    QCOMPARE(KeyListNotation(list), keys);
+}
+
+// clang-format off
+void TestKeyService::addKey_data() {
+    QTest::addColumn<bool>("isMacro");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QString>("after");
+    QTest::addRow("macro appends with letters") << true << "b" << 65 << "S" << true << "b|a@S";
+    QTest::addRow("single replaces, drops letters") << false << "b" << 65 << "S" << true << "a";
+    QTest::addRow("unknown code") << true << "b" << 12 << "" << false << "b";
+    QTest::addRow("action code") << true << "" << 10011 << "C" << true << "sep@C";
+}
+// clang-format on
+
+void TestKeyService::addKey() {
+    QFETCH(bool, isMacro);
+    QFETCH(QString, before);
+    QFETCH(int, code);
+    QFETCH(QString, letters);
+    QFETCH(bool, added);
+    QFETCH(QString, after);
+    TKeyService service;
+    service.CurrentInput = 3;
+    service.CurrentList()->Assign(
+        std::make_unique<TKeyList>(KeyListFromNotation(service, before, isMacro)).get());
+    QCOMPARE(service.AddKey(quint16(code), letters), added);
+    QCOMPARE(KeyListNotation(*service.CurrentList()), after);
+    QCOMPARE(service.InputList(3), service.CurrentList());
+}
+
+void TestKeyService::noCurrentInput() {
+    TKeyService service;
+    for (int input : {0, 8, -1}) {
+        service.CurrentInput = input;
+        QVERIFY(!service.CurrentList());
+        QVERIFY(!service.AddKey(65, QString()));
+        QVERIFY(!service.RemoveLastKey());
+        QVERIFY(!service.BackupCurrentList());
+        QVERIFY(!service.RestoreCurrentList());
+        QVERIFY(!service.IsCurrentListModified());
+    }
+}
+
+void TestKeyService::backupRestoreAndModified() {
+    TKeyService service;
+    service.CurrentInput = 5;
+    TKeyList& list = *service.CurrentList();
+    list.Assign(std::make_unique<TKeyList>(KeyListFromNotation(service, "a@S|tab@W!", true)).get());
+    QVERIFY(service.BackupCurrentList());
+    QVERIFY(!service.IsCurrentListModified());
+
+    list.IsMacro = false;
+    QVERIFY(service.IsCurrentListModified());
+    list.IsMacro = true;
+    list.Items(1).DifferentPressRelease = false;
+    QVERIFY(service.IsCurrentListModified());
+
+    list.Clear();
+    list.IsMacro = false;
+    QVERIFY(service.AddKey(27, QString()));
+    QVERIFY(service.IsCurrentListModified());
+    QVERIFY(service.RestoreCurrentList());
+    QVERIFY(!service.IsCurrentListModified());
+    QCOMPARE(KeyListNotation(list), QStringLiteral("a@S|tab@W!"));
+    QVERIFY(list.IsMacro);
+}
+
+void TestKeyService::removeLastKey() {
+    TKeyService service;
+    service.CurrentInput = 1;
+    service.CurrentList()->IsMacro = true;
+    QVERIFY(!service.RemoveLastKey());
+    QVERIFY(service.AddKey(65, QString()));
+    QVERIFY(service.AddKey(66, QStringLiteral("C")));
+    QVERIFY(service.RemoveLastKey());
+    QCOMPARE(KeyListNotation(*service.CurrentList()), QStringLiteral("a"));
+}
+
+QTEST_GUILESS_MAIN(TestKeyService)
+#include "tst_u_key_service.moc"
