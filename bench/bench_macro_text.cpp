@@ -1,71 +1,89 @@
 // Writing, reading and displaying macros of 1,000 and 100,000 entries; the
 // cost per entry must not grow with the length of the macro.
+//
+// Each size works through the same 100,000 entries in all, as one macro or as
+// a hundred different ones in turn: a single short macro run again and again
+// would sit in the first-level cache and let the branch predictor learn it by
+// heart, and the comparison would measure the processor rather than our code.
 #include "keys/u_key_service.h"
 
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
-TKeyList EditorLikeMacro(const TKeyService& service, qsizetype count) {
+constexpr qsizetype EntriesInAll = 100000;
+
+std::vector<TKeyList> EditorLikeMacros(const TKeyService& service, qsizetype length) {
     QRandomGenerator random(42);
     const QString letters[] = {QString(), QString(), QStringLiteral("S"), QStringLiteral("W"),
                                QStringLiteral("C,S")};
-    TKeyList list;
-    list.IsMacro = true;
-    list.Reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        TKey key = service.KeyTable.Items(random.bounded(service.KeyTable.Count())).Clone();
-        key.Modifiers = letters[random.bounded(5)];
-        list.Add(key);
+    std::vector<TKeyList> macros(std::max<qsizetype>(1, EntriesInAll / length));
+    for (TKeyList& list : macros) {
+        list.IsMacro = true;
+        list.Reserve(length);
+        for (qsizetype i = 0; i < length; ++i) {
+            TKey key = service.KeyTable.Items(random.bounded(service.KeyTable.Count())).Clone();
+            key.Modifiers = letters[random.bounded(5)];
+            list.Add(key);
+        }
     }
-    return list;
+    return macros;
+}
+
+void ReportPerEntry(benchmark::State& state, qsizetype bytes) {
+    state.SetBytesProcessed(bytes);
+    state.counters["ns/entry"] =
+        benchmark::Counter(double(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_WriteMacro(benchmark::State& state) {
     TKeyService service;
-    const TKeyList list = EditorLikeMacro(service, state.range(0));
+    const std::vector<TKeyList> macros = EditorLikeMacros(service, state.range(0));
     qsizetype bytes = 0;
+    size_t next = 0;
     for (auto _ : state) {
-        const TPedalText text = service.KeyListToMacroText(&list);
-        bytes = text.Text.size();
+        const TPedalText text = service.KeyListToMacroText(&macros[next]);
+        next = (next + 1) % macros.size();
+        bytes += text.Text.size();
         benchmark::DoNotOptimize(text.Text.constData());
     }
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["ns/entry"] =
-        benchmark::Counter(double(state.iterations() * state.range(0)),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportPerEntry(state, bytes);
 }
 
 void BM_ParseMacro(benchmark::State& state) {
     TKeyService service;
-    const TKeyList list = EditorLikeMacro(service, state.range(0));
-    const TPedalText text = {service.KeyListToMacroText(&list).Text.toLower(), true};
+    std::vector<TPedalText> texts;
+    for (const TKeyList& macro : EditorLikeMacros(service, state.range(0)))
+        texts.push_back({service.KeyListToMacroText(&macro).Text.toLower(), true});
     TKeyList parsed;
+    qsizetype bytes = 0;
+    size_t next = 0;
     for (auto _ : state) {
-        service.LoadKeyList(&parsed, text);
+        service.LoadKeyList(&parsed, texts[next]);
+        bytes += texts[next].Text.size();
+        next = (next + 1) % texts.size();
         benchmark::DoNotOptimize(parsed.Count());
     }
-    state.SetBytesProcessed(state.iterations() * text.Text.size());
-    state.counters["ns/entry"] =
-        benchmark::Counter(double(state.iterations() * state.range(0)),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportPerEntry(state, bytes);
 }
 
 void BM_DisplayMacro(benchmark::State& state) {
     TKeyService service;
-    const TKeyList list = EditorLikeMacro(service, state.range(0));
+    const std::vector<TKeyList> macros = EditorLikeMacros(service, state.range(0));
     qsizetype bytes = 0;
+    size_t next = 0;
     for (auto _ : state) {
-        const TDisplayText display = service.KeyListToDisplayText(&list);
-        bytes = display.Text.size();
+        const TDisplayText display = service.KeyListToDisplayText(&macros[next]);
+        next = (next + 1) % macros.size();
+        bytes += display.Text.size();
         benchmark::DoNotOptimize(display.Ranges.size());
     }
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["ns/entry"] =
-        benchmark::Counter(double(state.iterations() * state.range(0)),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportPerEntry(state, bytes);
 }
 
 } // namespace

@@ -2,22 +2,15 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint16 FirstActionCode = 10000;
 constexpr quint16 CodeLeftMouse = 10001;
 constexpr quint16 CodeDelay125 = 10007;
 constexpr quint16 CodeSeparator = 10011;
-constexpr qsizetype LongestToken = 15;
-
-// The table's texts live in static storage, so the many copies that the lists
-// hold share them without reference counting.
-QString Raw(const char16_t* text, qsizetype length) {
-    return QString::fromRawData(reinterpret_cast<const QChar*>(text), length);
-}
-QString Raw(const char16_t* text) {
-    return Raw(text, std::char_traits<char16_t>::length(text));
-}
+constexpr qsizetype LongestToken = 16;
 
 constexpr char16_t LowerLetters[] = u"abcdefghijklmnopqrstuvwxyz";
 constexpr char16_t UpperLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -93,41 +86,93 @@ constexpr TNamedRow Actions[] = {
 };
 
 TKey NamedKey(const TNamedRow& row) {
-    return TKey(row.Code, Raw(row.DisplayName), Raw(row.Token), QString(), QString(), false, false,
-                QString(), row.Holdable, false);
+    return TKey(row.Code, row.DisplayName, row.Token, {}, {}, false, false, {}, row.Holdable,
+                false);
 }
 
-TKey CharacterKey(quint16 code, const QString& name, const QString& token, const QString& unshifted,
-                  const QString& shifted) {
-    return TKey(code, name, token, unshifted, shifted, true, true, QString(), true, false);
+TKey CharacterKey(quint16 code, TKeyText name, TKeyText token, TKeyText unshifted,
+                  TKeyText shifted) {
+    return TKey(code, name, token, unshifted, shifted, true, true, {}, true, false);
 }
 
-bool IsShiftOnly(const QString& letters) {
-    return letters.size() == 1 && letters.front() == u'S';
+bool IsShiftOnly(TKeyText letters) {
+    static const TKeyText shiftOnly(u"S");
+    return letters == shiftOnly;
 }
 
-void AppendBraced(QString& out, QStringView prefix, QStringView token) {
-    out.append(u'{').append(prefix).append(token).append(u'}');
+// Packs a token of at most 16 ASCII characters, lower-cased, into two words,
+// one character at a time, so that the reader packs an item while it looks for
+// the item's end.
+class TTokenPacker {
+public:
+    void Add(char16_t c) {
+        Seen |= c;
+        if (Length < LongestToken) {
+            const char16_t lower = c + (unsigned(c - u'A') < 26u ? u'a' - u'A' : 0);
+            (Length < 8 ? Low : High) |= quint64(lower & 0xFF) << (8 * (Length % 8));
+        }
+        ++Length;
+    }
+    // Tokens are ASCII without NUL, so a NUL never packs into a match.
+    bool Valid() const { return Length > 0 && Length <= LongestToken && Seen < 0x80; }
+    qsizetype Size() const { return Length; }
+
+    quint64 Low = 0;
+    quint64 High = 0;
+
+private:
+    char16_t Seen = 0;
+    qsizetype Length = 0;
+};
+
+TTokenPacker PackToken(QStringView token) {
+    TTokenPacker packer;
+    for (QChar c : token)
+        packer.Add(c.unicode());
+    return packer;
 }
+
+size_t TokenHash(quint64 low, quint64 high) {
+    return size_t((low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL)) >> 55;
+}
+
+// Writes text straight into a QString's buffer: the conversions run per entry
+// of macros that may hold many thousands, where appending piece by piece shows.
+class TTextWriter {
+public:
+    TTextWriter(QString& target, qsizetype expected) : Target(target) { Reserve(expected); }
+    ~TTextWriter() { Target.resize(Position); }
+
+    void Reserve(qsizetype count) {
+        if (Position + count > Target.size()) {
+            Target.resize(std::max(Target.size() * 2, Position + count));
+            Data = reinterpret_cast<char16_t*>(Target.data());
+        }
+    }
+    void Put(char16_t c) { Data[Position++] = c; }
+    void Put(QStringView text) {
+        // Key texts are a few characters long: a plain loop beats a call to memmove.
+        const char16_t* source = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            Data[Position + i] = source[i];
+        Position += text.size();
+    }
+    void PutBraced(char16_t mark, QStringView token) {
+        Put(u'{');
+        if (mark)
+            Put(mark);
+        Put(token);
+        Put(u'}');
+    }
+    qsizetype Size() const { return Position; }
+
+private:
+    QString& Target;
+    char16_t* Data = nullptr;
+    qsizetype Position = 0;
+};
 
 } // namespace
-
-bool IsModifierCode(quint16 code) {
-    switch (code) {
-    case 16:
-    case 17:
-    case 18:
-    case 91:
-    case 92:
-    case 160:
-    case 161:
-    case 162:
-    case 163:
-    case 164:
-    case 165: return true;
-    default: return false;
-    }
-}
 
 TKeyService::TKeyService() {
     BuildKeyTable();
@@ -137,24 +182,24 @@ void TKeyService::BuildKeyTable() {
     KeyTable.Clear();
     for (const TNamedRow& row : NamedKeys)
         KeyTable.Add(NamedKey(row));
-    KeyTable.Items(7).UnshiftedChar = Raw(u" "); // the space bar types a space
+    KeyTable.Items(7).UnshiftedChar = u" "; // the space bar types a space
     for (int n = 1; n <= 24; ++n)
         KeyTable.Add(NamedKey({quint16(111 + n), FunctionKeys[n - 1], u""}));
     for (const TCharacterRow& row : Punctuation)
-        KeyTable.Add(CharacterKey(row.Code, Raw(row.Name), Raw(row.Token), Raw(row.Unshifted),
-                                  Raw(row.Shifted)));
+        KeyTable.Add(CharacterKey(row.Code, row.Name, row.Token, row.Unshifted, row.Shifted));
     for (int n = 1; n <= 10; ++n)
         KeyTable.Add(NamedKey({quint16(95 + n), KeypadDigits[n - 1], u""}));
     for (const TNamedRow& row : KeypadOthers)
         KeyTable.Add(NamedKey(row));
     for (int d = 0; d <= 9; ++d) {
-        const QString digit = Raw(Digits + d, 1);
-        KeyTable.Add(CharacterKey(quint16(48 + d), digit, digit, digit, Raw(ShiftedDigits + d, 1)));
+        const TKeyText digit = QString(QChar(Digits[d]));
+        KeyTable.Add(
+            CharacterKey(quint16(48 + d), digit, digit, digit, QString(QChar(ShiftedDigits[d]))));
     }
     for (int c = 0; c < 26; ++c) {
-        const QString letter = Raw(LowerLetters + c, 1);
+        const TKeyText letter = QString(QChar(LowerLetters[c]));
         KeyTable.Add(
-            CharacterKey(quint16(65 + c), letter, letter, letter, Raw(UpperLetters + c, 1)));
+            CharacterKey(quint16(65 + c), letter, letter, letter, QString(QChar(UpperLetters[c]))));
     }
     for (const TNamedRow& row : Actions)
         KeyTable.Add(NamedKey(row));
@@ -162,15 +207,29 @@ void TKeyService::BuildKeyTable() {
     // Lookups take the first row that matches, as a scan from row 1 would.
     KeyIndex.fill(-1);
     ActionIndex.fill(-1);
-    TokenIndex.clear();
-    for (qsizetype row = KeyTable.Count() - 1; row >= 0; --row) {
+    TokenIndex.fill({});
+    for (qsizetype row = 0; row < KeyTable.Count(); ++row) {
         const TKey& key = KeyTable.Items(row);
+        qint16* codeSlot = nullptr;
         if (key.KeyCode < KeyIndex.size())
-            KeyIndex[key.KeyCode] = qint16(row);
+            codeSlot = &KeyIndex[key.KeyCode];
         else if (key.KeyCode >= FirstActionCode &&
                  size_t(key.KeyCode - FirstActionCode) < ActionIndex.size())
-            ActionIndex[key.KeyCode - FirstActionCode] = qint16(row);
-        TokenIndex[key.Token.toLower().toStdString()] = int(row);
+            codeSlot = &ActionIndex[key.KeyCode - FirstActionCode];
+        if (codeSlot && *codeSlot < 0)
+            *codeSlot = qint16(row);
+
+        const TTokenPacker packed = PackToken(key.Token.View());
+        if (!packed.Valid())
+            continue;
+        const quint64 low = packed.Low;
+        const quint64 high = packed.High;
+        size_t slot = TokenHash(low, high);
+        while (TokenIndex[slot].Row >= 0 &&
+               (TokenIndex[slot].Low != low || TokenIndex[slot].High != high))
+            slot = (slot + 1) % TokenIndex.size();
+        if (TokenIndex[slot].Row < 0)
+            TokenIndex[slot] = {low, high, qint16(row)};
     }
     LetterKeys = {FindKeyByCode(16), FindKeyByCode(17), FindKeyByCode(18), FindKeyByCode(91)};
 }
@@ -189,17 +248,18 @@ const TKey* TKeyService::FindKeyByCode(quint16 code) const {
 }
 
 const TKey* TKeyService::FindKeyByToken(QStringView token) const {
-    if (token.isEmpty() || token.size() > LongestToken)
-        return nullptr;
-    char lowered[LongestToken];
-    for (qsizetype i = 0; i < token.size(); ++i) {
-        const char16_t c = token[i].unicode();
-        if (c >= 0x80)
+    const TTokenPacker packed = PackToken(token);
+    return packed.Valid() ? FindPackedToken(packed.Low, packed.High) : nullptr;
+}
+
+const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const {
+    for (size_t slot = TokenHash(low, high);; slot = (slot + 1) % TokenIndex.size()) {
+        const TTokenSlot& entry = TokenIndex[slot];
+        if (entry.Row < 0)
             return nullptr;
-        lowered[i] = c >= u'A' && c <= u'Z' ? char(c + (u'a' - u'A')) : char(c);
+        if (entry.Low == low && entry.High == high)
+            return &KeyTable.Items(entry.Row);
     }
-    const auto found = TokenIndex.find(std::string(lowered, token.size()));
-    return found == TokenIndex.end() ? nullptr : &KeyTable.Items(found->second);
 }
 
 bool TKeyService::IsDigitKey(const TKey* key) {
@@ -272,22 +332,27 @@ void TKeyService::ModifierDown(quint16 code) {
 void TKeyService::ModifierUp(quint16 code) {
     if (!FindKeyByCode(code))
         return;
+    bool removed = false;
     for (qsizetype i = HeldModifiers.Count() - 1; i >= 0; --i) {
-        if (HeldModifiers.Items(i).KeyCode == code)
+        if (HeldModifiers.Items(i).KeyCode == code) {
             HeldModifiers.Remove(&HeldModifiers.Items(i));
+            removed = true;
+        }
     }
-    UpdateHeldLetters();
+    if (removed)
+        UpdateHeldLetters();
 }
 
 void TKeyService::ClearModifiers() {
     HeldModifiers.Clear();
-    HeldLetters.clear();
+    HeldLetters = TKeyText();
 }
 
 void TKeyService::UpdateHeldLetters() {
-    QString letters;
+    char16_t letters[2 * 16];
+    qsizetype length = 0;
     for (const TKey& held : HeldModifiers) {
-        QChar letter;
+        char16_t letter = 0;
         switch (held.KeyCode) {
         case 16: letter = u'S'; break;
         case 17: letter = u'C'; break;
@@ -296,11 +361,19 @@ void TKeyService::UpdateHeldLetters() {
         case 92: letter = u'W'; break;
         default: continue; // the side-specific codes carry no letter
         }
-        if (!letters.isEmpty())
-            letters.append(u',');
-        letters.append(letter);
+        if (length > 0)
+            letters[length++] = u',';
+        letters[length++] = letter;
     }
-    HeldLetters = letters;
+    // The same few texts come back again and again while a macro is read.
+    for (const TKeyText& known : LetterTexts) {
+        if (known.size() == length && std::equal(letters, letters + length, known->utf16())) {
+            HeldLetters = known;
+            return;
+        }
+    }
+    HeldLetters = QString(reinterpret_cast<const QChar*>(letters), length);
+    LetterTexts.push_back(HeldLetters);
 }
 
 const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
@@ -313,16 +386,12 @@ const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
     }
 }
 
-void TKeyService::AppendModifierPrefix(QString& out, const QString& letters) const {
-    for (QChar letter : letters) {
-        if (const TKey* key = ModifierKeyForLetter(letter))
-            out.append(key->DisplayName).append(u'+');
-    }
-}
-
 QString TKeyService::ModifierPrefix(const TKey& key) const {
     QString prefix;
-    AppendModifierPrefix(prefix, key.Modifiers);
+    for (QChar letter : *key.Modifiers) {
+        if (const TKey* modifier = ModifierKeyForLetter(letter))
+            prefix += *modifier->DisplayName + u'+';
+    }
     return prefix;
 }
 
@@ -342,48 +411,46 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList* list) const {
     result.IsMacro = list->IsMacro;
     if (!list->IsMacro) {
         if (list->Count() > 0)
-            result.Text = u'[' % list->Items(0).Token % u']';
+            result.Text = u'[' % *list->Items(0).Token % u']';
         return result;
     }
 
-    QString& text = result.Text;
-    text.reserve(list->Count() * 8);
+    // A run of Shift-only entries shares one press and one release of Shift.
+    // A modifier entered on its own is a plain tap and ends such a run: tapped
+    // inside the held Shift it would release it for the keys after it.
+    const auto inShiftRun = [list](qsizetype at) {
+        const TKey& key = list->Items(at);
+        return IsShiftOnly(key.Modifiers) && !IsModifierCode(key.KeyCode);
+    };
     const qsizetype count = list->Count();
+    TTextWriter text(result.Text, count * 16);
     for (qsizetype i = 0; i < count; ++i) {
         const TKey& entry = list->Items(i);
-        std::array<const TKey*, 8> modifierKeys;
-        qsizetype modifierCount = 0;
-        for (QChar letter : entry.Modifiers) {
-            const TKey* key = ModifierKeyForLetter(letter);
-            if (key && modifierCount < qsizetype(modifierKeys.size()))
-                modifierKeys[modifierCount++] = key;
-        }
-        // A run of Shift-only entries shares one press and one release of Shift.
-        // A modifier entered on its own is a plain tap and ends such a run: tapped
-        // inside the held Shift it would release it for the keys after it.
-        const auto inShiftRun = [list](qsizetype at) {
-            const TKey& key = list->Items(at);
-            return IsShiftOnly(key.Modifiers) && !IsModifierCode(key.KeyCode);
-        };
         const bool isModifier = IsModifierCode(entry.KeyCode);
         const bool shiftOnly = IsShiftOnly(entry.Modifiers);
-        const bool previousShift = i > 0 && inShiftRun(i - 1);
-        const bool nextShift = i + 1 < count && inShiftRun(i + 1);
+        const bool press = !isModifier && !(shiftOnly && i > 0 && inShiftRun(i - 1));
+        const bool release = !isModifier && !(shiftOnly && i + 1 < count && inShiftRun(i + 1));
 
-        if (!(shiftOnly && previousShift) && !isModifier) {
-            for (qsizetype m = 0; m < modifierCount; ++m)
-                AppendBraced(text, u"-", modifierKeys[m]->Token);
+        // Modifier tokens are at most five characters: "{-shift}" is eight.
+        text.Reserve(entry.Modifiers.size() * 16 + entry.Token.size() * 2 + 12);
+        if (press) {
+            for (QChar letter : *entry.Modifiers) {
+                if (const TKey* key = ModifierKeyForLetter(letter))
+                    text.PutBraced(u'-', key->Token.View());
+            }
         }
         if (entry.DifferentPressRelease && entry.Holdable) {
-            AppendBraced(text, u"-", entry.Token);
-            text.append(u"{ }");
-            AppendBraced(text, u"+", entry.Token);
+            text.PutBraced(u'-', entry.Token.View());
+            text.Put(u"{ }");
+            text.PutBraced(u'+', entry.Token.View());
         } else {
-            AppendBraced(text, {}, entry.Token);
+            text.PutBraced(0, entry.Token.View());
         }
-        if (!(shiftOnly && nextShift) && !isModifier) {
-            for (qsizetype m = 0; m < modifierCount; ++m)
-                AppendBraced(text, u"+", modifierKeys[m]->Token);
+        if (release) {
+            for (QChar letter : *entry.Modifiers) {
+                if (const TKey* key = ModifierKeyForLetter(letter))
+                    text.PutBraced(u'+', key->Token.View());
+            }
         }
     }
     return result;
@@ -417,25 +484,27 @@ void TKeyService::ParseMacroText(TKeyList* list, QStringView text) {
 
 void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
     quint16 previousCode = 0;
-    qsizetype position = 0;
-    while (position < text.size()) {
+    const char16_t* const end = text.utf16() + text.size();
+    const char16_t* position = text.utf16();
+    while (position < end) {
         // Characters between items (hand-edited files) are skipped.
-        const qsizetype open = text.indexOf(u'{', position);
-        if (open < 0)
-            return;
-        const qsizetype close = text.indexOf(u'}', open + 1);
-        if (close < 0)
-            return;
-        QStringView body = text.sliced(open + 1, close - open - 1);
-        position = close + 1;
-
-        const bool press = body.startsWith(u'-');
-        const bool release = body.startsWith(u'+');
+        if (*position != u'{') {
+            position = std::find(position, end, u'{');
+            if (position == end)
+                return;
+        }
+        const char16_t* body = position + 1;
+        const bool press = body < end && *body == u'-';
+        const bool release = body < end && *body == u'+';
         if (press || release)
-            body = body.sliced(1);
-        if (body.isEmpty())
+            ++body;
+        TTokenPacker token;
+        for (position = body; position < end && *position != u'}'; ++position)
+            token.Add(*position);
+        if (position == end || token.Size() == 0)
             return;
-        const TKey* key = FindKeyByToken(body);
+        ++position;
+        const TKey* key = token.Valid() ? FindPackedToken(token.Low, token.High) : nullptr;
         if (!key)
             continue;
 
@@ -445,18 +514,17 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
             } else if (release) {
                 // Pressed and released with nothing between: the modifier on its own.
                 if (key->KeyCode == previousCode)
-                    list->Add(key->Clone());
+                    list->Add(*key);
                 ModifierUp(key->KeyCode);
             } else {
-                list->Add(key->Clone());
+                list->Add(*key);
             }
         } else if (!release) {
             if (HeldModifiers.Count() > 0 && key->KeyCode == CodeSeparator && list->Count() > 0) {
-                list->Items(list->Count() - 1).DifferentPressRelease = true;
+                list->Last().DifferentPressRelease = true;
             } else {
-                TKey entry = key->Clone();
-                entry.Modifiers = HeldLetters;
-                list->Add(std::move(entry));
+                list->Add(*key);
+                list->Last().Modifiers = HeldLetters;
             }
         }
         previousCode = key->KeyCode;
@@ -467,27 +535,31 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
     TDisplayText result;
     if (!list)
         return result;
-    QString& text = result.Text;
-    text.reserve(list->Count() * 4);
+    TTextWriter text(result.Text, list->Count() * 8);
     const qsizetype last = list->Count() - 1;
     qsizetype doubleClickStart = -1;
     const auto addRange = [&](qsizetype start) {
-        result.Ranges.append({qint32(start), qint32(text.size())});
+        result.Ranges.append({qint32(start), qint32(text.Size())});
     };
+    const char16_t open = list->IsMacro ? u'{' : u'[';
+    const char16_t close = list->IsMacro ? u'}' : u']';
 
     for (qsizetype i = 0; i <= last; ++i) {
         const TKey& entry = list->Items(i);
-        const qsizetype start = text.size();
+        const qsizetype start = text.Size();
         const QStringView suffix = entry.DifferentPressRelease && !entry.Modifiers.isEmpty()
                                        ? QStringView(u"+{ }")
                                        : QStringView();
+        // Modifier display names are at most five characters: "shift+" is six.
+        text.Reserve(entry.Modifiers.size() * 6 + entry.DisplayName.size() +
+                     entry.ShiftedChar.size() + entry.UnshiftedChar.size() + 24);
 
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
         if (entry.KeyCode == CodeLeftMouse && i + 2 <= last &&
             list->Items(i + 1).KeyCode == CodeDelay125 &&
             list->Items(i + 2).KeyCode == CodeLeftMouse) {
-            text.append(u"{lmouse-dblclick}");
+            text.Put(u"{lmouse-dblclick}");
             addRange(start);
             doubleClickStart = i;
         }
@@ -496,26 +568,38 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
         doubleClickStart = -1;
 
         const bool shiftedChar = IsShiftOnly(entry.Modifiers) && entry.HasShiftedChar;
-        const QString& caption = shiftedChar ? entry.ShiftedChar : entry.DisplayName;
+        const QStringView caption =
+            shiftedChar ? entry.ShiftedChar.View() : entry.DisplayName.View();
         if (shiftedChar) {
-            if (suffix.isEmpty())
-                text.append(caption);
-            else
-                text.append(u'{').append(caption).append(suffix).append(u'}');
+            if (suffix.isEmpty()) {
+                text.Put(caption);
+            } else {
+                text.Put(u'{');
+                text.Put(caption);
+                text.Put(suffix);
+                text.Put(u'}');
+            }
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
             if (!entry.UnshiftedChar.isEmpty() && list->IsMacro) {
-                text.append(entry.UnshiftedChar);
+                text.Put(entry.UnshiftedChar.View());
             } else {
-                text.append(list->IsMacro ? u'{' : u'[')
-                    .append(caption)
-                    .append(list->IsMacro ? u'}' : u']');
+                text.Put(open);
+                text.Put(caption);
+                text.Put(close);
                 if (!IsLetterKey(&entry) && !IsDigitKey(&entry))
                     addRange(start);
             }
         } else {
-            text.append(u'{');
-            AppendModifierPrefix(text, entry.Modifiers);
-            text.append(caption).append(suffix).append(u'}');
+            text.Put(u'{');
+            for (QChar letter : *entry.Modifiers) {
+                if (const TKey* key = ModifierKeyForLetter(letter)) {
+                    text.Put(key->DisplayName.View());
+                    text.Put(u'+');
+                }
+            }
+            text.Put(caption);
+            text.Put(suffix);
+            text.Put(u'}');
             addRange(start);
         }
     }

@@ -7,12 +7,14 @@
 #include <QStringView>
 
 #include <array>
-#include <string>
-#include <unordered_map>
+#include <vector>
 
 // Shift, Control, Option, both Command codes and the side-specific Shift,
 // Control and Option codes.
-bool IsModifierCode(quint16 code);
+constexpr bool IsModifierCode(quint16 code) {
+    return code == 16 || code == 17 || code == 18 || code == 91 || code == 92 ||
+           (code >= 160 && code <= 165);
+}
 
 // What an input's macro box shows: the text, and the stretches drawn in red.
 struct TDisplayText {
@@ -55,7 +57,7 @@ public:
     void ModifierUp(quint16 code);
     void ClearModifiers();
     // "S", "C", "A", "W" of the held modifiers in the order they went down, e.g. "C,S".
-    const QString& ModifierLetters() const { return HeldLetters; }
+    const QString& ModifierLetters() const { return *HeldLetters; }
     QString ModifierPrefix(const TKey& key) const; // "C,A" gives "ctrl+opt+"
     void AddModifierKeys(TKeyList* list, const QString& letters) const;
 
@@ -68,12 +70,20 @@ private:
     void BuildKeyTable();
     void UpdateHeldLetters();
     const TKey* ModifierKeyForLetter(QChar letter) const;
-    void AppendModifierPrefix(QString& out, const QString& letters) const;
     void ParseMacroItems(TKeyList* list, QStringView text);
+    const TKey* FindPackedToken(quint64 low, quint64 high) const;
 
-    QString HeldLetters;
-    std::array<qint16, 256> KeyIndex;                // rows by key code below 256
-    std::array<qint16, 13> ActionIndex;              // rows by action code 10000 to 10012
-    std::unordered_map<std::string, int> TokenIndex; // lower-case token to first row
-    std::array<const TKey*, 4> LetterKeys;           // Shift, Control, Option, Command
+    // A token, lower-cased and packed into 16 bytes, and the first row that has it.
+    struct TTokenSlot {
+        quint64 Low = 0;
+        quint64 High = 0;
+        qint16 Row = -1;
+    };
+
+    TKeyText HeldLetters;
+    std::vector<TKeyText> LetterTexts;  // every letters text made so far, shared by the entries
+    std::array<qint16, 256> KeyIndex;   // rows by key code below 256
+    std::array<qint16, 13> ActionIndex; // rows by action code 10000 to 10012
+    std::array<TTokenSlot, 512> TokenIndex;
+    std::array<const TKey*, 4> LetterKeys; // Shift, Control, Option, Command
 };

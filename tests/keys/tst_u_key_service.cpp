@@ -98,9 +98,9 @@ void TestKeyService::tableShape() {
         codes.insert(key.KeyCode);
         characterRows += key.HasShiftedChar ? 1 : 0;
         // Tokens must fit the macro syntax.
-        QVERIFY(!key.Token.startsWith(u'+') && !key.Token.startsWith(u'-'));
-        QVERIFY(!key.Token.contains(u'{') && !key.Token.contains(u'}'));
-        QVERIFY(!key.Token.contains(u'[') && !key.Token.contains(u']'));
+        QVERIFY(!key.Token->startsWith(u'+') && !key.Token->startsWith(u'-'));
+        QVERIFY(!key.Token->contains(u'{') && !key.Token->contains(u'}'));
+        QVERIFY(!key.Token->contains(u'[') && !key.Token->contains(u']'));
     }
     QCOMPARE(codes.size(), 137);
     QCOMPARE(characterRows, 12 + 10 + 26);
