@@ -7,6 +7,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr TTag Tags[] = {
     {"[jack4]", TPedalInput::jack4, false},   {"{jack4}", TPedalInput::jack4, true},
 };
 constexpr qsizetype LongestTag = 8;
+constexpr qsizetype ChunkSize = 1 << 20;
 
 constexpr QByteArrayView TagNames[] = {"",      "lpedal", "mpedal", "rpedal",
                                        "jack1", "jack2",  "jack3",  "jack4"};
@@ -40,10 +43,14 @@ bool IsAscii(QByteArrayView text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The tag that starts an already lower-cased line, or none.
+// The tag that starts an already lower-cased line, or none. Most lines of a
+// large file are notes, so they are turned away on their first byte.
 const TTag* MatchTag(QByteArrayView lowered) {
+    if (lowered.size() < 7 || (lowered[0] != '[' && lowered[0] != '{'))
+        return nullptr;
     for (const TTag& tag : Tags) {
-        if (lowered.startsWith(tag.Text))
+        if (lowered.size() >= tag.Text.size() &&
+            std::memcmp(lowered.data(), tag.Text.data(), tag.Text.size()) == 0)
             return &tag;
     }
     return nullptr;
@@ -98,20 +105,59 @@ QByteArray LowerUtf8(QByteArrayView text) {
     return lowered;
 }
 
-QList<QByteArray> SplitLines(const QByteArray& content) {
-    QList<QByteArray> lines;
-    const char* const begin = content.constData();
-    const char* const end = begin + content.size();
-    const char* start = begin;
-    while (start < end) {
-        const char* stop = start;
-        while (stop < end && *stop != '\n' && *stop != '\r')
-            ++stop;
-        lines.append(QByteArray(start, stop - start));
-        if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n')
-            ++stop;
-        start = stop + 1;
+void TLineSplitter::Feed(QByteArrayView chunk) {
+    const char* position = chunk.data();
+    const char* const end = position + chunk.size();
+    if (AfterCr && position < end) {
+        if (*position == '\n')
+            ++position;
+        AfterCr = false;
     }
+    // The next LF and the next CR, each found once: a file that uses only one
+    // kind of line end is not searched over and over for the other.
+    const char* nextLf = nullptr;
+    const char* nextCr = nullptr;
+    const auto next = [end](const char* from, const char* found, char wanted) {
+        if (found && found >= from)
+            return found;
+        const void* hit = std::memchr(from, wanted, end - from);
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    while (position < end) {
+        nextLf = next(position, nextLf, '\n');
+        nextCr = next(position, nextCr, '\r');
+        const char* stop = std::min(nextLf, nextCr);
+        if (stop == end) {
+            Partial.append(position, end - position);
+            return;
+        }
+        if (Partial.isEmpty()) {
+            Lines.append(QByteArray(position, stop - position));
+        } else {
+            Partial.append(position, stop - position);
+            Lines.append(std::exchange(Partial, QByteArray()));
+        }
+        if (*stop == '\r') {
+            if (stop + 1 == end)
+                AfterCr = true;
+            else if (stop[1] == '\n')
+                ++stop;
+        }
+        position = stop + 1;
+    }
+}
+
+void TLineSplitter::Finish() {
+    if (!Partial.isEmpty())
+        Lines.append(std::exchange(Partial, QByteArray()));
+    AfterCr = false;
+}
+
+QList<QByteArray> SplitLines(QByteArrayView content) {
+    QList<QByteArray> lines;
+    TLineSplitter splitter(lines);
+    splitter.Feed(content);
+    splitter.Finish();
     return lines;
 }
 
@@ -126,11 +172,17 @@ void TFileService::LoadFile(const QString& Path, QString& Error) {
     FileName = Path.mid(slash + 1);
     Lines.clear();
 
+    // Read in pieces rather than whole: a large file then needs no second
+    // buffer of its own size beside its lines.
     QFile file(Folder + FileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray content = file.readAll();
-        Lines = SplitLines(content);
-        if (file.error() == QFileDevice::NoError) {
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        QByteArray chunk(ChunkSize, Qt::Uninitialized);
+        TLineSplitter splitter(Lines);
+        qint64 read = 0;
+        while ((read = file.read(chunk.data(), chunk.size())) > 0)
+            splitter.Feed(QByteArrayView(chunk.constData(), read));
+        splitter.Finish();
+        if (read == 0) {
             ParseLines();
             return;
         }
@@ -204,6 +256,20 @@ QByteArray TFileService::BuildPedalLine(const TPedalText& Rec, TPedalInput Input
     return line;
 }
 
+bool TFileService::WriteLines(QFileDevice& file) const {
+    QByteArray chunk;
+    chunk.reserve(ChunkSize);
+    for (const QByteArray& line : std::as_const(Lines)) {
+        if (chunk.size() + line.size() + 1 > ChunkSize && !chunk.isEmpty()) {
+            if (file.write(chunk) != chunk.size())
+                return false;
+            chunk.resize(0);
+        }
+        chunk.append(line).append('\n');
+    }
+    return file.write(chunk) == chunk.size();
+}
+
 bool TFileService::SaveFile(QString& Error) {
     Error.clear();
     if (Lines.isEmpty()) {
@@ -219,19 +285,12 @@ bool TFileService::SaveFile(QString& Error) {
         }
     }
 
-    qsizetype size = 0;
-    for (const QByteArray& line : std::as_const(Lines))
-        size += line.size() + 1;
-    QByteArray content;
-    content.reserve(size);
-    for (const QByteArray& line : std::as_const(Lines))
-        content.append(line).append('\n');
-
     // Written beside the old file and swapped in only when complete, so a
     // failure at any point leaves the user's configuration as it was.
     const QString path = Folder + FileName;
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit()) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteLines(file) &&
+        file.commit()) {
         IsNewFile = false;
         return true;
     }

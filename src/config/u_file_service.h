@@ -8,6 +8,8 @@
 
 #include <array>
 
+class QFileDevice;
+
 // The current configuration file: its lines as read (kept as bytes, so that
 // lines which are not input lines go back to the drive unchanged), the seven
 // inputs taken out of them, and which file is current.
@@ -35,11 +37,27 @@ public:
     static QByteArray BuildPedalLine(const TPedalText& Rec, TPedalInput Input);
     // The input whose tag starts the line, in any letter case; none for other lines.
     static TPedalInput FindLineInput(QByteArrayView line);
+
+private:
+    bool WriteLines(QFileDevice& file) const;
 };
 
-// Splits file content into lines at LF, CR LF or a lone CR; a final line end
-// does not start another line, and empty content gives no lines.
-QList<QByteArray> SplitLines(const QByteArray& content);
+// Splits text into lines at LF, CR LF or a lone CR, fed in pieces of any size
+// (a CR LF may be cut between two). A final line end does not start another
+// line, and no text gives no lines.
+class TLineSplitter {
+public:
+    explicit TLineSplitter(QList<QByteArray>& lines) : Lines(lines) {}
+    void Feed(QByteArrayView chunk);
+    void Finish();
+
+private:
+    QList<QByteArray>& Lines;
+    QByteArray Partial; // the start of a line whose end has not come yet
+    bool AfterCr = false;
+};
+
+QList<QByteArray> SplitLines(QByteArrayView content);
 
 // Lower-cases UTF-8 text as the locale does; ASCII text takes a fast path.
 QByteArray LowerUtf8(QByteArrayView text);

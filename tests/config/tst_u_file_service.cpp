@@ -67,6 +67,8 @@ private slots:
     void init();
     void cleanup();
 
+    void splitLines_data();
+    void splitLines();
     void load_data();
     void load();
     void loadFixtureWithCrLfAndMixedCase();
@@ -104,6 +106,40 @@ void TestFileService::cleanup() {
     SetErrorBoxHandler({});
     delete Drive;
     Drive = nullptr;
+}
+
+// clang-format off
+void TestFileService::splitLines_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addRow("nothing") << QByteArray() << QList<QByteArray>{};
+    QTest::addRow("no line end") << QByteArray("abc") << QList<QByteArray>{"abc"};
+    QTest::addRow("LF") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"};
+    QTest::addRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
+    QTest::addRow("lone CR") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b"};
+    QTest::addRow("mixed") << QByteArray("a\r\rb\n\r\nc") << QList<QByteArray>{"a", "", "b", "", "c"};
+    QTest::addRow("LF CR is two ends") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
+    QTest::addRow("blank lines") << QByteArray("\n\n") << QList<QByteArray>{"", ""};
+}
+// clang-format on
+
+void TestFileService::splitLines() {
+    QFETCH(QByteArray, content);
+    QFETCH(QList<QByteArray>, lines);
+    QCOMPARE(SplitLines(content), lines);
+    // Read in pieces, a line end may be cut anywhere, a CR LF included.
+    for (qsizetype piece = 1; piece <= 3; ++piece) {
+        for (qsizetype first = 0; first <= content.size(); ++first) {
+            QList<QByteArray> split;
+            TLineSplitter splitter(split);
+            splitter.Feed(QByteArrayView(content).first(first));
+            for (qsizetype at = first; at < content.size(); at += piece)
+                splitter.Feed(
+                    QByteArrayView(content).sliced(at).first(std::min(piece, content.size() - at)));
+            splitter.Finish();
+            QCOMPARE(split, lines);
+        }
+    }
 }
 
 // clang-format off
