@@ -1,0 +1,168 @@
+#include "support/user_dialog.h"
+
+#include "support/dialog_icons.h"
+#include "support/set_form_font.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+constexpr int DialogWidth = 481;
+constexpr int DialogHeight = 146;
+constexpr int StripHeight = 42;
+constexpr int ImageWidth = 88;
+constexpr int ButtonWidth = 90;
+constexpr int ButtonGap = 10;
+
+// The dialog of the latest call: kept, hidden, until the next call or the end
+// of the program.
+QPointer<TFormUserDialog> FormUserDialog;
+
+void DisposeFormUserDialog() {
+    delete FormUserDialog.data();
+}
+
+struct TButtonKind {
+    TDialogButton Value;
+    const char* Caption;
+    TDialogResult Result;
+    bool IsCancel;
+};
+
+constexpr TButtonKind ButtonKinds[] = {
+    {dbYes, "Yes", drYes, false},
+    {dbNo, "No", drNo, true},
+    {dbOk, "OK", drOk, false},
+    {dbCancel, "Cancel", drCancel, true},
+};
+
+} // namespace
+
+QString DisplayedMessage(const QString& message) {
+    QString shown;
+    shown.reserve(message.size());
+    for (qsizetype i = 0; i < message.size(); ++i) {
+        if (message[i] == u'&') {
+            if (i + 1 < message.size() && message[i + 1] == u'&')
+                shown += u'&';
+            ++i;
+            if (i < message.size() && message[i] != u'&')
+                shown += message[i];
+            continue;
+        }
+        shown += message[i];
+    }
+    return shown;
+}
+
+TFormUserDialog::TFormUserDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormUserDialog"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(DialogWidth, DialogHeight);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(16);
+    setFont(dialogFont);
+
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setGeometry(0, DialogHeight - StripHeight, DialogWidth, StripHeight);
+    pnlClient = new QWidget(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    pnlClient->setGeometry(0, 0, DialogWidth, DialogHeight - StripHeight);
+    pnlImage = new QWidget(pnlClient);
+    pnlImage->setObjectName(QStringLiteral("pnlImage"));
+    pnlImage->setGeometry(0, 0, ImageWidth, pnlClient->height());
+    imgDialog = new QLabel(pnlImage);
+    imgDialog->setObjectName(QStringLiteral("imgDialog"));
+    imgDialog->setGeometry(pnlImage->rect());
+    imgDialog->setAlignment(Qt::AlignCenter);
+
+    lblMessage = new QLabel(pnlClient);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setGeometry(ImageWidth, 0, DialogWidth - ImageWidth, pnlClient->height());
+    lblMessage->setAutoFillBackground(true);
+    lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblMessage->setWordWrap(true);
+    lblMessage->setTextFormat(Qt::PlainText);
+    QFont bold = lblMessage->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    lblMessage->setFont(bold);
+
+    SetFormFont(this, QStringLiteral("Helvetica"));
+}
+
+void TFormUserDialog::SetIcon(int kind) {
+    imgDialog->setPixmap(DialogIcon(kind >= 0 && kind <= 2 ? kind : 3, devicePixelRatioF()));
+}
+
+void TFormUserDialog::SetMessage(const QString& message) {
+    lblMessage->setText(DisplayedMessage(message));
+    lblMessage->setAccessibleDescription(lblMessage->text());
+}
+
+void TFormUserDialog::AddButton(TDialogButton value) {
+    const auto kind = std::find_if(std::begin(ButtonKinds), std::end(ButtonKinds),
+                                   [value](const TButtonKind& k) { return k.Value == value; });
+    auto* button = new QPushButton(QString::fromLatin1(kind->Caption), pnlBottom);
+    const int n = int(ButtonList.size()) + 1;
+    button->setObjectName(QStringLiteral("btn%1").arg(n));
+    button->setFont(pnlBottom->font());
+    button->setAutoDefault(false);
+    button->resize(ButtonWidth, button->sizeHint().height());
+    const int result = kind->Result;
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    // A later button of the same role takes the role over.
+    if (kind->IsCancel) {
+        CancelButton = button;
+    } else {
+        for (QPushButton* other : std::as_const(ButtonList))
+            other->setDefault(false);
+        button->setDefault(true);
+    }
+    ButtonList.append(button);
+
+    const int width = pnlBottom->width();
+    for (int i = 0; i < n; ++i)
+        ButtonList[i]->move(width - (n - i) * ButtonWidth - (n - i) * ButtonGap, 0);
+    button->show();
+}
+
+void TFormUserDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && CancelButton) {
+        CancelButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int ShowUserDialog(const QString& caption, const QString& message, int kind, int buttons) {
+    static const bool cleanupRegistered = [] {
+        qAddPostRoutine(DisposeFormUserDialog);
+        return true;
+    }();
+    Q_UNUSED(cleanupRegistered);
+
+    DisposeFormUserDialog();
+    FormUserDialog = new TFormUserDialog;
+    TFormUserDialog& dialog = *FormUserDialog;
+    dialog.setWindowTitle(caption);
+    dialog.SetMessage(message);
+    dialog.SetIcon(kind);
+    for (const TButtonKind& button : ButtonKinds) {
+        if (buttons & button.Value)
+            dialog.AddButton(button.Value);
+    }
+    const int result = dialog.exec();
+    // Closed with its close control (or Escape without a cancel button).
+    return result == QDialog::Rejected ? int(drCancel) : result;
+}

@@ -1,0 +1,101 @@
+// Pictures of the windows as a person sees them, without a screen: the main
+// window idle with the demo drive's configuration, with one row expanded and
+// while an input is edited, every kind of message dialog, and the About window.
+#include "app/u_form_keypress.h"
+#include "config/u_const.h"
+#include "support/u_form_about.h"
+#include "support/user_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QString Output;
+
+void Save(QWidget* window, const QString& name) {
+    const QString path = QDir(Output).filePath(name + QStringLiteral(".png"));
+    window->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+// Takes a picture of the dialog that the next call shows, then closes it.
+void PictureOfNextDialog(const QString& name) {
+    QTimer::singleShot(50, [name] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            Save(dialog, name);
+            dialog->close();
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quillex_screenshots DRIVE OUTPUT-FOLDER\n");
+        return 2;
+    }
+    InitLocations(QString::fromLocal8Bit(argv[1]) +
+                      QStringLiteral("/Quillex.app/Contents/MacOS/quillex"),
+                  {});
+    Output = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(Output);
+
+    TFormKeyPress window;
+    window.resize(1106, 675); // as on a desktop screen, whatever the offscreen one is
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    Save(&window, QStringLiteral("main-window"));
+
+    window.Inputs[2].More->click();
+    Save(&window, QStringLiteral("main-window-expanded"));
+    window.Inputs[2].More->click();
+
+    window.bJack4->click();
+    window.bMultipleKeys->click();
+    QTest::keyPress(window.memoConfig, Qt::Key_Shift);
+    QTest::keyClick(window.memoConfig, Qt::Key_H, Qt::ShiftModifier);
+    QTest::keyRelease(window.memoConfig, Qt::Key_Shift);
+    QTest::keyClick(window.memoConfig, Qt::Key_I);
+    QTest::keyPress(window.memoConfig, Qt::Key_Control);
+    QTest::keyClick(window.memoConfig, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(window.memoConfig, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(window.memoConfig, Qt::Key_Return);
+    Save(&window, QStringLiteral("main-window-editing"));
+    window.bCancel->click();
+
+    const struct {
+        int Kind;
+        int Buttons;
+        const char* Name;
+        QString Caption;
+        QString Message;
+    } dialogs[] = {
+        {0, dbYes | dbNo, "dialog-warning", QStringLiteral("File"),
+         QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new file?")},
+        {1, dbOk, "dialog-error", QStringLiteral("Save"),
+         QStringLiteral("Error saving configuration file: Error saving file: "
+                        "/Volumes/FOOTSWITCH/active/pedals.txt, No space left on device")},
+        {2, dbOk, "dialog-information", QStringLiteral("Information"),
+         QStringLiteral("The foot switch's configuration was read.")},
+        {3, dbYes | dbNo | dbCancel, "dialog-question", QStringLiteral("Apply changes"),
+         QStringLiteral("Key modification in progress, apply changes?")},
+    };
+    for (const auto& dialog : dialogs) {
+        PictureOfNextDialog(QString::fromLatin1(dialog.Name));
+        ShowUserDialog(dialog.Caption, dialog.Message, dialog.Kind, dialog.Buttons);
+    }
+    PictureOfNextDialog(QStringLiteral("about"));
+    TFormAbout about;
+    about.exec();
+    return 0;
+}
