@@ -452,7 +452,7 @@ void TFormKeyPress::CreateControls() {
 }
 
 void TFormKeyPress::FormCreate() {
-    const QSize screen = this->screen() ? this->screen()->availableGeometry().size()
+    const QSize screen = this->screen() ? this->screen()->geometry().size()
                                         : QSize(LeftPanelWidth + RightPanelWidth + 20, 695);
     resize(WindowSizeForScreen(screen));
     if (this->screen())

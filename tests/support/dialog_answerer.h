@@ -68,6 +68,7 @@ public:
     static TAnswer Cancel() {
         return [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); };
     }
+
 protected:
     // A dialog object that is shown again (the file dialogs are kept) counts
     // as a new dialog once it was hidden.

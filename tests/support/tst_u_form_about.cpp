@@ -63,7 +63,8 @@ void TestFormAbout::firmware_data() {
     QTest::addRow("no file") << false << QByteArray() << "not found";
     QTest::addRow("one line") << true << QByteArray("TD3 V1.0\n") << "not found";
     QTest::addRow("empty file") << true << QByteArray() << "not found";
-    QTest::addRow("from the first digit") << true << QByteArray("TD3\nFirmware V1.2.3\n") << "1.2.3";
+    QTest::addRow("from the first digit")
+        << true << QByteArray("TD3\nFirmware V1.2.3\n") << "1.2.3";
     QTest::addRow("no digit") << true << QByteArray("TD3\nbeta\n") << "beta";
     QTest::addRow("empty second line") << true << QByteArray("TD3\n\nmore\n") << "";
     QTest::addRow("sign dropped") << true << QByteArray("TD3\nv-10.02") << "10.02";
@@ -78,7 +79,8 @@ void TestFormAbout::firmware() {
     if (present)
         WriteVersionFile(content);
     TFormAbout about;
-    QCOMPARE(about.lblFirmware->text(), QStringLiteral(u"Pedal \u2013 Firmware version : ") + shown);
+    QCOMPARE(about.lblFirmware->text(),
+             QStringLiteral(u"Pedal \u2013 Firmware version : ") + shown);
 }
 
 void TestFormAbout::labels() {
@@ -112,9 +114,12 @@ void TestFormAbout::versionText() {
 void TestFormAbout::websiteAddress_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("address");
-    QTest::addRow("host name") << "www.dorvane.com" << "http://www.dorvane.com";
-    QTest::addRow("already http") << "https://www.dorvane.com" << "https://www.dorvane.com";
-    QTest::addRow("capitals count") << "HTTP://dorvane.com" << "http://HTTP://dorvane.com";
+    QTest::addRow("host name") << "www.dorvane.com"
+                               << "http://www.dorvane.com";
+    QTest::addRow("already http") << "https://www.dorvane.com"
+                                  << "https://www.dorvane.com";
+    QTest::addRow("capitals count") << "HTTP://dorvane.com"
+                                    << "http://HTTP://dorvane.com";
 }
 
 void TestFormAbout::websiteAddress() {

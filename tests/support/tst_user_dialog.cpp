@@ -126,8 +126,7 @@ void TestUserDialog::messageAndTitle() {
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     ShowUserDialog(QStringLiteral("Different Press & Release"),
-                   QStringLiteral("Add \"Different Press && Release\"\nto current macro?"), 3,
-                   4);
+                   QStringLiteral("Add \"Different Press && Release\"\nto current macro?"), 3, 4);
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Different Press & Release"));
     QCOMPARE(answerer.Seen[0].Message,
@@ -150,11 +149,16 @@ void TestUserDialog::eachCallBuildsAFreshWindow() {
 void TestUserDialog::displayedMessage_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("plain") << "Help file not found!" << "Help file not found!";
-    QTest::addRow("doubled ampersand") << "Press && Release" << "Press & Release";
-    QTest::addRow("accelerator mark") << "&Save" << "Save";
-    QTest::addRow("line feed kept") << "SAVE DONE.\n\nNOW" << "SAVE DONE.\n\nNOW";
-    QTest::addRow("trailing mark") << "end&" << "end";
+    QTest::addRow("plain") << "Help file not found!"
+                           << "Help file not found!";
+    QTest::addRow("doubled ampersand") << "Press && Release"
+                                       << "Press & Release";
+    QTest::addRow("accelerator mark") << "&Save"
+                                      << "Save";
+    QTest::addRow("line feed kept") << "SAVE DONE.\n\nNOW"
+                                    << "SAVE DONE.\n\nNOW";
+    QTest::addRow("trailing mark") << "end&"
+                                   << "end";
 }
 
 void TestUserDialog::displayedMessage() {

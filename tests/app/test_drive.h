@@ -1,0 +1,57 @@
+#pragma once
+
+// A fresh pedal drive in a temporary folder for each test, with the failure
+// reports' error box recorded instead of shown, and the main window on it.
+
+#include "app/u_form_keypress.h"
+#include "config/u_const.h"
+#include "config/u_log_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TTestDrive {
+public:
+    TTestDrive() {
+        Root = Dir.path() + u'/';
+        QDir().mkpath(Root + QStringLiteral("active"));
+        InitLocations(Root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
+        SetErrorBoxHandler([this](const QString& message) { ErrorBoxes.append(message); });
+    }
+    ~TTestDrive() { SetErrorBoxHandler({}); }
+
+    QString PedalsPath() const { return Locations().PedalsFilePath; }
+
+    void WritePedals(const QByteArray& content) const { Write(PedalsPath(), content); }
+    QByteArray ReadPedals() const { return Read(PedalsPath()); }
+
+    static void Write(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        file.write(content);
+    }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList Reports() const {
+        return QDir(Root + QStringLiteral("Logs")).entryList(QDir::Files);
+    }
+
+    // The main window, created on this drive and shown.
+    std::unique_ptr<TFormKeyPress> OpenWindow() const {
+        auto window = std::make_unique<TFormKeyPress>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        return window;
+    }
+
+    QTemporaryDir Dir;
+    QString Root;
+    QStringList ErrorBoxes;
+};

@@ -1,0 +1,389 @@
+#include "app/u_form_keypress.h"
+#include "config/u_file_service.h"
+#include "keys/u_key_service.h"
+
+#include "dialog_answerer.h"
+#include "test_drive.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QUrl>
+
+namespace {
+
+const QByteArray Sample = "# the pedals of the test drive\n"
+                          "[lpedal]>[escape]\n"
+                          "{mpedal}>{-shift}{h}{+shift}{i}{space}{-win}{c}{+win}\n"
+                          "{rpedal}>{lmouse}{d125}{lmouse}{speed1}\n"
+                          "[jack1]>[a]\n";
+
+// Which characters of a box are drawn in red.
+QString RedMask(const QTextEdit* box) {
+    QString mask;
+    QTextCursor cursor(box->document());
+    const int length = box->document()->characterCount() - 1;
+    for (int position = 0; position < length; ++position) {
+        cursor.setPosition(position + 1); // the format of the character before
+        mask += cursor.charFormat().foreground().color() == QColor(255, 0, 0) ? u'r' : u'.';
+    }
+    return mask;
+}
+
+} // namespace
+
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public slots:
+    void Open(const QUrl& url) { Opened.append(url); }
+};
+
+class TestFormKeyPress : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsInPlace_data();
+    void controlsInPlace();
+    void startWithFile();
+    void startWithoutFile_data();
+    void startWithoutFile();
+    void startWithUnreadableFile();
+    void failedLoadKeepsTheBoxes();
+    void highlightsExactlyTheRanges();
+    void spacesVisibleOnlyWhileEditing();
+    void showMore();
+    void showMoreCollapsesTheOtherRow();
+    void windowSize_data();
+    void windowSize();
+    void windowFitsTheScreen();
+    void help_data();
+    void help();
+    void about();
+    void exitReleasesTheServices();
+};
+
+// clang-format off
+void TestFormKeyPress::controlsInPlace_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addRow("pnlLeft") << "pnlLeft" << QRect(0, 0, 598, 675);
+    QTest::addRow("pnlRight") << "pnlRight" << QRect(598, 0, 488, 675);
+    QTest::addRow("bOpenFile") << "bOpenFile" << QRect(10, 55, 132, 25);
+    QTest::addRow("bSave") << "bSave" << QRect(154, 55, 92, 25);
+    QTest::addRow("bHelp") << "bHelp" << QRect(478, 55, 92, 25);
+    QTest::addRow("Image1") << "Image1" << QRect(14, 121, 556, 503);
+    QTest::addRow("bJack3") << "bJack3" << QRect(14, 256, 72, 25);
+    QTest::addRow("bJack2") << "bJack2" << QRect(498, 310, 72, 25);
+    QTest::addRow("bMiddle") << "bMiddle" << QRect(259, 450, 72, 25);
+    QTest::addRow("bMultipleKeys") << "bMultipleKeys" << QRect(217, 32, 152, 25);
+    QTest::addRow("bSpecialAction") << "bSpecialAction" << QRect(371, 32, 114, 25);
+    QTest::addRow("shSpecialAction") << "shSpecialAction" << QRect(464, 33, 1, 23);
+    QTest::addRow("memoConfig") << "memoConfig" << QRect(7, 61, 478, 61);
+    QTest::addRow("bDone") << "bDone" << QRect(402, 128, 75, 27);
+    QTest::addRow("memoLeft") << "memoLeft" << QRect(7, 180, 450, 43);
+    QTest::addRow("memoJack4") << "memoJack4" << QRect(7, 602, 450, 43);
+    QTest::addRow("bMoreJack1") << "bMoreJack1" << QRect(460, 398, 19, 24);
+    QTest::addRow("lblJack2Modified") << "lblJack2Modified" << QRect(64, 446, 64, 21);
+}
+// clang-format on
+
+void TestFormKeyPress::controlsInPlace() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    const auto window = drive.OpenWindow();
+    auto* control = window->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TestFormKeyPress::startWithFile() {
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    TDialogAnswerer answerer;
+    const auto window = drive.OpenWindow();
+    QVERIFY(answerer.Seen.isEmpty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tredlon Quillex App"));
+    QCOMPARE(window->lblFileName->text(), drive.PedalsPath());
+    QCOMPARE(window->Inputs[1].Memo->toPlainText(), QStringLiteral("[escape]"));
+    QCOMPARE(window->Inputs[2].Memo->toPlainText(), QStringLiteral("Hi {cmd+c}"));
+    QCOMPARE(window->Inputs[3].Memo->toPlainText(), QStringLiteral("{lmouse-dblclick}{speed1}"));
+    QCOMPARE(window->Inputs[4].Memo->toPlainText(), QStringLiteral("[a]"));
+    QCOMPARE(window->Inputs[5].Memo->toPlainText(), QString());
+    QVERIFY(!window->bSave->isEnabled());
+    QVERIFY(!window->Editing);
+    QVERIFY(!window->bDone->isEnabled());
+    QVERIFY(window->memoConfig->toPlainText().isEmpty());
+    QCOMPARE(window->memoConfig->palette().color(QPalette::Base), QColor(246, 246, 246));
+    QCOMPARE(window->MemoDefaultHeight, 43);
+    for (int input = 1; input <= 7; ++input) {
+        QVERIFY(!window->Inputs[input].Marker->isVisible());
+        QVERIFY(!window->Inputs[input].Configure->isChecked());
+    }
+}
+
+void TestFormKeyPress::startWithoutFile_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("isNewFile");
+    QTest::addRow("No") << "No"
+                        << "" << false;
+    QTest::addRow("Yes") << "Yes"
+                         << "[New file]" << true;
+}
+
+void TestFormKeyPress::startWithoutFile() {
+    QFETCH(QString, answer);
+    QFETCH(QString, fileName);
+    QFETCH(bool, isNewFile);
+    TTestDrive drive;
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(answer));
+    const auto window = drive.OpenWindow();
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File"));
+    QCOMPARE(answerer.Seen[0].Message,
+             QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new file?"));
+    QCOMPARE(answerer.Seen[0].Buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    QCOMPARE(window->lblFileName->text(), fileName);
+    QCOMPARE(window->FileService->IsNewFile, isNewFile);
+    QVERIFY(!window->bSave->isEnabled());
+    for (int input = 1; input <= 7; ++input)
+        QVERIFY(window->Inputs[input].Memo->toPlainText().isEmpty());
+    QVERIFY(!QFileInfo::exists(drive.PedalsPath()));
+}
+
+void TestFormKeyPress::startWithUnreadableFile() {
+    TTestDrive drive;
+    QVERIFY(QDir().mkpath(drive.PedalsPath())); // a folder where the file should be
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    const auto window = drive.OpenWindow();
+    // The failure report's error box, then the window's own message.
+    QCOMPARE(drive.ErrorBoxes.size(), 1);
+    QVERIFY(drive.ErrorBoxes[0].startsWith(QStringLiteral("Error loading file: ") +
+                                           drive.PedalsPath() + QStringLiteral(", ")));
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Load file"));
+    QCOMPARE(answerer.Seen[0].Message, drive.ErrorBoxes[0]);
+    QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(drive.Reports().size(), 1);
+    QVERIFY(window->lblFileName->text().isEmpty());
+    for (int input = 1; input <= 7; ++input)
+        QVERIFY(window->Inputs[input].Memo->toPlainText().isEmpty());
+}
+
+void TestFormKeyPress::failedLoadKeepsTheBoxes() {
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    const auto window = drive.OpenWindow();
+    const QString folder = drive.Root + QStringLiteral("active/folder.txt");
+    QVERIFY(QDir().mkpath(folder));
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    QVERIFY(!window->LoadConfiguration(folder));
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(window->Inputs[1].Memo->toPlainText(), QStringLiteral("[escape]"));
+    QCOMPARE(window->KeyService->InputList(2)->Count(), 4);
+    QVERIFY(window->lblFileName->text().isEmpty());
+}
+
+void TestFormKeyPress::highlightsExactlyTheRanges() {
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    const auto window = drive.OpenWindow();
+    QCOMPARE(RedMask(window->Inputs[1].Memo), QStringLiteral("rrrrrrrr"));
+    QCOMPARE(RedMask(window->Inputs[2].Memo), QStringLiteral("...rrrrrrr"));
+    QCOMPARE(RedMask(window->Inputs[3].Memo), QString(17 + 8, u'r'));
+    QCOMPARE(RedMask(window->Inputs[4].Memo), QStringLiteral("..."));
+
+    // Redrawn from another list, no red is left behind where it no longer belongs.
+    window->KeyService->CurrentInput = 1;
+    TKeyList* list = window->KeyService->CurrentList();
+    list->IsMacro = true;
+    list->Clear();
+    window->KeyService->AddKey(65, QString());
+    window->KeyService->AddKey(9, QStringLiteral("W"));
+    window->KeyService->CurrentInput = 0;
+    window->RefreshMacroDisplay(false);
+    QCOMPARE(window->Inputs[1].Memo->toPlainText(), QStringLiteral("a{cmd+tab}"));
+    QCOMPARE(RedMask(window->Inputs[1].Memo), QStringLiteral(".rrrrrrrrr"));
+}
+
+void TestFormKeyPress::spacesVisibleOnlyWhileEditing() {
+    TTestDrive drive;
+    drive.WritePedals("{lpedal}>{a}{space}{b}\n");
+    const auto window = drive.OpenWindow();
+    QCOMPARE(window->Inputs[1].Memo->toPlainText(), QStringLiteral("a b"));
+    window->bMiddle->click();
+    window->bMultipleKeys->click();
+    QVERIFY(window->KeyService->AddKey(65, QString()));
+    QVERIFY(window->KeyService->AddKey(32, QString()));
+    QVERIFY(window->KeyService->AddKey(9, QString()));
+    window->RefreshMacroDisplay(true);
+    QCOMPARE(window->memoConfig->toPlainText(), QStringLiteral(u"a\u2423{tab}"));
+    QCOMPARE(RedMask(window->memoConfig), QStringLiteral("..rrrrr"));
+    QCOMPARE(window->memoConfig->textCursor().position(), 7);
+}
+
+void TestFormKeyPress::showMore() {
+    TTestDrive drive;
+    QByteArray longMacro = "{jack1}>";
+    for (int i = 0; i < 60; ++i)
+        longMacro += "{f1}{space}";
+    QByteArray mediumMacro = "{jack2}>";
+    for (int i = 0; i < 14; ++i)
+        mediumMacro += "{f1}{space}";
+    drive.WritePedals("[lpedal]>[escape]\n" + longMacro + '\n' + mediumMacro + '\n');
+    const auto window = drive.OpenWindow();
+
+    const QColor collapsed = window->MemoDefaultColor;
+    for (int input : {1, 4, 5, 7}) {
+        QTextEdit* box = window->Inputs[input].Memo;
+        const int lines = MemoLineCount(box);
+        QTest::mouseClick(window->Inputs[input].More, Qt::LeftButton);
+        if (lines * 20 > 43) {
+            QCOMPARE(box->height(), lines * 20);
+            QCOMPARE(box->palette().color(QPalette::Base), QColor(255, 255, 200));
+        } else {
+            QCOMPARE(box->height(), 43);
+            QCOMPARE(box->palette().color(QPalette::Base), collapsed);
+        }
+        QTest::mouseClick(window->Inputs[input].More, Qt::LeftButton);
+        QCOMPARE(box->height(), 43);
+        QCOMPARE(box->palette().color(QPalette::Base), collapsed);
+    }
+    // The threshold is exercised on both sides.
+    QCOMPARE(MemoLineCount(window->Inputs[1].Memo), 1);
+    QVERIFY(MemoLineCount(window->Inputs[7].Memo) <= 1);
+    QVERIFY(MemoLineCount(window->Inputs[4].Memo) >= 3);
+    QVERIFY(MemoLineCount(window->Inputs[5].Memo) <= 2);
+}
+
+void TestFormKeyPress::showMoreCollapsesTheOtherRow() {
+    TTestDrive drive;
+    QByteArray longMacro;
+    for (int i = 0; i < 60; ++i)
+        longMacro += "{f2}{space}";
+    drive.WritePedals("{lpedal}>" + longMacro + "\n{mpedal}>" + longMacro + '\n');
+    const auto window = drive.OpenWindow();
+    QTextEdit* left = window->Inputs[1].Memo;
+    QTextEdit* middle = window->Inputs[2].Memo;
+    window->Inputs[1].More->click();
+    QVERIFY(left->height() > 43);
+    window->Inputs[2].More->click();
+    QCOMPARE(left->height(), 43);
+    QCOMPARE(left->palette().color(QPalette::Base), window->MemoDefaultColor);
+    QVERIFY(middle->height() > 43);
+    // An expanded box stays expanded when its text is drawn again.
+    window->RefreshMacroDisplay(false);
+    QVERIFY(middle->height() > 43);
+}
+
+void TestFormKeyPress::windowSize_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("window");
+    QTest::addRow("1024 wide") << QSize(1024, 768) << QSize(1004, 675);
+    QTest::addRow("1280 x 800") << QSize(1280, 800) << QSize(1106, 675);
+    QTest::addRow("800 x 600") << QSize(800, 600) << QSize(780, 580);
+    QTest::addRow("exactly the window") << QSize(1106, 675) << QSize(1106, 675);
+    QTest::addRow("one short each way") << QSize(1105, 674) << QSize(1085, 654);
+}
+
+void TestFormKeyPress::windowSize() {
+    QFETCH(QSize, screen);
+    QFETCH(QSize, window);
+    QCOMPARE(WindowSizeForScreen(screen), window);
+}
+
+void TestFormKeyPress::windowFitsTheScreen() {
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    const auto window = drive.OpenWindow();
+    QCOMPARE(window->size(), WindowSizeForScreen(window->screen()->geometry().size()));
+}
+
+void TestFormKeyPress::help_data() {
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("opened");
+    QTest::addRow("both") << QStringList{"TD3 Config App Help.pdf", "TD3 Quillex App Help.pdf"}
+                          << "TD3 Config App Help.pdf";
+    QTest::addRow("only Quillex") << QStringList{"TD3 Quillex App Help.pdf"}
+                                  << "TD3 Quillex App Help.pdf";
+    QTest::addRow("neither") << QStringList{} << "";
+}
+
+void TestFormKeyPress::help() {
+    QFETCH(QStringList, present);
+    QFETCH(QString, opened);
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    for (const QString& name : present)
+        TTestDrive::Write(drive.Root + name, "%PDF-1.4\n");
+    const auto window = drive.OpenWindow();
+    window->bSingleKey->setFocus();
+
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    TDialogAnswerer answerer;
+    if (opened.isEmpty())
+        answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    window->bHelp->click();
+    QVERIFY(window->pmHelp->isVisible());
+    QCOMPARE(window->pmHelp->actions(), (QList<QAction*>{window->miHelp, window->miAbout}));
+    window->miHelp->trigger();
+    window->pmHelp->close();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    if (opened.isEmpty()) {
+        QVERIFY(catcher.Opened.isEmpty());
+        QCOMPARE(answerer.Seen.size(), 1);
+        QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Help"));
+        QCOMPARE(answerer.Seen[0].Message, QStringLiteral("Help file not found!"));
+        QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
+    } else {
+        QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(drive.Root + opened)});
+        QVERIFY(answerer.Seen.isEmpty());
+    }
+}
+
+void TestFormKeyPress::about() {
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    TTestDrive::Write(Locations().VersionFilePath, "TD3\nFirmware V4.2\n");
+    const auto window = drive.OpenWindow();
+    window->bJack1->click();
+    QString firmware;
+    TDialogAnswerer answerer;
+    answerer.Then([&firmware](QWidget* about) {
+        firmware = about->findChild<QLabel*>(QStringLiteral("lblFirmware"))->text();
+        QTest::keyClick(about, Qt::Key_Return);
+    });
+    window->miAbout->trigger();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(firmware, QStringLiteral(u"Pedal \u2013 Firmware version : 4.2"));
+    // The edit goes on untouched.
+    QVERIFY(window->Editing);
+    QCOMPARE(window->KeyService->CurrentInput, 4);
+}
+
+void TestFormKeyPress::exitReleasesTheServices() {
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    const auto window = drive.OpenWindow();
+    window->bExit->click();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->KeyService);
+    QVERIFY(!window->FileService);
+}
+
+QTEST_MAIN(TestFormKeyPress)
+#include "tst_u_form_keypress.moc"
