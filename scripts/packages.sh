@@ -2,12 +2,16 @@
 # benchmarks need, installed in one go, and only those that are missing.
 QUILLEX_PACKAGES=(
     cmake ninja-build g++ qt6-base-dev libbenchmark-dev
+    fonts-dejavu-core fonts-liberation2
 )
 
+# ensure_packages [PACKAGE...]: the project's packages, or those named.
 ensure_packages() {
+    local wanted=("$@")
+    ((${#wanted[@]})) || wanted=("${QUILLEX_PACKAGES[@]}")
     local missing=()
     local package
-    for package in "${QUILLEX_PACKAGES[@]}"; do
+    for package in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
