@@ -780,6 +780,10 @@ void TFormKeyPress::miSpecialClick(QAction* sender) {
     else if (tag == tagMacro)
         SetActionMode(1);
 
+    // A row chosen counts as an action between a modifier's press and its
+    // release: Shift held for a Shift-click is not also a Shift of its own.
+    LastKeyDown = 0;
+
     const QString name = sender->objectName();
     const auto row = std::find_if(std::begin(SpecialRows), std::end(SpecialRows),
                                   [&name](const TSpecialRow& r) { return name == Latin(r.Name); });

@@ -338,6 +338,7 @@ void TestFormKeyPress::help() {
         answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     window->bHelp->click();
     QVERIFY(window->pmHelp->isVisible());
+    QCOMPARE(window->pmHelp->pos(), window->bHelp->mapToGlobal(QPoint(0, 0)));
     QCOMPARE(window->pmHelp->actions(), (QList<QAction*>{window->miHelp, window->miAbout}));
     window->miHelp->trigger();
     window->pmHelp->close();

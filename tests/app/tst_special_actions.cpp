@@ -1,0 +1,253 @@
+#include "app/u_form_keypress.h"
+#include "keys/u_key_service.h"
+
+#include "dialog_answerer.h"
+#include "key_list_notation.h"
+#include "keyboard.h"
+#include "test_drive.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+class TestSpecialActions : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rows_data();
+    void rows();
+    void effects_data();
+    void effects();
+    void differentPressRelease_data();
+    void differentPressRelease();
+    void menuOpensAtTheButton();
+
+private:
+    QAction* Row(const QString& name) const;
+    TTestDrive* Drive = nullptr;
+    std::unique_ptr<TFormKeyPress> Window;
+};
+
+void TestSpecialActions::init() {
+    Drive = new TTestDrive;
+    Drive->WritePedals("[lpedal]>[escape]\n");
+    Window = Drive->OpenWindow();
+    QVERIFY(Window);
+}
+
+void TestSpecialActions::cleanup() {
+    Window.reset();
+    delete Drive;
+}
+
+QAction* TestSpecialActions::Row(const QString& name) const {
+    for (QAction* action : Window->pmSpecial->actions()) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+// clang-format off
+void TestSpecialActions::rows_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("kind"); // separator, header, or the row's tag
+    const QList<QStringList> rows = {
+        {"separator0_1", "", "separator"}, {"mouseHeader", "MOUSE ACTIONS", "header"},
+        {"separator0_2", "", "separator"}, {"miLeftMouse", "Left Mouse Click", "3"},
+        {"miMouseDblClick", "Left Mouse Double Click", "1"}, {"miMiddleMouse", "Middle Mouse Click", "3"},
+        {"miRightMouse", "Right Mouse Click", "3"}, {"separator1_1", "", "separator"},
+        {"editingHeader", "EDITING TOOLS", "header"}, {"separator1_2", "", "separator"},
+        {"miCut", "Cut", "1"}, {"miCopy", "Copy", "1"}, {"miPaste", "Paste", "1"},
+        {"miSelectAll", "Select All", "1"}, {"miUndo", "Undo", "1"},
+        {"separator2_1", "", "separator"}, {"mediaHeader", "MEDIA CONTROLS", "header"},
+        {"separator2_2", "", "separator"}, {"miVolMute", "Mute", "2"},
+        {"miVolPlus", "Volume Up", "2"}, {"miVolMin", "Volume Down", "2"},
+        {"miPlay", "Play/Pause", "2"}, {"miPrev", "Previous Track", "2"},
+        {"miNext", "Next Track", "2"}, {"separator3_1", "", "separator"},
+        {"commonHeader", "COMMONLY USED SHORTCUTS", "header"}, {"separator3_2", "", "separator"},
+        {"miWebFwd", "Web Browser Forward", "1"}, {"miWebBack", "Web Browser Back", "1"},
+        {"miCmdTab", "Cmd + Tab", "1"}, {"miSnipClip", "Snip to File", "1"},
+        {"miSnipFile", "Snip to Clipboard", "1"}, {"miForceQuit", "Force Quit", "1"},
+        {"separator4_1", "", "separator"}, {"commonResponse", "PEDAL RESPONSE", "header"},
+        {"separator4_2", "", "separator"}, {"miSpeed1", "Slow Output (speed1)", "1"},
+        {"miSpeed3", "Default Output (speed3)", "1"}, {"miSpeed5", "Fast Output (speed5)", "1"},
+        {"mi125", "Short Delay (125ms)", "1"}, {"mi500", "Long Delay (500ms)", "1"},
+        {"miDifPressRel", "Different Press && Release", "1"},
+    };
+    for (int i = 0; i < rows.size(); ++i)
+        QTest::addRow("%d %s", i + 1, qPrintable(rows[i][0])) << i << rows[i][0] << rows[i][1] << rows[i][2];
+}
+// clang-format on
+
+void TestSpecialActions::rows() {
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, kind);
+    const QList<QAction*> actions = Window->pmSpecial->actions();
+    QCOMPARE(actions.size(), 42);
+    QAction* action = actions[index];
+    QCOMPARE(action->objectName(), name);
+    QCOMPARE(action->isSeparator(), kind == QStringLiteral("separator"));
+    if (kind != QStringLiteral("separator"))
+        QCOMPARE(action->text(), caption);
+    QCOMPARE(action->font().bold(), kind == QStringLiteral("header"));
+    if (kind != QStringLiteral("separator") && kind != QStringLiteral("header"))
+        QCOMPARE(action->data().toInt(), kind.toInt());
+}
+
+void TestSpecialActions::effects_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("startMacro");
+    QTest::addColumn<bool>("shiftHeld");
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<bool>("macro");
+    QTest::addColumn<QString>("shown");
+
+    // Each edit starts with "a" typed in the given mode.
+    QTest::addRow("Cut from single") << "miCut" << false << false << "x@W" << true << "{cmd+x}";
+    QTest::addRow("Cut in macro") << "miCut" << true << false << "a|x@W" << true << "a{cmd+x}";
+    QTest::addRow("Copy") << "miCopy" << true << false << "a|c@W" << true << "a{cmd+c}";
+    QTest::addRow("Paste") << "miPaste" << true << false << "a|v@W" << true << "a{cmd+v}";
+    QTest::addRow("Select All") << "miSelectAll" << true << false << "a|a@W" << true << "a{cmd+a}";
+    QTest::addRow("Undo") << "miUndo" << true << false << "a|z@W" << true << "a{cmd+z}";
+    QTest::addRow("Mute from macro") << "miVolMute" << true << false << "mute" << false << "[mute]";
+    QTest::addRow("Volume Up") << "miVolPlus" << false << false << "vol+" << false << "[vol+]";
+    QTest::addRow("Volume Down") << "miVolMin" << false << false << "vol-" << false << "[vol-]";
+    QTest::addRow("Play") << "miPlay" << false << false << "play" << false << "[play]";
+    QTest::addRow("Previous") << "miPrev" << false << false << "prev" << false << "[prev]";
+    QTest::addRow("Next") << "miNext" << false << false << "next" << false << "[next]";
+    QTest::addRow("Left click single, Shift held")
+        << "miLeftMouse" << false << true << "lmouse" << false << "[lmouse]";
+    QTest::addRow("Left click macro, Shift held")
+        << "miLeftMouse" << true << true << "a|lmouse@S" << true << "a{shift+lmouse}";
+    QTest::addRow("Middle click") << "miMiddleMouse" << true << false << "a|mmouse" << true
+                                  << "a{mmouse}";
+    QTest::addRow("Right click") << "miRightMouse" << false << false << "rmouse" << false
+                                 << "[rmouse]";
+    QTest::addRow("Double click") << "miMouseDblClick" << false << false << "lmouse|d125|lmouse"
+                                  << true << "{lmouse-dblclick}";
+    QTest::addRow("Forward") << "miWebFwd" << true << false << "a|right@W" << true
+                             << "a{cmd+right}";
+    QTest::addRow("Back") << "miWebBack" << true << false << "a|left@W" << true << "a{cmd+left}";
+    QTest::addRow("Cmd + Tab") << "miCmdTab" << true << false << "a|tab@W" << true << "a{cmd+tab}";
+    QTest::addRow("Snip to File") << "miSnipClip" << true << false << "a|4@S,W" << true
+                                  << "a{shift+cmd+4}";
+    QTest::addRow("Snip to Clipboard")
+        << "miSnipFile" << true << false << "a|4@S,C,W" << true << "a{shift+ctrl+cmd+4}";
+    QTest::addRow("Force Quit") << "miForceQuit" << true << false << "a|escape@W,A" << true
+                                << "a{cmd+opt+escape}";
+    QTest::addRow("speed1") << "miSpeed1" << true << false << "a|speed1" << true << "a{speed1}";
+    QTest::addRow("speed3") << "miSpeed3" << false << false << "speed3" << true << "{speed3}";
+    QTest::addRow("speed5") << "miSpeed5" << true << false << "a|speed5" << true << "a{speed5}";
+    QTest::addRow("125 ms") << "mi125" << true << false << "a|d125" << true << "a{d125}";
+    QTest::addRow("500 ms") << "mi500" << true << false << "a|d500" << true << "a{d500}";
+    QTest::addRow("a header does nothing") << "mediaHeader" << true << false << "a" << true << "a";
+}
+
+void TestSpecialActions::effects() {
+    QFETCH(QString, row);
+    QFETCH(bool, startMacro);
+    QFETCH(bool, shiftHeld);
+    QFETCH(QString, entries);
+    QFETCH(bool, macro);
+    QFETCH(QString, shown);
+    TKeyboard keys(Window.get());
+    Window->bJack1->click();
+    if (startMacro)
+        Window->bMultipleKeys->click();
+    keys.Tap(Qt::Key_A);
+    if (shiftHeld)
+        keys.Down(Qt::Key_Shift);
+    QAction* action = Row(row);
+    QVERIFY(action);
+    action->trigger();
+    if (shiftHeld)
+        keys.Up(Qt::Key_Shift);
+    const TKeyList* list = Window->KeyService->InputList(4);
+    QCOMPARE(KeyListNotation(*list), entries);
+    QCOMPARE(list->IsMacro, macro);
+    QCOMPARE(Window->bMultipleKeys->isChecked(), macro);
+    QCOMPARE(Window->memoConfig->toPlainText(), shown);
+}
+
+void TestSpecialActions::differentPressRelease_data() {
+    QTest::addColumn<QString>("before"); // rows chosen first, in macro mode unless "single"
+    QTest::addColumn<QString>("answer"); // empty: no question
+    QTest::addColumn<QString>("entries");
+    QTest::addRow("after Cut, Yes") << "miCut"
+                                    << "Yes"
+                                    << "x@W!";
+    QTest::addRow("after Cut, No") << "miCut"
+                                   << "No"
+                                   << "x@W|sep";
+    QTest::addRow("after Cut, closed") << "miCut"
+                                       << "close"
+                                       << "x@W|sep";
+    QTest::addRow("after a plain click") << "miLeftMouse"
+                                         << ""
+                                         << "lmouse|sep";
+    QTest::addRow("after speed1") << "miSpeed1"
+                                  << ""
+                                  << "speed1|sep";
+    QTest::addRow("on an empty list") << ""
+                                      << ""
+                                      << "sep";
+    QTest::addRow("first choice in single mode") << "single"
+                                                 << ""
+                                                 << "sep";
+}
+
+void TestSpecialActions::differentPressRelease() {
+    QFETCH(QString, before);
+    QFETCH(QString, answer);
+    QFETCH(QString, entries);
+    TKeyboard keys(Window.get());
+    Window->bJack2->click();
+    if (before == QStringLiteral("single")) {
+        keys.Tap(Qt::Key_B);
+    } else {
+        Window->bMultipleKeys->click();
+        if (!before.isEmpty())
+            Row(before)->trigger();
+    }
+    TDialogAnswerer answerer;
+    if (answer == QStringLiteral("close"))
+        answerer.Then(TDialogAnswerer::Close());
+    else if (!answer.isEmpty())
+        answerer.Then(TDialogAnswerer::Press(answer));
+    Row(QStringLiteral("miDifPressRel"))->trigger();
+
+    if (answer.isEmpty()) {
+        QVERIFY(answerer.Seen.isEmpty());
+    } else {
+        QCOMPARE(answerer.Seen.size(), 1);
+        QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Different Press & Release"));
+        QCOMPARE(answerer.Seen[0].Message,
+                 QStringLiteral("Add \"Different Press & Release\" to current macro?"));
+        QCOMPARE(answerer.Seen[0].Buttons,
+                 (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    }
+    QCOMPARE(KeyListNotation(*Window->KeyService->InputList(5)), entries);
+    QVERIFY(Window->KeyService->InputList(5)->IsMacro);
+    if (answer == QStringLiteral("Yes"))
+        QCOMPARE(Window->memoConfig->toPlainText(), QStringLiteral(u"{cmd+x+{\u2423}}"));
+}
+
+void TestSpecialActions::menuOpensAtTheButton() {
+    QVERIFY(!Window->bSpecialAction->isEnabled());
+    Window->bLeft->click();
+    QVERIFY(Window->bSpecialAction->isEnabled());
+    QTest::mouseClick(Window->bSpecialAction, Qt::LeftButton);
+    QTRY_VERIFY(Window->pmSpecial->isVisible());
+    Window->pmSpecial->close();
+}
+
+QTEST_MAIN(TestSpecialActions)
+#include "tst_special_actions.moc"
