@@ -1,0 +1,392 @@
+#include "app/u_form_keypress.h"
+#include "config/u_file_service.h"
+#include "keys/u_key_service.h"
+#include "support/dialog_icons.h"
+
+#include "dialog_answerer.h"
+#include "key_list_notation.h"
+#include "keyboard.h"
+#include "test_drive.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QByteArray Sample = "# my pedals\n"
+                          "[lpedal]>[escape]\n"
+                          "{mpedal}>{-win}{c}{+win}\n"
+                          "[rpedal]>\n"
+                          "[jack1]>\n"
+                          "\n"
+                          "[jack2]>\n"
+                          "[jack3]>\n"
+                          "[jack4]>\n";
+
+// The sample with other lines for the inputs; the rest as in the sample.
+QByteArray SampleWith(QByteArray left, QByteArray jack1) {
+    QByteArray expected = Sample;
+    if (!left.isEmpty())
+        expected.replace("[lpedal]>[escape]", left);
+    if (!jack1.isEmpty())
+        expected.replace("[jack1]>\n", QByteArray(jack1 + '\n'));
+    return expected;
+}
+
+const QString SaveDone =
+    QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO IMPLEMENT CHANGES.");
+
+// Files this process writes stay under a size, so a save fails as on a full drive.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Saved); }
+
+private:
+    rlimit Saved{};
+};
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void editAndSaveWritesExactBytes();
+    void saveWhileEditing_data();
+    void saveWhileEditing();
+    void saveAsNewFile();
+    void keysInTheSaveDialogAreNotCaptured();
+    void newFileSavesThroughTheDialog();
+    void openAnotherFile_data();
+    void openAnotherFile();
+    void declineThenCancelOpenKeepsTheMacros();
+    void saveFailureKeepsTheOldFile();
+    void saveOnAVanishedFile();
+    void close_data();
+    void close();
+
+private:
+    void EditJack1ToControlC();
+    TTestDrive* Drive = nullptr;
+    std::unique_ptr<TFormKeyPress> Window;
+    std::unique_ptr<TKeyboard> Keys;
+};
+
+void TestFileCommands::init() {
+    Drive = new TTestDrive;
+    Drive->WritePedals(Sample);
+    Window = Drive->OpenWindow();
+    QVERIFY(Window);
+    Keys = std::make_unique<TKeyboard>(Window.get());
+}
+
+void TestFileCommands::cleanup() {
+    Keys.reset();
+    Window.reset();
+    delete Drive;
+}
+
+void TestFileCommands::EditJack1ToControlC() {
+    Window->bJack1->click();
+    Window->bMultipleKeys->click();
+    Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_C);
+    Window->bDone->click();
+    QVERIFY(Window->bSave->isEnabled());
+}
+
+void TestFileCommands::editAndSaveWritesExactBytes() {
+    EditJack1ToControlC();
+    QImage icon;
+    TDialogAnswerer answerer;
+    answerer.Then([&icon](QWidget* dialog) {
+        icon = dialog->findChild<QLabel*>(QStringLiteral("imgDialog"))->pixmap().toImage();
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    Window->bSave->click();
+    QCOMPARE(Drive->ReadPedals(), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Save"));
+    QCOMPARE(answerer.Seen[0].Message, SaveDone);
+    QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(icon, DialogIcon(3).toImage()); // the question icon, as the device's makers chose
+    QCOMPARE(Window->lblFileName->text(), Drive->PedalsPath());
+    QVERIFY(!Window->bSave->isEnabled());
+    QVERIFY(!Window->Inputs[4].Marker->isVisible());
+    QVERIFY(Drive->Reports().isEmpty());
+}
+
+void TestFileCommands::saveWhileEditing_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addRow("Yes applies the edit")
+        << "Yes" << SampleWith("[lpedal]>[F7]", "{jack1}>{-ctrl}{c}{+ctrl}");
+    QTest::addRow("No writes the earlier macro")
+        << "No" << SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}");
+    QTest::addRow("Cancel writes nothing") << "Cancel" << Sample;
+}
+
+void TestFileCommands::saveWhileEditing() {
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, written);
+    EditJack1ToControlC();
+    Window->bLeft->click();
+    Keys->Tap(Qt::Key_F7);
+
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(answer));
+    if (answer != QStringLiteral("Cancel"))
+        answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Window->bSave->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Apply changes"));
+    QCOMPARE(Drive->ReadPedals(), written);
+    if (answer == QStringLiteral("Cancel")) {
+        QVERIFY(Window->Editing);
+        QCOMPARE(KeyListNotation(*Window->KeyService->InputList(1)), QStringLiteral("F7"));
+        QVERIFY(Window->bSave->isEnabled());
+    } else {
+        QVERIFY(!Window->Editing);
+        QVERIFY(!Window->bSave->isEnabled());
+    }
+}
+
+void TestFileCommands::saveAsNewFile() {
+    EditJack1ToControlC();
+    const QString other = Drive->Root + QStringLiteral("active/other.txt");
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::ChooseFile(other))
+        .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Window->bSaveAs->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[1].Message, SaveDone);
+    QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QCOMPARE(Drive->ReadPedals(), Sample);
+    QCOMPARE(Window->lblFileName->text(), other);
+    QVERIFY(!Window->FileService->IsNewFile);
+    QVERIFY(!Window->SaveDialogOpen);
+
+    // Later saves go to the new place.
+    Window->bLeft->click();
+    Keys->Tap(Qt::Key_F8);
+    Window->bDone->click();
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Window->bSave->click();
+    QCOMPARE(TTestDrive::Read(other), SampleWith("[lpedal]>[F8]", "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QCOMPARE(Drive->ReadPedals(), Sample);
+}
+
+void TestFileCommands::keysInTheSaveDialogAreNotCaptured() {
+    Window->bLeft->click();
+    Keys->Tap(Qt::Key_F9);
+    bool dialogOpenSeen = false;
+    TDialogAnswerer answerer;
+    answerer.Then([this, &dialogOpenSeen](QWidget* dialog) {
+        dialogOpenSeen = Window->SaveDialogOpen;
+        QTest::keyClick(dialog, Qt::Key_Q);
+        QTest::keyClick(Window->memoConfig, Qt::Key_W);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    Window->bSaveAs->click();
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY(dialogOpenSeen);
+    QVERIFY(!Window->SaveDialogOpen);
+    QCOMPARE(KeyListNotation(*Window->KeyService->InputList(1)), QStringLiteral("F9"));
+    QVERIFY(Window->Editing);
+    QCOMPARE(Drive->ReadPedals(), Sample); // cancelling writes nothing
+}
+
+void TestFileCommands::newFileSavesThroughTheDialog() {
+    Window.reset();
+    QVERIFY(QFile::remove(Drive->PedalsPath()));
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("Yes")));
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    QCOMPARE(Window->lblFileName->text(), QStringLiteral("[New file]"));
+
+    Window->bRight->click();
+    Keys->Tap(Qt::Key_Space);
+    Window->bDone->click();
+    QString proposed;
+    answerer
+        .Then([&proposed, this](QWidget* dialog) {
+            proposed = qobject_cast<QFileDialog*>(dialog)->selectedFiles().value(0);
+            TDialogAnswerer::ChooseFile(Drive->PedalsPath())(dialog);
+        })
+        .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Window->bSave->click();
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY2(proposed.endsWith(QStringLiteral("/pedals.txt")), qPrintable(proposed));
+    QCOMPARE(Drive->ReadPedals(), QByteArray("[lpedal]>\n[mpedal]>\n[rpedal]>[space]\n[jack1]>\n"
+                                             "[jack2]>\n[jack3]>\n[jack4]>\n"));
+    QVERIFY(!Window->FileService->IsNewFile);
+    QCOMPARE(Window->lblFileName->text(), Drive->PedalsPath());
+}
+
+void TestFileCommands::openAnotherFile_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("answer");
+    QTest::addRow("no changes: the dialog at once") << false << "";
+    QTest::addRow("changes declined") << true << "No";
+    QTest::addRow("changes saved first") << true << "Yes";
+}
+
+void TestFileCommands::openAnotherFile() {
+    QFETCH(bool, changed);
+    QFETCH(QString, answer);
+    const QString other = Drive->Root + QStringLiteral("active/other.txt");
+    TTestDrive::Write(other, "{jack3}>{a}{b}\n");
+    if (changed)
+        EditJack1ToControlC();
+
+    TDialogAnswerer answerer;
+    if (changed)
+        answerer.Then(TDialogAnswerer::Press(answer));
+    if (answer == QStringLiteral("Yes"))
+        answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    answerer.Then(TDialogAnswerer::ChooseFile(other));
+    Window->bOpenFile->click();
+    QVERIFY(answerer.AllAnswered());
+    if (changed) {
+        QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Save"));
+        QCOMPARE(answerer.Seen[0].Message,
+                 QStringLiteral("Do you want to save changes to the pedal configuration file?"));
+    }
+    QCOMPARE(Drive->ReadPedals(), answer == QStringLiteral("Yes")
+                                      ? SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}")
+                                      : Sample);
+    QCOMPARE(Window->lblFileName->text(), other);
+    QCOMPARE(Window->Inputs[6].Memo->toPlainText(), QStringLiteral("ab"));
+    QCOMPARE(Window->Inputs[1].Memo->toPlainText(), QString());
+    QVERIFY(!Window->bSave->isEnabled());
+    QVERIFY(!Window->Inputs[4].Marker->isVisible());
+}
+
+void TestFileCommands::declineThenCancelOpenKeepsTheMacros() {
+    EditJack1ToControlC();
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("No"))).Then(TDialogAnswerer::Cancel());
+    Window->bOpenFile->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(Window->Inputs[4].Memo->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QVERIFY(!Window->bSave->isEnabled());
+    QVERIFY(!Window->Inputs[4].Marker->isVisible());
+
+    // "Save as" still writes them.
+    const QString other = Drive->Root + QStringLiteral("active/kept.txt");
+    answerer.Then(TDialogAnswerer::ChooseFile(other))
+        .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Window->bSaveAs->click();
+    QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+}
+
+void TestFileCommands::saveFailureKeepsTheOldFile() {
+    // Large enough that the new file cannot be written under the limit below.
+    const QByteArray large = Sample + "# " + QByteArray(64 * 1024, 'n') + '\n';
+    Drive->WritePedals(large);
+    TDialogAnswerer answerer;
+    QVERIFY(Window->LoadConfiguration(Drive->PedalsPath()));
+    EditJack1ToControlC();
+
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    {
+        TFileSizeLimit limit(16 * 1024);
+        Window->bSave->click();
+    }
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(Drive->ReadPedals(), large);
+    QCOMPARE(Drive->ErrorBoxes.size(), 1);
+    QVERIFY(Drive->ErrorBoxes[0].startsWith(QStringLiteral("Error saving file: ") +
+                                            Drive->PedalsPath() + QStringLiteral(", ")));
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Save"));
+    QCOMPARE(answerer.Seen[0].Message,
+             QStringLiteral("Error saving configuration file: ") + Drive->ErrorBoxes[0]);
+    QCOMPARE(Drive->Reports().size(), 1);
+    QVERIFY(Window->bSave->isEnabled());
+    QCOMPARE(Window->Modified, 1);
+    QVERIFY(Window->Inputs[4].Marker->isVisible());
+    QCOMPARE(QDir(Drive->Root + QStringLiteral("active")).entryList(QDir::Files),
+             (QStringList{QStringLiteral("pedals.txt")}));
+}
+
+void TestFileCommands::saveOnAVanishedFile() {
+    EditJack1ToControlC();
+    QVERIFY(QFile::remove(Drive->PedalsPath())); // the drive was pulled, say
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Window->bSave->click();
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Error"));
+    QCOMPARE(answerer.Seen[0].Message, QStringLiteral("File is not valid: ") + Drive->PedalsPath());
+    QVERIFY(Window->bSave->isEnabled());
+    QVERIFY(!QFileInfo::exists(Drive->PedalsPath()));
+}
+
+void TestFileCommands::close_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<bool>("closes");
+    QTest::addRow("nothing to save") << false << "" << false << true;
+    QTest::addRow("Yes saves and closes") << true << "Yes" << false << true;
+    QTest::addRow("No closes without saving") << true << "No" << false << true;
+    QTest::addRow("Yes with a failed save stays open") << true << "Yes" << true << false;
+}
+
+void TestFileCommands::close() {
+    QFETCH(bool, changed);
+    QFETCH(QString, answer);
+    QFETCH(bool, failing);
+    QFETCH(bool, closes);
+    if (changed)
+        EditJack1ToControlC();
+    if (failing)
+        QVERIFY(QDir().mkpath(Drive->Root + QStringLiteral("active/pedals.txt.blocker")));
+    if (failing) // a folder in the file's place: the new file cannot replace it
+        QVERIFY(QFile::remove(Drive->PedalsPath()) &&
+                QDir().rename(Drive->Root + QStringLiteral("active/pedals.txt.blocker"),
+                              Drive->PedalsPath()));
+
+    TDialogAnswerer answerer;
+    if (changed) {
+        answerer.Then(TDialogAnswerer::Press(answer));
+        if (answer == QStringLiteral("Yes"))
+            answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    }
+    QCOMPARE(Window->close(), closes);
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(Window->isVisible(), !closes);
+    if (changed && !failing)
+        QCOMPARE(Drive->ReadPedals(), answer == QStringLiteral("Yes")
+                                          ? SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}")
+                                          : Sample);
+    if (!closes) {
+        // The changes are still there to be saved elsewhere.
+        QCOMPARE(Window->Modified, 1);
+        QVERIFY(Window->bSave->isEnabled());
+        QCOMPARE(Window->Inputs[4].Memo->toPlainText(), QStringLiteral("{ctrl+c}"));
+        QVERIFY(Window->KeyService && Window->FileService);
+        QCOMPARE(answerer.Seen.last().Title, QStringLiteral("Save"));
+        QVERIFY(answerer.Seen.last().Message.startsWith(
+            QStringLiteral("Error saving configuration file: ")));
+    } else {
+        QVERIFY(!Window->KeyService && !Window->FileService);
+    }
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_file_commands.moc"

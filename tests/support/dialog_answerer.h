@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -61,7 +63,13 @@ public:
         return [path](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             QVERIFY(files);
-            files->selectFile(path);
+            const QFileInfo chosen(path);
+            files->setDirectory(chosen.absolutePath());
+            // Typed into the name box, as a person would: selectFile() leaves a
+            // box that has the focus alone.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(chosen.fileName());
             static_cast<QDialog*>(files)->accept(); // checks the choice as the dialog would
         };
     }
@@ -95,7 +103,9 @@ private:
         Seen.append(seen);
         TAnswer answer = std::move(Answers.front());
         Answers.pop_front();
-        answer(dialog);
+        // Answered from the event loop rather than from this poll, so that a
+        // dialog the answer itself opens can be answered in turn.
+        QTimer::singleShot(0, dialog, [dialog, answer] { answer(dialog); });
     }
 
     QTimer Poll;
