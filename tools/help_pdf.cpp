@@ -34,7 +34,6 @@ int main(int argc, char* argv[]) {
     document.setDefaultFont(font);
     document.setDefaultStyleSheet(QStringLiteral("code { font-family: monospace; }"));
     document.setMarkdown(QString::fromUtf8(guide.readAll()));
-    document.setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
     document.print(&pdf);
     return 0;
 }
