@@ -208,6 +208,7 @@ void TKeyService::BuildKeyTable() {
     KeyIndex.fill(-1);
     ActionIndex.fill(-1);
     TokenIndex.fill({});
+    CharacterIndex.fill(-1);
     for (qsizetype row = 0; row < KeyTable.Count(); ++row) {
         const TKey& key = KeyTable.Items(row);
         qint16* codeSlot = nullptr;
@@ -230,6 +231,8 @@ void TKeyService::BuildKeyTable() {
             slot = (slot + 1) % TokenIndex.size();
         if (TokenIndex[slot].Row < 0)
             TokenIndex[slot] = {low, high, qint16(row)};
+        if (high == 0 && low < CharacterIndex.size() && CharacterIndex[low] < 0)
+            CharacterIndex[low] = qint16(row);
     }
     LetterKeys = {FindKeyByCode(16), FindKeyByCode(17), FindKeyByCode(18), FindKeyByCode(91)};
 }
@@ -253,6 +256,11 @@ const TKey* TKeyService::FindKeyByToken(QStringView token) const {
 }
 
 const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const {
+    // Typed text is mostly one-character tokens: those need no hashing.
+    if (high == 0 && low < CharacterIndex.size()) {
+        const qint16 row = CharacterIndex[low];
+        return row < 0 ? nullptr : &KeyTable.Items(row);
+    }
     for (size_t slot = TokenHash(low, high);; slot = (slot + 1) % TokenIndex.size()) {
         const TTokenSlot& entry = TokenIndex[slot];
         if (entry.Row < 0)

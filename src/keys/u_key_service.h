@@ -85,5 +85,6 @@ private:
     std::array<qint16, 256> KeyIndex;   // rows by key code below 256
     std::array<qint16, 13> ActionIndex; // rows by action code 10000 to 10012
     std::array<TTokenSlot, 512> TokenIndex;
-    std::array<const TKey*, 4> LetterKeys; // Shift, Control, Option, Command
+    std::array<qint16, 128> CharacterIndex; // rows by one-character token
+    std::array<const TKey*, 4> LetterKeys;  // Shift, Control, Option, Command
 };
