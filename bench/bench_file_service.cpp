@@ -1,5 +1,7 @@
 // Loading and saving a large configuration: long macro lines between many note
-// lines, at two sizes ten times apart, so that any growth per line shows.
+// lines, at two sizes ten times apart, so that any growth per line shows. Both
+// sizes are larger than the processor's caches, so that they compare like with
+// like.
 #include "config/u_file_service.h"
 #include "config/u_log_files.h"
 
@@ -77,8 +79,8 @@ void BM_SaveFile(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LoadFile)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveFile)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     // By default glibc hands the memory of a freed configuration back to the
     // kernel, and the next load pays to fault tens of megabytes in again (on a
