@@ -40,41 +40,43 @@ QString BenchFolder() {
                : QDir::tempPath() + QStringLiteral("/quillex-XXXXXX");
 }
 
+// A configuration of the given size in a fresh folder, removed afterwards.
+struct TSample {
+    explicit TSample(benchmark::State& state)
+        : Folder(BenchFolder()), Path(Folder.filePath(QStringLiteral("pedals.txt"))),
+          Content(LargeConfiguration(state.range(0))) {
+        QFile file(Path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size())
+            state.SkipWithError("cannot write the sample");
+    }
+    QTemporaryDir Folder;
+    QString Path;
+    QByteArray Content;
+};
+
 void BM_LoadFile(benchmark::State& state) {
-    QTemporaryDir folder(BenchFolder());
-    const QString path = folder.filePath(QStringLiteral("pedals.txt"));
-    const QByteArray content = LargeConfiguration(state.range(0));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        state.SkipWithError("cannot write the sample");
-    file.close();
+    const TSample sample(state);
     for (auto _ : state) {
         TFileService service;
         QString error;
-        service.LoadFile(path, error);
+        service.LoadFile(sample.Path, error);
         benchmark::DoNotOptimize(service.Lines.size());
         if (!error.isEmpty())
             state.SkipWithError("load failed");
     }
-    state.SetBytesProcessed(state.iterations() * content.size());
+    state.SetBytesProcessed(state.iterations() * sample.Content.size());
 }
 
 void BM_SaveFile(benchmark::State& state) {
-    QTemporaryDir folder(BenchFolder());
-    const QString path = folder.filePath(QStringLiteral("pedals.txt"));
-    const QByteArray content = LargeConfiguration(state.range(0));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        state.SkipWithError("cannot write the sample");
-    file.close();
+    const TSample sample(state);
     TFileService service;
     QString error;
-    service.LoadFile(path, error);
+    service.LoadFile(sample.Path, error);
     for (auto _ : state) {
         if (!service.SaveFile(error))
             state.SkipWithError("save failed");
     }
-    state.SetBytesProcessed(state.iterations() * content.size());
+    state.SetBytesProcessed(state.iterations() * sample.Content.size());
 }
 
 } // namespace

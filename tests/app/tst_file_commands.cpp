@@ -4,6 +4,7 @@
 #include "support/dialog_icons.h"
 
 #include "dialog_answerer.h"
+#include "file_size_limit.h"
 #include "key_list_notation.h"
 #include "keyboard.h"
 #include "test_drive.h"
@@ -12,9 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -40,22 +38,6 @@ QByteArray SampleWith(QByteArray left, QByteArray jack1) {
 
 const QString SaveDone =
     QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO IMPLEMENT CHANGES.");
-
-// Files this process writes stay under a size, so a save fails as on a full drive.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Saved); }
-
-private:
-    rlimit Saved{};
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "dialog_answerer.h"
 #include "test_drive.h"
+#include "url_catcher.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -37,14 +38,6 @@ QString RedMask(const QTextEdit* box) {
 }
 
 } // namespace
-
-class TUrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Opened;
-public slots:
-    void Open(const QUrl& url) { Opened.append(url); }
-};
 
 class TestFormKeyPress : public QObject {
     Q_OBJECT
@@ -331,8 +324,7 @@ void TestFormKeyPress::help() {
     const auto window = drive.OpenWindow();
     window->bSingleKey->setFocus();
 
-    TUrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    TUrlCatcher catcher(QStringLiteral("file"));
     TDialogAnswerer answerer;
     if (opened.isEmpty())
         answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
@@ -342,7 +334,6 @@ void TestFormKeyPress::help() {
     QCOMPARE(window->pmHelp->actions(), (QList<QAction*>{window->miHelp, window->miAbout}));
     window->miHelp->trigger();
     window->pmHelp->close();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
     if (opened.isEmpty()) {
         QVERIFY(catcher.Opened.isEmpty());

@@ -6,8 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "file_size_limit.h"
 
 using TPedals = QList<TPedalText>;
 Q_DECLARE_METATYPE(TPedalText)
@@ -41,23 +40,6 @@ TPedals With(TPedals pedals, TPedalInput input, const QString& text, bool isMacr
 QStringList LogReports(const QString& driveRoot) {
     return QDir(driveRoot + QStringLiteral("Logs")).entryList(QDir::Files);
 }
-
-// Keeps the files that this process may write under a size, so that a write
-// fails as a full drive would, even for root.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &Saved); }
-
-private:
-    rlimit Saved{};
-};
 
 } // namespace
 

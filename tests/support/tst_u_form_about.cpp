@@ -2,6 +2,7 @@
 #include "support/u_form_about.h"
 
 #include "dialog_answerer.h"
+#include "url_catcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -11,14 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-class TUrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Opened;
-public slots:
-    void Open(const QUrl& url) { Opened.append(url); }
-};
 
 class TestFormAbout : public QObject {
     Q_OBJECT
@@ -129,12 +122,10 @@ void TestFormAbout::websiteAddress() {
 }
 
 void TestFormAbout::websiteClickOpensTheSite() {
-    TUrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
+    TUrlCatcher catcher(QStringLiteral("http"));
     TFormAbout about;
     about.show();
     QTest::mouseClick(about.lblWebsite, Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(catcher.Opened, QList<QUrl>{QUrl(QStringLiteral("http://www.dorvane.com"))});
 }
 
