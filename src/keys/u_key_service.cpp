@@ -255,7 +255,7 @@ const TKey* TKeyService::FindKeyByToken(QStringView token) const {
     return packed.Valid() ? FindPackedToken(packed.Low, packed.High) : nullptr;
 }
 
-const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const {
+inline const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const {
     // Typed text is mostly one-character tokens: those need no hashing.
     if (high == 0 && low < CharacterIndex.size()) {
         const qint16 row = CharacterIndex[low];
@@ -326,20 +326,25 @@ bool TKeyService::RemoveLastKey() {
 }
 
 void TKeyService::ModifierDown(quint16 code) {
-    const TKey* key = FindKeyByCode(code);
-    if (!key)
-        return;
-    for (const TKey& held : HeldModifiers) {
-        if (held.KeyCode == code)
-            return;
-    }
-    HeldModifiers.Add(key->Clone());
-    UpdateHeldLetters();
+    if (const TKey* key = FindKeyByCode(code))
+        HoldModifier(*key);
 }
 
 void TKeyService::ModifierUp(quint16 code) {
-    if (!FindKeyByCode(code))
-        return;
+    if (FindKeyByCode(code))
+        ReleaseModifier(code);
+}
+
+void TKeyService::HoldModifier(const TKey& key) {
+    for (const TKey& held : HeldModifiers) {
+        if (held.KeyCode == key.KeyCode)
+            return;
+    }
+    HeldModifiers.Add(key);
+    UpdateHeldLetters();
+}
+
+void TKeyService::ReleaseModifier(quint16 code) {
     bool removed = false;
     for (qsizetype i = HeldModifiers.Count() - 1; i >= 0; --i) {
         if (HeldModifiers.Items(i).KeyCode == code) {
@@ -375,7 +380,13 @@ void TKeyService::UpdateHeldLetters() {
     }
     // The same few texts come back again and again while a macro is read.
     for (const TKeyText& known : LetterTexts) {
-        if (known.size() == length && std::equal(letters, letters + length, known->utf16())) {
+        const QStringView text = known.View();
+        if (text.size() != length)
+            continue;
+        qsizetype same = 0;
+        while (same < length && text[same] == letters[same])
+            ++same;
+        if (same == length) {
             HeldLetters = known;
             return;
         }
@@ -518,12 +529,12 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
 
         if (IsModifierCode(key->KeyCode)) {
             if (press) {
-                ModifierDown(key->KeyCode);
+                HoldModifier(*key);
             } else if (release) {
                 // Pressed and released with nothing between: the modifier on its own.
                 if (key->KeyCode == previousCode)
                     list->Add(*key);
-                ModifierUp(key->KeyCode);
+                ReleaseModifier(key->KeyCode);
             } else {
                 list->Add(*key);
             }

@@ -68,6 +68,8 @@ public:
 
 private:
     void BuildKeyTable();
+    void HoldModifier(const TKey& key);
+    void ReleaseModifier(quint16 code);
     void UpdateHeldLetters();
     const TKey* ModifierKeyForLetter(QChar letter) const;
     void ParseMacroItems(TKeyList* list, QStringView text);
