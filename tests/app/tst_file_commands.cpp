@@ -297,6 +297,7 @@ void TestFileCommands::saveFailureKeepsTheOldFile() {
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Save"));
     QCOMPARE(answerer.Seen[0].Message,
              QStringLiteral("Error saving configuration file: ") + Drive->ErrorBoxes[0]);
+    QCOMPARE(answerer.Seen[0].Icon, DialogIcon(1).toImage());
     QCOMPARE(Drive->Reports().size(), 1);
     QVERIFY(Window->bSave->isEnabled());
     QCOMPARE(Window->Modified, 1);
@@ -313,6 +314,7 @@ void TestFileCommands::saveOnAVanishedFile() {
     Window->bSave->click();
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Error"));
+    QCOMPARE(answerer.Seen[0].Icon, DialogIcon(1).toImage());
     QCOMPARE(answerer.Seen[0].Message, QStringLiteral("File is not valid: ") + Drive->PedalsPath());
     QVERIFY(Window->bSave->isEnabled());
     QVERIFY(!QFileInfo::exists(Drive->PedalsPath()));

@@ -1,6 +1,7 @@
 #include "app/u_form_keypress.h"
 #include "config/u_file_service.h"
 #include "keys/u_key_service.h"
+#include "support/dialog_icons.h"
 
 #include "dialog_answerer.h"
 #include "key_list_notation.h"
@@ -283,6 +284,7 @@ void TestInputEditing::configureAgain() {
     (same ? Window->bLeft : Window->bJack1)->click();
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Apply changes"));
+    QCOMPARE(answerer.Seen[0].Icon, DialogIcon(3).toImage()); // question
     QCOMPARE(answerer.Seen[0].Message,
              QStringLiteral("Key modification in progress, apply changes?"));
     QCOMPARE(answerer.Seen[0].Buttons,

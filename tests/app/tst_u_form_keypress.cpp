@@ -1,6 +1,7 @@
 #include "app/u_form_keypress.h"
 #include "config/u_file_service.h"
 #include "keys/u_key_service.h"
+#include "support/dialog_icons.h"
 
 #include "dialog_answerer.h"
 #include "test_drive.h"
@@ -143,6 +144,7 @@ void TestFormKeyPress::startWithoutFile() {
     const auto window = drive.OpenWindow();
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File"));
+    QCOMPARE(answerer.Seen[0].Icon, DialogIcon(0).toImage()); // warning
     QCOMPARE(answerer.Seen[0].Message,
              QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new file?"));
     QCOMPARE(answerer.Seen[0].Buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
@@ -166,6 +168,7 @@ void TestFormKeyPress::startWithUnreadableFile() {
                                            drive.PedalsPath() + QStringLiteral(", ")));
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Load file"));
+    QCOMPARE(answerer.Seen[0].Icon, DialogIcon(1).toImage()); // error
     QCOMPARE(answerer.Seen[0].Message, drive.ErrorBoxes[0]);
     QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(drive.Reports().size(), 1);
@@ -340,6 +343,7 @@ void TestFormKeyPress::help() {
         QCOMPARE(answerer.Seen.size(), 1);
         QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Help"));
         QCOMPARE(answerer.Seen[0].Message, QStringLiteral("Help file not found!"));
+        QCOMPARE(answerer.Seen[0].Icon, DialogIcon(0).toImage()); // warning
         QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
     } else {
         QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(drive.Root + opened)});

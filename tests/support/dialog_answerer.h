@@ -20,6 +20,7 @@ struct TSeenDialog {
     QString Title;
     QString Message; // the message dialog's text
     QStringList Buttons;
+    QImage Icon;
 };
 
 class TDialogAnswerer : public QObject {
@@ -93,7 +94,9 @@ private:
             return;
         Answered = dialog;
         dialog->installEventFilter(this);
-        TSeenDialog seen{dialog->windowTitle(), {}, {}};
+        TSeenDialog seen{dialog->windowTitle(), {}, {}, {}};
+        if (auto* icon = dialog->findChild<QLabel*>(QStringLiteral("imgDialog")))
+            seen.Icon = icon->pixmap().toImage();
         if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("lblMessage")))
             seen.Message = message->text();
         if (QWidget* strip = dialog->findChild<QWidget*>(QStringLiteral("pnlBottom"))) {
