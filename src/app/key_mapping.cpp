@@ -465,24 +465,27 @@ quint16 VirtualKeyCode(TKeyPlatform platform, int qtKey, Qt::KeyboardModifiers m
         if (nativeVirtualKey != 0 || qtKey == Qt::Key_A)
             code = Lookup(MacKeys, nativeVirtualKey);
         break;
-    case TKeyPlatform::Windows:
-        code = Lookup(WindowsCharacterKeys, nativeScanCode & 0xFF);
-        if (!code && nativeVirtualKey > 0 && nativeVirtualKey < 0xFF &&
-            (nativeScanCode & 0xFF) != 0x1C)
-            code = quint16(nativeVirtualKey);
-        if ((nativeScanCode & 0xFF) == 0x1C)
+    case TKeyPlatform::Windows: {
+        // Return and the keypad's Enter share a scan code and a virtual key.
+        const quint32 scan = nativeScanCode & 0xFF;
+        if (scan == 0x1C)
             code = (modifiers & Qt::KeypadModifier) ? VkKeypadEnter : VkReturn;
+        else if (!(code = Lookup(WindowsCharacterKeys, scan)) && nativeVirtualKey < 0xFF)
+            code = quint16(nativeVirtualKey);
         // Windows tells the two Shift, Control and Alt keys apart; the table's
         // modifiers do not.
         if (code >= 160 && code <= 165)
             code = quint16(VkShift + (code - 160) / 2);
         break;
+    }
     case TKeyPlatform::None: break;
     }
     return code ? code : QtKeyCode(qtKey, modifiers, platform == TKeyPlatform::MacOS);
 }
 
 quint16 VirtualKeyCode(const QKeyEvent& event) {
-    return VirtualKeyCode(CurrentKeyPlatform(), event.key(), event.modifiers(),
-                          event.nativeScanCode(), event.nativeVirtualKey());
+    // The platform does not change while the program runs.
+    static const TKeyPlatform platform = CurrentKeyPlatform();
+    return VirtualKeyCode(platform, event.key(), event.modifiers(), event.nativeScanCode(),
+                          event.nativeVirtualKey());
 }

@@ -367,9 +367,6 @@ void TFormKeyPress::CreateControls() {
         pnlRight, "lblInfoConfig2",
         QStringLiteral("SELECT SINGLE OR MULTIPLE THEN TYPE IN THE BOX OR SELECT SPECIAL ACTION"),
         {-6, 10, 491, 22}, 12);
-    QFont points = lblInfoConfig2->font();
-    points.setPointSize(9);
-    lblInfoConfig2->setFont(points);
     lblInfoConfig2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPedal = MakeLabel(pnlRight, "lblPedal", QString(), {8, 35, 113, 21}, 16, true);
     lblPedal->setAlignment(Qt::AlignCenter);

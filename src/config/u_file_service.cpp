@@ -43,6 +43,16 @@ bool IsAscii(QByteArrayView text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Lower-cases UTF-8 text: ASCII on a fast path, anything else by Unicode rules
+// that do not depend on the locale, so A to Z always become a to z.
+QByteArray LowerUtf8(QByteArrayView text) {
+    if (!IsAscii(text))
+        return QString::fromUtf8(text).toLower().toUtf8();
+    QByteArray lowered(text.size(), Qt::Uninitialized);
+    std::transform(text.begin(), text.end(), lowered.begin(), AsciiLower);
+    return lowered;
+}
+
 // The tag that starts an already lower-cased line, or none. Most lines of a
 // large file are notes, so they are turned away on their first byte.
 const TTag* MatchTag(QByteArrayView lowered) {
@@ -56,8 +66,8 @@ const TTag* MatchTag(QByteArrayView lowered) {
     return nullptr;
 }
 
-// Finds the tag of a line in any letter case. Lower-casing is locale-aware for
-// non-ASCII text, so only a line whose first bytes are not ASCII pays for
+// Finds the tag of a line in any letter case. Lower-casing non-ASCII text costs
+// more, so only a line whose first bytes are not ASCII pays for
 // lowering all of it; the lowered line is handed back when it was made.
 const TTag* FindTag(QByteArrayView line, QByteArray* lowered) {
     const QByteArrayView head = line.first(std::min(line.size(), LongestTag));
@@ -96,14 +106,6 @@ TFailure FailureOf(const QFileDevice& file) {
 }
 
 } // namespace
-
-QByteArray LowerUtf8(QByteArrayView text) {
-    if (!IsAscii(text))
-        return QString::fromUtf8(text).toLower().toUtf8();
-    QByteArray lowered(text.size(), Qt::Uninitialized);
-    std::transform(text.begin(), text.end(), lowered.begin(), AsciiLower);
-    return lowered;
-}
 
 void TLineSplitter::Feed(QByteArrayView chunk) {
     const char* position = chunk.data();

@@ -58,6 +58,3 @@ private:
 };
 
 QList<QByteArray> SplitLines(QByteArrayView content);
-
-// Lower-cases UTF-8 text as the locale does; ASCII text takes a fast path.
-QByteArray LowerUtf8(QByteArrayView text);

@@ -223,16 +223,12 @@ void TKeyService::BuildKeyTable() {
         const TTokenPacker packed = PackToken(key.Token.View());
         if (!packed.Valid())
             continue;
-        const quint64 low = packed.Low;
-        const quint64 high = packed.High;
-        size_t slot = TokenHash(low, high);
-        while (TokenIndex[slot].Row >= 0 &&
-               (TokenIndex[slot].Low != low || TokenIndex[slot].High != high))
-            slot = (slot + 1) % TokenIndex.size();
-        if (TokenIndex[slot].Row < 0)
-            TokenIndex[slot] = {low, high, qint16(row)};
-        if (high == 0 && low < CharacterIndex.size() && CharacterIndex[low] < 0)
-            CharacterIndex[low] = qint16(row);
+        TTokenSlot& slot = TokenIndex[TokenSlotOf(packed.Low, packed.High)];
+        if (slot.Row < 0)
+            slot = {packed.Low, packed.High, qint16(row)};
+        if (packed.High == 0 && packed.Low < CharacterIndex.size() &&
+            CharacterIndex[packed.Low] < 0)
+            CharacterIndex[packed.Low] = qint16(row);
     }
     LetterKeys = {FindKeyByCode(16), FindKeyByCode(17), FindKeyByCode(18), FindKeyByCode(91)};
 }
@@ -255,19 +251,23 @@ const TKey* TKeyService::FindKeyByToken(QStringView token) const {
     return packed.Valid() ? FindPackedToken(packed.Low, packed.High) : nullptr;
 }
 
+// The slot that holds the token, or the empty slot where it would go.
+inline size_t TKeyService::TokenSlotOf(quint64 low, quint64 high) const {
+    size_t slot = TokenHash(low, high);
+    while (TokenIndex[slot].Row >= 0 &&
+           (TokenIndex[slot].Low != low || TokenIndex[slot].High != high))
+        slot = (slot + 1) % TokenIndex.size();
+    return slot;
+}
+
 inline const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const {
     // Typed text is mostly one-character tokens: those need no hashing.
     if (high == 0 && low < CharacterIndex.size()) {
         const qint16 row = CharacterIndex[low];
         return row < 0 ? nullptr : &KeyTable.Items(row);
     }
-    for (size_t slot = TokenHash(low, high);; slot = (slot + 1) % TokenIndex.size()) {
-        const TTokenSlot& entry = TokenIndex[slot];
-        if (entry.Row < 0)
-            return nullptr;
-        if (entry.Low == low && entry.High == high)
-            return &KeyTable.Items(entry.Row);
-    }
+    const qint16 row = TokenIndex[TokenSlotOf(low, high)].Row;
+    return row < 0 ? nullptr : &KeyTable.Items(row);
 }
 
 bool TKeyService::IsDigitKey(const TKey* key) {

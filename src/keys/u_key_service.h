@@ -74,6 +74,7 @@ private:
     const TKey* ModifierKeyForLetter(QChar letter) const;
     void ParseMacroItems(TKeyList* list, QStringView text);
     const TKey* FindPackedToken(quint64 low, quint64 high) const;
+    size_t TokenSlotOf(quint64 low, quint64 high) const;
 
     // A token, lower-cased and packed into 16 bytes, and the first row that has it.
     struct TTokenSlot {
