@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TKeyList again;
         keys.LoadKeyList(&again, written);
     }
-    for (const QByteArray& line : std::as_const(file.Lines)) {
+    for (const QByteArrayView line : file.Lines) {
         const TPedalInput input = TFileService::FindLineInput(line);
         if (input != TPedalInput::none)
             TFileService::BuildPedalLine(file.Pedal(input), input);

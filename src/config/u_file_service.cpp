@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <optional>
 
 namespace {
 
@@ -38,46 +38,59 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
-bool IsAscii(QByteArrayView text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Lower-cases UTF-8 text: ASCII on a fast path, anything else by Unicode rules
-// that do not depend on the locale, so A to Z always become a to z.
-QByteArray LowerUtf8(QByteArrayView text) {
-    if (!IsAscii(text))
-        return QString::fromUtf8(text).toLower().toUtf8();
-    QByteArray lowered(text.size(), Qt::Uninitialized);
-    std::transform(text.begin(), text.end(), lowered.begin(), AsciiLower);
-    return lowered;
-}
-
-// The tag that starts an already lower-cased line, or none. Most lines of a
-// large file are notes, so they are turned away on their first byte.
-const TTag* MatchTag(QByteArrayView lowered) {
-    if (lowered.size() < 7 || (lowered[0] != '[' && lowered[0] != '{'))
+// The tag that starts a line, in any letter case, or none. Tags are ASCII, so
+// the line's head is compared byte for byte with only A to Z folded: a line is
+// never re-encoded before it is cut, and most lines of a large file, the
+// notes, are turned away on their first byte.
+const TTag* FindTag(QByteArrayView line) {
+    if (line.size() < 7 || (line[0] != '[' && line[0] != '{'))
         return nullptr;
+    char head[LongestTag];
+    const qsizetype headSize = std::min(line.size(), LongestTag);
+    std::transform(line.begin(), line.begin() + headSize, head, AsciiLower);
     for (const TTag& tag : Tags) {
-        if (lowered.size() >= tag.Text.size() &&
-            std::memcmp(lowered.data(), tag.Text.data(), tag.Text.size()) == 0)
+        if (headSize >= tag.Text.size() && std::memcmp(head, tag.Text.data(), tag.Text.size()) == 0)
             return &tag;
     }
     return nullptr;
 }
 
-// Finds the tag of a line in any letter case. Lower-casing non-ASCII text costs
-// more, so only a line whose first bytes are not ASCII pays for
-// lowering all of it; the lowered line is handed back when it was made.
-const TTag* FindTag(QByteArrayView line, QByteArray* lowered) {
-    const QByteArrayView head = line.first(std::min(line.size(), LongestTag));
-    if (IsAscii(head)) {
-        char buffer[LongestTag];
-        std::transform(head.begin(), head.end(), buffer, AsciiLower);
-        return MatchTag(QByteArrayView(buffer, head.size()));
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Bytes taken by the character at the start of text: one UTF-8 sequence when
+// the bytes form a valid one, otherwise one byte.
+qsizetype CharacterLength(QByteArrayView text) {
+    if (text.isEmpty())
+        return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    qsizetype length = 1;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 1;
     }
-    *lowered = LowerUtf8(line);
-    return MatchTag(*lowered);
+    if (text.size() < length)
+        return 1;
+    const auto second = static_cast<unsigned char>(text[1]);
+    if (second < low || second > high)
+        return 1;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (!IsContinuation(text[i]))
+            return 1;
+    }
+    return length;
 }
 
 QString FileErrorName(QFileDevice::FileError error) {
@@ -101,66 +114,58 @@ QString FileErrorName(QFileDevice::FileError error) {
     return QStringLiteral("UnspecifiedError");
 }
 
-TFailure FailureOf(const QFileDevice& file) {
+// The failure as the file reports it right after the step that failed; later
+// steps (closing, discarding) would reset it.
+TFailure FailureOf(const QFileDevice& file, QFileDevice::FileError fallback) {
+    if (file.error() == QFileDevice::NoError)
+        return {FileErrorName(fallback), file.errorString()};
     return {FileErrorName(file.error()), file.errorString()};
+}
+
+const TFailure NotRegularFile{QStringLiteral("OpenError"),
+                              QStringLiteral("not a regular file (a folder, a device or a pipe)")};
+const TFailure TooLarge{QStringLiteral("ResourceError"),
+                        QStringLiteral("the file is larger than 64 MiB, the most a pedal "
+                                       "configuration may hold")};
+
+// Reads the file at path into lines, or says why it was refused or failed.
+std::optional<TFailure> ReadFile(const QString& path, TLines& lines) {
+    // Only regular files: a pipe would block before any window shows, and a
+    // device such as /dev/zero never ends.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return NotRegularFile;
+    if (info.exists() && info.size() > MaxConfigurationBytes)
+        return TooLarge;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FailureOf(file, QFileDevice::OpenError);
+    if (file.isSequential())
+        return NotRegularFile;
+    lines.Reserve(file.size() + 1);
+    if (!ReadConfigurationLines(file, lines)) {
+        if (file.error() == QFileDevice::NoError)
+            return TooLarge; // it grew while being read
+        return FailureOf(file, QFileDevice::ReadError);
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-void TLineSplitter::Feed(QByteArrayView chunk) {
-    const char* position = chunk.data();
-    const char* const end = position + chunk.size();
-    if (AfterCr && position < end) {
-        if (*position == '\n')
-            ++position;
-        AfterCr = false;
-    }
-    // The next LF and the next CR, each found once: a file that uses only one
-    // kind of line end is not searched over and over for the other.
-    const char* nextLf = nullptr;
-    const char* nextCr = nullptr;
-    const auto next = [end](const char* from, const char* found, char wanted) {
-        if (found && found >= from)
-            return found;
-        const void* hit = std::memchr(from, wanted, end - from);
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-    while (position < end) {
-        nextLf = next(position, nextLf, '\n');
-        nextCr = next(position, nextCr, '\r');
-        const char* stop = std::min(nextLf, nextCr);
-        if (stop == end) {
-            Partial.append(position, end - position);
-            return;
-        }
-        if (Partial.isEmpty()) {
-            Lines.append(QByteArray(position, stop - position));
-        } else {
-            Partial.append(position, stop - position);
-            Lines.append(std::exchange(Partial, QByteArray()));
-        }
-        if (*stop == '\r') {
-            if (stop + 1 == end)
-                AfterCr = true;
-            else if (stop[1] == '\n')
-                ++stop;
-        }
-        position = stop + 1;
-    }
-}
-
-void TLineSplitter::Finish() {
-    if (!Partial.isEmpty())
-        Lines.append(std::exchange(Partial, QByteArray()));
-    AfterCr = false;
-}
-
-QList<QByteArray> SplitLines(QByteArrayView content) {
-    QList<QByteArray> lines;
+bool ReadConfigurationLines(QIODevice& device, TLines& lines) {
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
     TLineSplitter splitter(lines);
-    splitter.Feed(content);
+    qint64 total = 0;
+    qint64 read = 0;
+    while ((read = device.read(chunk.data(), chunk.size())) > 0) {
+        total += read;
+        if (total > MaxConfigurationBytes)
+            return false;
+        splitter.Feed(QByteArrayView(chunk.constData(), read));
+    }
     splitter.Finish();
-    return lines;
+    return read == 0;
 }
 
 bool TFileService::CheckFileExists(const QString& Path) {
@@ -172,26 +177,20 @@ void TFileService::LoadFile(const QString& Path, QString& Error) {
     const qsizetype slash = Path.lastIndexOf(u'/');
     Folder = Path.left(std::max<qsizetype>(slash, 0)) + u'/';
     FileName = Path.mid(slash + 1);
-    Lines.clear();
 
-    // Read in pieces rather than whole: a large file then needs no second
-    // buffer of its own size beside its lines.
-    QFile file(Folder + FileName);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        QByteArray chunk(ChunkSize, Qt::Uninitialized);
-        TLineSplitter splitter(Lines);
-        qint64 read = 0;
-        while ((read = file.read(chunk.data(), chunk.size())) > 0)
-            splitter.Feed(QByteArrayView(chunk.constData(), read));
-        splitter.Finish();
-        if (read == 0) {
-            ParseLines();
-            return;
-        }
+    // Read aside and taken over only when complete: after a failure the lines
+    // held stay those of the configuration the window still shows.
+    TLines read;
+    const std::optional<TFailure> failure = ReadFile(Folder + FileName, read);
+    LoadFailed = failure.has_value();
+    if (!failure) {
+        read.Squeeze();
+        Lines = std::move(read);
+        ParseLines();
+        return;
     }
-    Error =
-        QStringLiteral("Error loading file: ") + Path + QStringLiteral(", ") + file.errorString();
-    LogException(FailureOf(file), Error);
+    Error = QStringLiteral("Error loading file: ") + Path + QStringLiteral(", ") + failure->Message;
+    LogException(*failure, Error);
 }
 
 bool TFileService::IsValid() const {
@@ -208,6 +207,7 @@ bool TFileService::SetFile(const QString& Path) {
         return false;
     Folder = folder.endsWith(u'/') ? folder : folder + u'/';
     FileName = Path.mid(slash + 1);
+    LoadFailed = false; // the user chose this target
     if (!QFileInfo::exists(Path))
         IsNewFile = true;
     return true;
@@ -219,28 +219,21 @@ void TFileService::ClearPedals() {
 
 void TFileService::ParseLines() {
     ClearPedals();
-    for (const QByteArray& line : std::as_const(Lines)) {
-        QByteArray lowered;
-        const TTag* tag = FindTag(line, &lowered);
+    for (const QByteArrayView line : Lines) {
+        const TTag* tag = FindTag(line);
         if (!tag)
             continue;
-        // The byte after the tag is the separator; it is skipped unseen.
-        const qsizetype textStart = tag->Text.size() + 1;
+        // One character after the tag is the separator; it is skipped unseen.
+        const QByteArrayView rest = line.sliced(tag->Text.size());
+        const QByteArrayView text = rest.sliced(CharacterLength(rest));
         TPedalText& pedal = Pedal(tag->Input);
-        if (lowered.isNull())
-            pedal.Text = line.size() > textStart
-                             ? QString::fromUtf8(LowerUtf8(QByteArrayView(line).sliced(textStart)))
-                             : QString();
-        else
-            pedal.Text = QString::fromUtf8(
-                QByteArrayView(lowered).sliced(std::min(textStart, lowered.size())));
+        pedal.Text = QString::fromUtf8(text).toLower();
         pedal.IsMacro = pedal.IsMacro || tag->IsMacro;
     }
 }
 
 TPedalInput TFileService::FindLineInput(QByteArrayView line) {
-    QByteArray lowered;
-    const TTag* tag = FindTag(line, &lowered);
+    const TTag* tag = FindTag(line);
     return tag ? tag->Input : TPedalInput::none;
 }
 
@@ -258,46 +251,59 @@ QByteArray TFileService::BuildPedalLine(const TPedalText& Rec, TPedalInput Input
     return line;
 }
 
-bool TFileService::WriteLines(QFileDevice& file) const {
-    QByteArray chunk;
-    chunk.reserve(ChunkSize);
-    for (const QByteArray& line : std::as_const(Lines)) {
-        if (chunk.size() + line.size() + 1 > ChunkSize && !chunk.isEmpty()) {
-            if (file.write(chunk) != chunk.size())
-                return false;
-            chunk.resize(0);
-        }
-        chunk.append(line).append('\n');
-    }
-    return file.write(chunk) == chunk.size();
-}
-
-bool TFileService::SaveFile(QString& Error) {
+bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
     Error.clear();
-    if (Lines.isEmpty()) {
+    TLines rebuilt;
+    if (Lines.IsEmpty()) {
         for (int input = 1; input <= PedalInputCount; ++input) {
             const auto pedalInput = static_cast<TPedalInput>(input);
-            Lines.append(BuildPedalLine(Pedal(pedalInput), pedalInput));
+            rebuilt.Append(BuildPedalLine(Pedal(pedalInput), pedalInput));
         }
     } else {
-        for (QByteArray& line : Lines) {
+        rebuilt.Reserve(Lines.Bytes().size());
+        TChangedInputs hasLine{};
+        for (const QByteArrayView line : Lines) {
             const TPedalInput input = FindLineInput(line);
-            if (input != TPedalInput::none)
-                line = BuildPedalLine(Pedal(input), input);
+            if (input == TPedalInput::none) {
+                rebuilt.Append(line);
+            } else {
+                rebuilt.Append(BuildPedalLine(Pedal(input), input));
+                hasLine[static_cast<int>(input) - 1] = true;
+            }
+        }
+        // A re-programmed input without a line would otherwise not be saved.
+        for (int input = 1; input <= PedalInputCount; ++input) {
+            if (changed[input - 1] && !hasLine[input - 1])
+                rebuilt.Append(BuildPedalLine(Pedal(static_cast<TPedalInput>(input)),
+                                              static_cast<TPedalInput>(input)));
         }
     }
+    Lines = std::move(rebuilt);
 
     // Written beside the old file and swapped in only when complete, so a
-    // failure at any point leaves the user's configuration as it was.
+    // failure at any point leaves the user's configuration as it was. The
+    // half-written file is gone before the report is written: on a full drive
+    // it holds the space the report needs.
     const QString path = Folder + FileName;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteLines(file) &&
-        file.commit()) {
+    std::optional<TFailure> failure;
+    {
+        QSaveFile file(path);
+        const QByteArray& bytes = Lines.Bytes();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            failure = FailureOf(file, QFileDevice::OpenError);
+        } else if (file.write(bytes) != bytes.size()) {
+            failure = FailureOf(file, QFileDevice::WriteError);
+            file.cancelWriting();
+        } else if (!file.commit()) {
+            failure = FailureOf(file, QFileDevice::WriteError);
+        }
+    }
+    if (!failure) {
         IsNewFile = false;
+        LoadFailed = false;
         return true;
     }
-    Error =
-        QStringLiteral("Error saving file: ") + path + QStringLiteral(", ") + file.errorString();
-    LogException(FailureOf(file), Error);
+    Error = QStringLiteral("Error saving file: ") + path + QStringLiteral(", ") + failure->Message;
+    LogException(*failure, Error);
     return false;
 }

@@ -1,24 +1,35 @@
 #pragma once
 
 #include "config/u_const.h"
+#include "config/u_lines.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <array>
 
-class QFileDevice;
+class QIODevice;
+
+// The most a configuration file may hold. The device's own files are a few
+// kilobytes; anything near this is not a pedal configuration, and refusing it
+// keeps a wrong file (or an endless one) from taking the machine's memory.
+inline constexpr qint64 MaxConfigurationBytes = qint64(64) << 20;
+
+// Inputs the user re-programmed, in TPedalInput order from lpedal.
+using TChangedInputs = std::array<bool, PedalInputCount>;
 
 // The current configuration file: its lines as read (kept as bytes, so that
 // lines which are not input lines go back to the drive unchanged), the seven
 // inputs taken out of them, and which file is current.
 class TFileService {
 public:
-    QList<QByteArray> Lines;
+    TLines Lines;
     QString Folder;   // ends with "/" once set
     QString FileName; // without its folder
     bool IsNewFile = false;
+    // The last load of the target failed: what is held is not that file's
+    // content, so it must not be written over it without the user choosing it.
+    bool LoadFailed = false;
     std::array<TPedalText, PedalInputCount> Pedals; // lpedal .. jack4
 
     TPedalText& Pedal(TPedalInput input) { return Pedals[static_cast<int>(input) - 1]; }
@@ -29,7 +40,8 @@ public:
     QString GetFullPath() const { return Folder + FileName; }
     bool IsValid() const;
     bool SetFile(const QString& Path);
-    bool SaveFile(QString& Error);
+    // An input in changed that has no line in the file gets one at the end.
+    bool SaveFile(QString& Error, const TChangedInputs& changed = {});
 
     void ClearPedals();
     void ParseLines();
@@ -37,24 +49,9 @@ public:
     static QByteArray BuildPedalLine(const TPedalText& Rec, TPedalInput Input);
     // The input whose tag starts the line, in any letter case; none for other lines.
     static TPedalInput FindLineInput(QByteArrayView line);
-
-private:
-    bool WriteLines(QFileDevice& file) const;
 };
 
-// Splits text into lines at LF, CR LF or a lone CR, fed in pieces of any size
-// (a CR LF may be cut between two). A final line end does not start another
-// line, and no text gives no lines.
-class TLineSplitter {
-public:
-    explicit TLineSplitter(QList<QByteArray>& lines) : Lines(lines) {}
-    void Feed(QByteArrayView chunk);
-    void Finish();
-
-private:
-    QList<QByteArray>& Lines;
-    QByteArray Partial; // the start of a line whose end has not come yet
-    bool AfterCr = false;
-};
-
-QList<QByteArray> SplitLines(QByteArrayView content);
+// Reads a configuration from the device to its end into lines. False when
+// reading failed or the content passed MaxConfigurationBytes; lines then hold
+// what was read.
+bool ReadConfigurationLines(QIODevice& device, TLines& lines);

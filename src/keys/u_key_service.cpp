@@ -3,6 +3,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -107,14 +108,15 @@ class TTokenPacker {
 public:
     void Add(char16_t c) {
         Seen |= c;
+        HasNul = HasNul || c == 0;
         if (Length < LongestToken) {
             const char16_t lower = c + (unsigned(c - u'A') < 26u ? u'a' - u'A' : 0);
             (Length < 8 ? Low : High) |= quint64(lower & 0xFF) << (8 * (Length % 8));
         }
         ++Length;
     }
-    // Tokens are ASCII without NUL, so a NUL never packs into a match.
-    bool Valid() const { return Length > 0 && Length <= LongestToken && Seen < 0x80; }
+    // Tokens are ASCII without NUL; a NUL would pack as no character at all.
+    bool Valid() const { return Length > 0 && Length <= LongestToken && Seen < 0x80 && !HasNul; }
     qsizetype Size() const { return Length; }
 
     quint64 Low = 0;
@@ -122,6 +124,7 @@ public:
 
 private:
     char16_t Seen = 0;
+    bool HasNul = false;
     qsizetype Length = 0;
 };
 
@@ -136,41 +139,9 @@ size_t TokenHash(quint64 low, quint64 high) {
     return size_t((low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL)) >> 55;
 }
 
-// Writes text straight into a QString's buffer: the conversions run per entry
-// of macros that may hold many thousands, where appending piece by piece shows.
-class TTextWriter {
-public:
-    TTextWriter(QString& target, qsizetype expected) : Target(target) { Reserve(expected); }
-    ~TTextWriter() { Target.resize(Position); }
-
-    void Reserve(qsizetype count) {
-        if (Position + count > Target.size()) {
-            Target.resize(std::max(Target.size() * 2, Position + count));
-            Data = reinterpret_cast<char16_t*>(Target.data());
-        }
-    }
-    void Put(char16_t c) { Data[Position++] = c; }
-    void Put(QStringView text) {
-        // Key texts are a few characters long: a plain loop beats a call to memmove.
-        const char16_t* source = text.utf16();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            Data[Position + i] = source[i];
-        Position += text.size();
-    }
-    void PutBraced(char16_t mark, QStringView token) {
-        Put(u'{');
-        if (mark)
-            Put(mark);
-        Put(token);
-        Put(u'}');
-    }
-    qsizetype Size() const { return Position; }
-
-private:
-    QString& Target;
-    char16_t* Data = nullptr;
-    qsizetype Position = 0;
-};
+void AppendBraced(QString& text, QStringView mark, QStringView token) {
+    text.append(u'{').append(mark).append(token).append(u'}');
+}
 
 } // namespace
 
@@ -442,7 +413,8 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList* list) const {
         return IsShiftOnly(key.Modifiers) && !IsModifierCode(key.KeyCode);
     };
     const qsizetype count = list->Count();
-    TTextWriter text(result.Text, count * 16);
+    QString& text = result.Text;
+    text.reserve(count * 16);
     for (qsizetype i = 0; i < count; ++i) {
         const TKey& entry = list->Items(i);
         const bool isModifier = IsModifierCode(entry.KeyCode);
@@ -450,25 +422,23 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList* list) const {
         const bool press = !isModifier && !(shiftOnly && i > 0 && inShiftRun(i - 1));
         const bool release = !isModifier && !(shiftOnly && i + 1 < count && inShiftRun(i + 1));
 
-        // Modifier tokens are at most five characters: "{-shift}" is eight.
-        text.Reserve(entry.Modifiers.size() * 16 + entry.Token.size() * 2 + 12);
         if (press) {
             for (QChar letter : *entry.Modifiers) {
                 if (const TKey* key = ModifierKeyForLetter(letter))
-                    text.PutBraced(u'-', key->Token.View());
+                    AppendBraced(text, u"-", key->Token.View());
             }
         }
         if (entry.DifferentPressRelease && entry.Holdable) {
-            text.PutBraced(u'-', entry.Token.View());
-            text.Put(u"{ }");
-            text.PutBraced(u'+', entry.Token.View());
+            AppendBraced(text, u"-", entry.Token.View());
+            text.append(u"{ }");
+            AppendBraced(text, u"+", entry.Token.View());
         } else {
-            text.PutBraced(0, entry.Token.View());
+            AppendBraced(text, {}, entry.Token.View());
         }
         if (release) {
             for (QChar letter : *entry.Modifiers) {
                 if (const TKey* key = ModifierKeyForLetter(letter))
-                    text.PutBraced(u'+', key->Token.View());
+                    AppendBraced(text, u"+", key->Token.View());
             }
         }
     }
@@ -501,36 +471,74 @@ void TKeyService::ParseMacroText(TKeyList* list, QStringView text) {
     ClearModifiers();
 }
 
+// One "{...}" item of a macro text: a tap, a press ("-") or a release ("+")
+// of the key its body names.
+struct TKeyService::TMacroItem {
+    const TKey* Key = nullptr; // none when the body names no key
+    bool Press = false;
+    bool Release = false;
+    const char16_t* End = nullptr; // just after the item's "}"
+};
+
+// The item that starts at the first "{" from position; none when no item with
+// a body is left, which ends the reading.
+std::optional<TKeyService::TMacroItem> TKeyService::ReadMacroItem(const char16_t* position,
+                                                                  const char16_t* end) const {
+    // Characters between items (hand-edited files) are skipped.
+    position = std::find(position, end, u'{');
+    if (position == end)
+        return std::nullopt;
+    TMacroItem item;
+    const char16_t* body = position + 1;
+    item.Press = body < end && *body == u'-';
+    item.Release = body < end && *body == u'+';
+    if (item.Press || item.Release)
+        ++body;
+    TTokenPacker token;
+    for (position = body; position < end && *position != u'}'; ++position)
+        token.Add(*position);
+    if (position == end || token.Size() == 0)
+        return std::nullopt;
+    item.Key = token.Valid() ? FindPackedToken(token.Low, token.High) : nullptr;
+    item.End = position + 1;
+    return item;
+}
+
+// "{-X}{ }{+X}" right at position, for a key X that can be held: what the
+// writer makes of an entry marked for a different press and release. Read as
+// that one entry, so that a save writes back what it read.
+bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, const char16_t* end) const {
+    if (!press.Press || !press.Key->Holdable || press.End == end || *press.End != u'{')
+        return false;
+    const std::optional<TMacroItem> separator = ReadMacroItem(press.End, end);
+    if (!separator || !separator->Key || separator->Press || separator->Release ||
+        separator->Key->KeyCode != CodeSeparator || separator->End == end ||
+        *separator->End != u'{')
+        return false;
+    const std::optional<TMacroItem> release = ReadMacroItem(separator->End, end);
+    return release && release->Key && release->Release &&
+           release->Key->KeyCode == press.Key->KeyCode;
+}
+
 void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
     quint16 previousCode = 0;
     const char16_t* const end = text.utf16() + text.size();
     const char16_t* position = text.utf16();
-    while (position < end) {
-        // Characters between items (hand-edited files) are skipped.
-        if (*position != u'{') {
-            position = std::find(position, end, u'{');
-            if (position == end)
-                return;
-        }
-        const char16_t* body = position + 1;
-        const bool press = body < end && *body == u'-';
-        const bool release = body < end && *body == u'+';
-        if (press || release)
-            ++body;
-        TTokenPacker token;
-        for (position = body; position < end && *position != u'}'; ++position)
-            token.Add(*position);
-        if (position == end || token.Size() == 0)
-            return;
-        ++position;
-        const TKey* key = token.Valid() ? FindPackedToken(token.Low, token.High) : nullptr;
+    while (std::optional<TMacroItem> item = ReadMacroItem(position, end)) {
+        position = item->End;
+        const TKey* key = item->Key;
         if (!key)
             continue;
 
-        if (IsModifierCode(key->KeyCode)) {
-            if (press) {
+        if (IsHeldAcrossSeparator(*item, end)) {
+            list->Add(*key);
+            list->Last().Modifiers = HeldLetters;
+            list->Last().DifferentPressRelease = true;
+            position = ReadMacroItem(ReadMacroItem(position, end)->End, end)->End;
+        } else if (IsModifierCode(key->KeyCode)) {
+            if (item->Press) {
                 HoldModifier(*key);
-            } else if (release) {
+            } else if (item->Release) {
                 // Pressed and released with nothing between: the modifier on its own.
                 if (key->KeyCode == previousCode)
                     list->Add(*key);
@@ -538,7 +546,7 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
             } else {
                 list->Add(*key);
             }
-        } else if (!release) {
+        } else if (!item->Release) {
             if (HeldModifiers.Count() > 0 && key->KeyCode == CodeSeparator && list->Count() > 0) {
                 list->Last().DifferentPressRelease = true;
             } else {
@@ -554,31 +562,29 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
     TDisplayText result;
     if (!list)
         return result;
-    TTextWriter text(result.Text, list->Count() * 8);
+    QString& text = result.Text;
+    text.reserve(list->Count() * 8);
     const qsizetype last = list->Count() - 1;
     qsizetype doubleClickStart = -1;
     const auto addRange = [&](qsizetype start) {
-        result.Ranges.append({qint32(start), qint32(text.Size())});
+        result.Ranges.append({qint32(start), qint32(text.size())});
     };
-    const char16_t open = list->IsMacro ? u'{' : u'[';
-    const char16_t close = list->IsMacro ? u'}' : u']';
+    const QChar open = list->IsMacro ? u'{' : u'[';
+    const QChar close = list->IsMacro ? u'}' : u']';
 
     for (qsizetype i = 0; i <= last; ++i) {
         const TKey& entry = list->Items(i);
-        const qsizetype start = text.Size();
+        const qsizetype start = text.size();
         const QStringView suffix = entry.DifferentPressRelease && !entry.Modifiers.isEmpty()
                                        ? QStringView(u"+{ }")
                                        : QStringView();
-        // Modifier display names are at most five characters: "shift+" is six.
-        text.Reserve(entry.Modifiers.size() * 6 + entry.DisplayName.size() +
-                     entry.ShiftedChar.size() + entry.UnshiftedChar.size() + 24);
 
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
         if (entry.KeyCode == CodeLeftMouse && i + 2 <= last &&
             list->Items(i + 1).KeyCode == CodeDelay125 &&
             list->Items(i + 2).KeyCode == CodeLeftMouse) {
-            text.Put(u"{lmouse-dblclick}");
+            text.append(u"{lmouse-dblclick}");
             addRange(start);
             doubleClickStart = i;
         }
@@ -590,35 +596,25 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
         const QStringView caption =
             shiftedChar ? entry.ShiftedChar.View() : entry.DisplayName.View();
         if (shiftedChar) {
-            if (suffix.isEmpty()) {
-                text.Put(caption);
-            } else {
-                text.Put(u'{');
-                text.Put(caption);
-                text.Put(suffix);
-                text.Put(u'}');
-            }
+            if (suffix.isEmpty())
+                text.append(caption);
+            else
+                text.append(u'{').append(caption).append(suffix).append(u'}');
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
             if (!entry.UnshiftedChar.isEmpty() && list->IsMacro) {
-                text.Put(entry.UnshiftedChar.View());
+                text.append(entry.UnshiftedChar.View());
             } else {
-                text.Put(open);
-                text.Put(caption);
-                text.Put(close);
+                text.append(open).append(caption).append(close);
                 if (!IsLetterKey(&entry) && !IsDigitKey(&entry))
                     addRange(start);
             }
         } else {
-            text.Put(u'{');
+            text.append(u'{');
             for (QChar letter : *entry.Modifiers) {
-                if (const TKey* key = ModifierKeyForLetter(letter)) {
-                    text.Put(key->DisplayName.View());
-                    text.Put(u'+');
-                }
+                if (const TKey* key = ModifierKeyForLetter(letter))
+                    text.append(key->DisplayName.View()).append(u'+');
             }
-            text.Put(caption);
-            text.Put(suffix);
-            text.Put(u'}');
+            text.append(caption).append(suffix).append(u'}');
             addRange(start);
         }
     }

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // Shift, Control, Option, both Command codes and the side-specific Shift,
@@ -72,6 +73,9 @@ private:
     void ReleaseModifier(quint16 code);
     void UpdateHeldLetters();
     const TKey* ModifierKeyForLetter(QChar letter) const;
+    struct TMacroItem;
+    std::optional<TMacroItem> ReadMacroItem(const char16_t* position, const char16_t* end) const;
+    bool IsHeldAcrossSeparator(const TMacroItem& press, const char16_t* end) const;
     void ParseMacroItems(TKeyList* list, QStringView text);
     const TKey* FindPackedToken(quint64 low, quint64 high) const;
     size_t TokenSlotOf(quint64 low, quint64 high) const;

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr qint64 VersionFileReadLimit = 4096;
+
 // The maker's contacts, as supplied with the product.
 const char* const MakerName = "Dorvane Corporation";
 const char* const MakerWebsite = "www.dorvane.com";
@@ -64,7 +66,9 @@ std::optional<QString> FirmwareVersion(const QString& versionFilePath) {
     QFile file(versionFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QList<QByteArray> lines = SplitLines(file.readAll());
+    // The version is on the second line; a huge or endless file is not read
+    // past what two such lines can need.
+    const QList<QByteArray> lines = SplitLines(file.read(VersionFileReadLimit)).ToList();
     if (lines.size() < 2)
         return std::nullopt;
     const QString line = QString::fromUtf8(lines[1]);

@@ -108,18 +108,18 @@ void TestFileService::splitLines_data() {
 void TestFileService::splitLines() {
     QFETCH(QByteArray, content);
     QFETCH(QList<QByteArray>, lines);
-    QCOMPARE(SplitLines(content), lines);
+    QCOMPARE(SplitLines(content).ToList(), lines);
     // Read in pieces, a line end may be cut anywhere, a CR LF included.
     for (qsizetype piece = 1; piece <= 3; ++piece) {
         for (qsizetype first = 0; first <= content.size(); ++first) {
-            QList<QByteArray> split;
+            TLines split;
             TLineSplitter splitter(split);
             splitter.Feed(QByteArrayView(content).first(first));
             for (qsizetype at = first; at < content.size(); at += piece)
                 splitter.Feed(
                     QByteArrayView(content).sliced(at).first(std::min(piece, content.size() - at)));
             splitter.Finish();
-            QCOMPARE(split, lines);
+            QCOMPARE(split.ToList(), lines);
         }
     }
 }
@@ -177,8 +177,8 @@ void TestFileService::load() {
     service.LoadFile(PedalsPath, error);
     QCOMPARE(error, QString());
     QCOMPARE(PedalsOf(service), expected);
-    QCOMPARE(service.Lines.size(), lineCount);
-    for (const QByteArray& line : std::as_const(service.Lines))
+    QCOMPARE(service.Lines.Count(), lineCount);
+    for (const QByteArrayView line : service.Lines)
         QVERIFY(!line.contains('\r') && !line.contains('\n'));
     QCOMPARE(service.GetFullPath(), PedalsPath);
     QVERIFY(service.IsValid());
@@ -193,8 +193,8 @@ void TestFileService::loadFixtureWithCrLfAndMixedCase() {
     TPedals expected = With(EmptyPedals(), TPedalInput::lpedal, "[f1]", false);
     expected = With(expected, TPedalInput::rpedal, "[c]", true);
     QCOMPARE(PedalsOf(service), expected);
-    QCOMPARE(service.Lines.size(), 5);
-    QCOMPARE(service.Lines[0], QByteArray("[LPEDAL]X[ESCAPE]"));
+    QCOMPARE(service.Lines.Count(), 5);
+    QCOMPARE(service.Lines.ToList()[0], QByteArray("[LPEDAL]X[ESCAPE]"));
 }
 
 // clang-format off
@@ -277,7 +277,7 @@ void TestFileService::save() {
     QCOMPARE(error, QString());
     QCOMPARE(ReadAll(PedalsPath), after);
     QVERIFY(!service.IsNewFile);
-    QCOMPARE(service.Lines, after.chopped(1).split('\n'));
+    QCOMPARE(service.Lines.Bytes(), after);
     QVERIFY(LogReports(Root).isEmpty());
 }
 
