@@ -1,17 +1,24 @@
-// Reads arbitrary bytes as a configuration file and puts every input through
-// the macro reader, writer and display: nothing may crash, and the highlight
-// ranges must lie inside the display text, in order.
+// Reads arbitrary bytes as a configuration file, through the same reader as a
+// file on the drive, and puts every input through the macro reader, writer and
+// display: nothing may crash, the highlight ranges must lie inside the display
+// text, in order, and what the writer writes must read back as itself.
 #include "config/u_file_service.h"
 #include "keys/u_key_service.h"
 
-#include <QByteArrayView>
+#include <QBuffer>
+#include <QByteArray>
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TKeyService keys;
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
     TFileService file;
-    file.Lines = SplitLines(QByteArrayView(data, qsizetype(size)));
+    if (!ReadConfigurationLines(device, file.Lines))
+        return 0;
     file.ParseLines();
     for (int input = 1; input <= PedalInputCount; ++input) {
         TKeyList* list = keys.InputList(input);
@@ -26,9 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
             previousEnd = range.EndPos;
         }
-        // What the writer produced reads back without trouble.
+        // Saved again without a change, the input must not change: the file
+        // reader hands the text over in lower case, as it would after a save.
         TKeyList again;
-        keys.LoadKeyList(&again, written);
+        keys.LoadKeyList(&again, {written.Text.toLower(), written.IsMacro});
+        if (keys.KeyListToMacroText(&again) != written)
+            std::abort();
     }
     for (const QByteArrayView line : file.Lines) {
         const TPedalInput input = TFileService::FindLineInput(line);

@@ -128,6 +128,18 @@ const TFailure TooLarge{QStringLiteral("ResourceError"),
                         QStringLiteral("the file is larger than 64 MiB, the most a pedal "
                                        "configuration may hold")};
 
+// A write that stops short is asked to go on, so that the call that cannot
+// go on reports why (a full drive, a size limit).
+bool WriteAll(QFileDevice& file, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const qint64 written = file.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
 // Reads the file at path into lines, or says why it was refused or failed.
 std::optional<TFailure> ReadFile(const QString& path, TLines& lines) {
     // Only regular files: a pipe would block before any window shows, and a
@@ -154,7 +166,9 @@ std::optional<TFailure> ReadFile(const QString& path, TLines& lines) {
 } // namespace
 
 bool ReadConfigurationLines(QIODevice& device, TLines& lines) {
-    QByteArray chunk(ChunkSize, Qt::Uninitialized);
+    // A small file needs no piece larger than itself.
+    const qint64 known = device.isSequential() ? ChunkSize : device.size() - device.pos() + 1;
+    QByteArray chunk(qsizetype(std::clamp<qint64>(known, 1, ChunkSize)), Qt::Uninitialized);
     TLineSplitter splitter(lines);
     qint64 total = 0;
     qint64 read = 0;
@@ -291,7 +305,7 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
         const QByteArray& bytes = Lines.Bytes();
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             failure = FailureOf(file, QFileDevice::OpenError);
-        } else if (file.write(bytes) != bytes.size()) {
+        } else if (!WriteAll(file, bytes)) {
             failure = FailureOf(file, QFileDevice::WriteError);
             file.cancelWriting();
         } else if (!file.commit()) {

@@ -522,6 +522,7 @@ bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, const char16_t*
 
 void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
     quint16 previousCode = 0;
+    bool previousAdded = false; // the item before this one made the list's last entry
     const char16_t* const end = text.utf16() + text.size();
     const char16_t* position = text.utf16();
     while (std::optional<TMacroItem> item = ReadMacroItem(position, end)) {
@@ -529,6 +530,7 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
         const TKey* key = item->Key;
         if (!key)
             continue;
+        const qsizetype countBefore = list->Count();
 
         if (IsHeldAcrossSeparator(*item, end)) {
             list->Add(*key);
@@ -547,7 +549,13 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
                 list->Add(*key);
             }
         } else if (!item->Release) {
-            if (HeldModifiers.Count() > 0 && key->KeyCode == CodeSeparator && list->Count() > 0) {
+            // A separator right after a key, inside the modifiers held for it,
+            // marks that key. In a run of shifted keys it is the writer's own
+            // separator entered with Shift, and stays one.
+            const bool marksKey =
+                key->KeyCode == CodeSeparator && previousAdded && HeldModifiers.Count() > 0 &&
+                !(IsShiftOnly(HeldLetters) && IsShiftOnly(list->Last().Modifiers));
+            if (marksKey) {
                 list->Last().DifferentPressRelease = true;
             } else {
                 list->Add(*key);
@@ -555,6 +563,7 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
             }
         }
         previousCode = key->KeyCode;
+        previousAdded = list->Count() > countBefore;
     }
 }
 

@@ -3,13 +3,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include "file_size_limit.h"
 
 using TPedals = QList<TPedalText>;
 Q_DECLARE_METATYPE(TPedalText)
+Q_DECLARE_METATYPE(TChangedInputs)
 
 namespace {
 
@@ -62,6 +67,7 @@ private slots:
     void loadAndSaveKeepsOtherLinesByteForByte();
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
+    void saveOnAFullDrive();
     void setFile();
     void isValidFollowsTheDrive();
 
@@ -159,6 +165,23 @@ void TestFileService::load_data() {
         << qsizetype(2);
     QTest::addRow("other names and a tag after a space")
         << QByteArray(" [lpedal]>[a]\n[jack10]>x\n\nnote\n[lpedal\n") << none << qsizetype(5);
+    QTest::addRow("separator of two bytes")
+        << QByteArray("[lpedal]\xc3\xa9[escape]\n") << With(none, TPedalInput::lpedal, "[escape]", false)
+        << qsizetype(1);
+    QTest::addRow("separator of three bytes")
+        << QByteArray("{rpedal}\xe2\x86\x92{a}{b}\n") << With(none, TPedalInput::rpedal, "{a}{b}", true)
+        << qsizetype(1);
+    QTest::addRow("separator a Latin-1 byte")
+        << QByteArray("{jack1}\xe9{a}\n") << With(none, TPedalInput::jack1, "{a}", true)
+        << qsizetype(1);
+    QTest::addRow("separator a cut sequence: one byte")
+        << QByteArray("{jack3}\xe2\x86{a}\n")
+        << With(none, TPedalInput::jack3, QStringLiteral(u"\ufffd{a}"), true) << qsizetype(1);
+    QTest::addRow("capitals only folded in the tag")
+        << QByteArray("[JACK4]\xc3\x89\xc3\x89" "A\n")
+        << With(none, TPedalInput::jack4, QStringLiteral(u"\u00e9a"), false) << qsizetype(1);
+    QTest::addRow("byte-order mark: not an input line")
+        << QByteArray("\xef\xbb\xbf[lpedal]>[a]\n") << none << qsizetype(1);
     QTest::addRow("non-ASCII text lower-cased")
         << QByteArray("[jack2]>\xc3\x89T\xc3\x89\n")
         << With(none, TPedalInput::jack2, QStringLiteral(u"\u00e9t\u00e9"), false)
@@ -200,41 +223,72 @@ void TestFileService::loadFixtureWithCrLfAndMixedCase() {
 // clang-format off
 void TestFileService::loadFailure_data() {
     QTest::addColumn<QString>("name");
-    QTest::addRow("missing file") << QStringLiteral("active/missing.txt");
-    QTest::addRow("folder in place of the file") << QStringLiteral("active/folder.txt");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("missing file") << QStringLiteral("active/missing.txt")
+                                  << QStringLiteral("No such file or directory") << "OpenError";
+    QTest::addRow("folder in place of the file")
+        << QStringLiteral("active/folder.txt") << QStringLiteral("not a regular file")
+        << "OpenError";
+    QTest::addRow("pipe") << QStringLiteral("active/fifo.txt") << QStringLiteral("not a regular file")
+                          << "OpenError";
+    QTest::addRow("link to an endless device") << QStringLiteral("active/zero.txt")
+                                               << QStringLiteral("not a regular file") << "OpenError";
+    QTest::addRow("larger than 64 MiB") << QStringLiteral("active/huge.txt")
+                                        << QStringLiteral("larger than 64 MiB") << "ResourceError";
 }
 // clang-format on
 
 void TestFileService::loadFailure() {
     QFETCH(QString, name);
+    QFETCH(QString, why);
+    QFETCH(QString, kind);
     QVERIFY(QDir().mkpath(Root + QStringLiteral("active/folder.txt")));
-    WriteAll(PedalsPath, "[lpedal]>[escape]\n");
+    QCOMPARE(mkfifo(QFile::encodeName(Root + QStringLiteral("active/fifo.txt")).constData(), 0600),
+             0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), Root + QStringLiteral("active/zero.txt")));
+    {
+        // Sparse: takes no room on the drive.
+        QFile huge(Root + QStringLiteral("active/huge.txt"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(MaxConfigurationBytes + 1));
+    }
+    WriteAll(PedalsPath, "[lpedal]>[escape]\nnote\n");
 
     TFileService service;
     QString error;
     service.LoadFile(PedalsPath, error);
     QCOMPARE(error, QString());
+    QVERIFY(!service.LoadFailed);
 
     const QString path = Root + name;
     service.LoadFile(path, error);
     QVERIFY2(error.startsWith(QStringLiteral("Error loading file: ") + path + QStringLiteral(", ")),
              qPrintable(error));
-    QVERIFY(error.size() > QStringLiteral("Error loading file: , ").size() + path.size());
+    QVERIFY2(error.contains(why), qPrintable(error));
     QCOMPARE(service.GetFullPath(), path);
+    QVERIFY(service.LoadFailed);
     QCOMPARE(service.Pedal(TPedalInput::lpedal).Text, QStringLiteral("[escape]"));
+    // What is held is still the configuration on screen, not part of the other file.
+    QCOMPARE(service.Lines.Bytes(), QByteArray("[lpedal]>[escape]\nnote\n"));
     QCOMPARE(ErrorBoxes, QStringList{error});
 
     const QStringList reports = LogReports(Root);
     QCOMPARE(reports.size(), 1);
     const QByteArray report = ReadAll(Root + QStringLiteral("Logs/") + reports[0]);
     QVERIFY(report.startsWith(QByteArray(error.toUtf8() + '\n')));
-    QVERIFY(report.contains("Exception class  : OpenError\n"));
+    QVERIFY(report.contains(QByteArray("Exception class  : " + kind.toUtf8() + '\n')));
+
+    // Loading it again once it is right clears the mark.
+    service.LoadFile(PedalsPath, error);
+    QVERIFY(!service.LoadFailed);
 }
 
 // clang-format off
 void TestFileService::save_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<TPedals>("pedals");
+    QTest::addColumn<TChangedInputs>("changed");
     QTest::addColumn<QByteArray>("after");
 
     TPedals edited = With(EmptyPedals(), TPedalInput::lpedal, "{a}", true);
@@ -242,21 +296,25 @@ void TestFileService::save_data() {
     edited = With(edited, TPedalInput::jack4, "[c]", false);
 
     QTest::addRow("zero-byte file gets seven lines")
-        << QByteArray() << edited
+        << QByteArray() << edited << TChangedInputs{true, false, true, false, false, false, true}
         << QByteArray("{lpedal}>{a}\n[mpedal]>\n[rpedal]>[b]\n[jack1]>\n[jack2]>\n"
                       "[jack3]>\n[jack4]>[c]\n");
     QTest::addRow("rewritten in place, other lines kept")
         << QByteArray("note\n[RPEDAL]x[OLD]\n\n[jack10]>x\n [lpedal]>y\n[lpedal]>[old]\n")
-        << edited
+        << edited << TChangedInputs{}
         << QByteArray("note\n[rpedal]>[b]\n\n[jack10]>x\n [lpedal]>y\n{lpedal}>{a}\n");
     QTest::addRow("input without a line stays without one")
-        << QByteArray("[lpedal]>[x]\n[rpedal]>[y]\n") << edited
+        << QByteArray("[lpedal]>[x]\n[rpedal]>[y]\n") << edited << TChangedInputs{}
         << QByteArray("{lpedal}>{a}\n[rpedal]>[b]\n");
+    QTest::addRow("changed inputs without a line appended in input order")
+        << QByteArray("[rpedal]>[y]\nnote") << edited
+        << TChangedInputs{true, true, true, false, false, false, true}
+        << QByteArray("[rpedal]>[b]\nnote\n{lpedal}>{a}\n[mpedal]>\n[jack4]>[c]\n");
     QTest::addRow("two lines of one input both replaced")
-        << QByteArray("[lpedal]>[x]\nnote\n{lpedal}>{y}\n") << edited
+        << QByteArray("[lpedal]>[x]\nnote\n{lpedal}>{y}\n") << edited << TChangedInputs{true}
         << QByteArray("{lpedal}>{a}\nnote\n{lpedal}>{a}\n");
     QTest::addRow("CR LF and a missing final line end")
-        << QByteArray("[rpedal]>[x]\r\nnote\r\n[jack4]>[y]") << edited
+        << QByteArray("[rpedal]>[x]\r\nnote\r\n[jack4]>[y]") << edited << TChangedInputs{}
         << QByteArray("[rpedal]>[b]\nnote\n[jack4]>[c]\n");
 }
 // clang-format on
@@ -264,6 +322,7 @@ void TestFileService::save_data() {
 void TestFileService::save() {
     QFETCH(QByteArray, before);
     QFETCH(TPedals, pedals);
+    QFETCH(TChangedInputs, changed);
     QFETCH(QByteArray, after);
     WriteAll(PedalsPath, before);
 
@@ -273,7 +332,7 @@ void TestFileService::save() {
     QCOMPARE(error, QString());
     std::copy(pedals.begin(), pedals.end(), service.Pedals.begin());
     service.IsNewFile = true;
-    QVERIFY(service.SaveFile(error));
+    QVERIFY(service.SaveFile(error, changed));
     QCOMPARE(error, QString());
     QCOMPARE(ReadAll(PedalsPath), after);
     QVERIFY(!service.IsNewFile);
@@ -331,6 +390,12 @@ void TestFileService::saveFailureKeepsOldFile() {
     QCOMPARE(error, QString());
     service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[f1]"), false};
 
+    // While the error box is open the half-written file must be gone already.
+    QStringList filesWhileBoxOpen;
+    SetErrorBoxHandler([&](const QString& message) {
+        ErrorBoxes.append(message);
+        filesWhileBoxOpen = QDir(Root + QStringLiteral("active")).entryList(QDir::Files);
+    });
     bool saved = true;
     if (fullDrive) {
         TFileSizeLimit limit(16 * 1024);
@@ -346,12 +411,55 @@ void TestFileService::saveFailureKeepsOldFile() {
     QVERIFY(!service.IsNewFile);
     if (fullDrive) {
         QCOMPARE(ReadAll(path), original);
+        QCOMPARE(filesWhileBoxOpen, QStringList{QStringLiteral("pedals.txt")});
         QCOMPARE(QDir(Root + QStringLiteral("active")).entryList(QDir::Files),
                  QStringList{QStringLiteral("pedals.txt")});
+        // The cause of the failing write, not what closing the file said after it.
+        QVERIFY2(error.endsWith(QStringLiteral("File too large")), qPrintable(error));
     }
     const QStringList reports = LogReports(Root);
     QCOMPARE(reports.size(), 1);
-    QVERIFY(ReadAll(Root + QStringLiteral("Logs/") + reports[0]).startsWith(error.toUtf8()));
+    const QByteArray report = ReadAll(Root + QStringLiteral("Logs/") + reports[0]);
+    QVERIFY(report.startsWith(error.toUtf8()));
+    QVERIFY2(!report.contains("NoError") && !report.contains("Unknown error"), report.constData());
+}
+
+// A real full drive: a small memory file system, when this machine lets the
+// test mount one.
+void TestFileService::saveOnAFullDrive() {
+    QTemporaryDir mountPoint;
+    const QString drive = mountPoint.path();
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), drive}) != 0)
+        QSKIP("no tmpfs can be mounted here");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), drive});
+    });
+    InitLocations(drive + QStringLiteral("/Quillex.app/Contents/MacOS/quillex"), {});
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/active")));
+    const QString path = drive + QStringLiteral("/active/pedals.txt");
+    // More than half the drive: the new copy cannot fit beside the old one.
+    const QByteArray original = "[lpedal]>[escape]\n" + QByteArray(150 * 1024, 'n') + "\n";
+    WriteAll(path, original);
+
+    TFileService service;
+    QString error;
+    service.LoadFile(path, error);
+    QCOMPARE(error, QString());
+    service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[f1]"), false};
+    QVERIFY(!service.SaveFile(error));
+    QVERIFY2(error.endsWith(QStringLiteral("No space left on device")), qPrintable(error));
+    QCOMPARE(ReadAll(path), original);
+    QCOMPARE(QDir(drive + QStringLiteral("/active")).entryList(QDir::Files),
+             QStringList{QStringLiteral("pedals.txt")});
+
+    const QStringList reports = QDir(drive + QStringLiteral("/Logs")).entryList(QDir::Files);
+    QCOMPARE(reports.size(), 1);
+    const QByteArray report = ReadAll(drive + QStringLiteral("/Logs/") + reports[0]);
+    QVERIFY(report.startsWith(error.toUtf8()));
+    QVERIFY(report.contains("Exception message: No space left on device\n"));
+    QVERIFY2(report.contains("Exception class  : ResourceError\n"), report.constData());
 }
 
 void TestFileService::setFile() {

@@ -39,6 +39,7 @@ private slots:
     void reader();
     void loadKeyListWithoutList();
     void randomRoundTrip();
+    void anyWrittenTextReadsBackAsItself();
 };
 
 // clang-format off
@@ -168,7 +169,11 @@ void TestMacroText::reader_data() {
     QTest::addRow("release of a key") << "{+a}{b}" << true << "b";
     QTest::addRow("press of a key") << "{-a}{b}" << true << "a|b";
     QTest::addRow("separator under shift") << "{-shift}{ }{a}" << true << "sep@S|a@S";
-    QTest::addRow("separator marks the key") << "{-shift}{tab}{ }{+shift}" << true << "tab@S!";
+    QTest::addRow("separator marks the key") << "{-ctrl}{tab}{ }{+ctrl}" << true << "tab@C!";
+    QTest::addRow("separator in a shift run") << "{-shift}{tab}{ }{+shift}" << true
+                                              << "tab@S|sep@S";
+    QTest::addRow("separator after a modifier press")
+        << "{ctrl}{-shift}{-win}{ }{+shift}{+win}" << true << "ctrl|sep@S,W";
     QTest::addRow("separator without modifiers") << "{ }{a}{ }" << true << "sep|a|sep";
     QTest::addRow("modifier released after a key") << "{-ctrl}{c}{+ctrl}{ctrl}" << true
                                                    << "c@C|ctrl";
@@ -187,6 +192,18 @@ void TestMacroText::reader_data() {
     QTest::addRow("text before the first item") << "x{a}" << true << "";
     QTest::addRow("unterminated last item") << "{a}{b" << true << "a";
     QTest::addRow("brace inside an item") << "{a{b}{c}" << true << "c";
+    QTest::addRow("NUL after a token") << QStringLiteral(u"{a\u0000}{b}") << true << "b";
+    QTest::addRow("NUL after a modifier")
+        << QStringLiteral(u"{-shift\u0000}{b}{+shift\u0000}") << true << "b";
+    QTest::addRow("single with NUL") << QStringLiteral(u"[escape\u0000]") << false << "";
+    QTest::addRow("held across the separator") << "{-lmouse}{ }{+lmouse}" << true << "lmouse!";
+    QTest::addRow("held F5 after a key") << "{a}{-f5}{ }{+f5}" << true << "a|F5!";
+    QTest::addRow("modifier held across the separator")
+        << "{lmouse}{-ctrl}{ }{+ctrl}" << true << "lmouse|ctrl!";
+    QTest::addRow("held under a modifier") << "{-ctrl}{-a}{ }{+a}{+ctrl}" << true << "a@C!";
+    QTest::addRow("speed cannot be held") << "{-speed1}{ }{+speed1}" << true << "speed1|sep";
+    QTest::addRow("release of another key") << "{-a}{ }{+b}" << true << "a|sep";
+    QTest::addRow("text between breaks the hold") << "{-a}x{ }{+a}" << true << "a|sep";
 }
 // clang-format on
 
@@ -235,6 +252,39 @@ void TestMacroText::randomRoundTrip() {
                 key.Modifiers = parts.join(u',');
                 key.DifferentPressRelease = !IsModifierCode(key.KeyCode) && random.bounded(4) == 0;
             }
+            list.Add(key);
+        }
+        const QString written = service.KeyListToMacroText(&list).Text;
+        TKeyList read;
+        QVERIFY(service.LoadKeyList(&read, {written.toLower(), list.IsMacro}));
+        const QString rewritten = service.KeyListToMacroText(&read).Text;
+        QVERIFY2(rewritten == written,
+                 qPrintable(QStringLiteral("%1: %2 -> %3 -> %4")
+                                .arg(round)
+                                .arg(KeyListNotation(list), written, rewritten)));
+    }
+}
+
+// Whatever list the program holds (typed, or read from a hand-written file),
+// what it writes must read back as something that writes the same: otherwise
+// every save changes what the pedal does.
+void TestMacroText::anyWrittenTextReadsBackAsItself() {
+    TKeyService service;
+    QRandomGenerator random(9);
+    const QString letters[] = {QString(),
+                               QString(),
+                               QStringLiteral("S"),
+                               QStringLiteral("C"),
+                               QStringLiteral("S,W"),
+                               QStringLiteral("A,C,S,W")};
+    for (int round = 0; round < 20000; ++round) {
+        TKeyList list;
+        list.IsMacro = random.bounded(6) != 0;
+        const int count = int(random.bounded(10));
+        for (int i = 0; i < count; ++i) {
+            TKey key = service.KeyTable.Items(random.bounded(service.KeyTable.Count())).Clone();
+            key.Modifiers = letters[random.bounded(6)];
+            key.DifferentPressRelease = random.bounded(3) == 0;
             list.Add(key);
         }
         const QString written = service.KeyListToMacroText(&list).Text;
