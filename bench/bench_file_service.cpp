@@ -11,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 namespace {
 
@@ -89,10 +91,12 @@ int main(int argc, char** argv) {
     // virtual machine that costs more than the load itself). Keeping it measures
     // the loader, as a program that loads once and keeps what it read would see.
     // Run with QUILLEX_BENCH_DEFAULT_MALLOC=1 to see the other figure.
+#if defined(__GLIBC__)
     if (qEnvironmentVariableIsEmpty("QUILLEX_BENCH_DEFAULT_MALLOC")) {
         mallopt(M_MMAP_THRESHOLD, 1 << 30);
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
     }
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,7 +5,14 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
+    // Past a file-size limit (a quota, a FAT drive's 4 GiB) a write must fail
+    // and be reported like any other, not end the program with the edits.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication application(argc, argv);
     InitLocations(QString::fromLocal8Bit(argv[0]), QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(QStringLiteral("Quillex"));

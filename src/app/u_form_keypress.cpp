@@ -841,7 +841,8 @@ void TFormKeyPress::bSaveClick() {
                        QStringLiteral("File is not valid: ") + FileService->GetFullPath(), 1, dbOk);
         return;
     }
-    if (FileService->IsNewFile)
+    // A file that failed to load is not written over unless the user picks it.
+    if (FileService->IsNewFile || FileService->LoadFailed)
         SaveConfigurationAs();
     else
         SaveConfiguration();
@@ -869,11 +870,14 @@ bool TFormKeyPress::SaveConfiguration() {
     }
     if (!ConfirmPendingEdit(true))
         return false;
-    for (int input = 1; input <= PedalInputCount; ++input)
+    TChangedInputs changed{};
+    for (int input = 1; input <= PedalInputCount; ++input) {
         FileService->Pedals[input - 1] =
             KeyService->KeyListToMacroText(KeyService->InputList(input));
+        changed[input - 1] = !Inputs[input].Marker->isHidden();
+    }
     QString error;
-    if (!FileService->SaveFile(error)) {
+    if (!FileService->SaveFile(error, changed)) {
         ShowUserDialog(QStringLiteral("Save"),
                        QStringLiteral("Error saving configuration file: ") + error, 1, dbOk);
         return false;

@@ -9,6 +9,7 @@
 #include "keyboard.h"
 #include "test_drive.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -58,6 +59,8 @@ private slots:
     void declineThenCancelOpenKeepsTheMacros();
     void saveFailureKeepsTheOldFile();
     void saveOnAVanishedFile();
+    void editedInputWithoutALineIsAppended();
+    void fileThatFailedToLoadIsNotOverwritten();
     void close_data();
     void close();
 
@@ -370,6 +373,52 @@ void TestFileCommands::close() {
     } else {
         QVERIFY(!Window->KeyService && !Window->FileService);
     }
+}
+
+void TestFileCommands::editedInputWithoutALineIsAppended() {
+    const QByteArray withoutJacks = "# my pedals\n[lpedal]>[escape]\n";
+    Drive->WritePedals(withoutJacks);
+    Window = Drive->OpenWindow();
+    QVERIFY(Window);
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    Window->bJack4->click();
+    Keys->Tap(Qt::Key_F5);
+    Window->bDone->click();
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    Window->bSave->click();
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Message, SaveDone);
+    // Jack 4 is written; the inputs nobody touched stay without a line.
+    QCOMPARE(Drive->ReadPedals(), withoutJacks + "[jack4]>[F5]\n");
+}
+
+void TestFileCommands::fileThatFailedToLoadIsNotOverwritten() {
+    // Larger than any configuration: refused, and must not be written over by
+    // what the window holds.
+    const QString other = Drive->Root + QStringLiteral("active/other.txt");
+    {
+        QFile huge(other);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(MaxConfigurationBytes + 1));
+    }
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); }); // Load file
+    QVERIFY(!Window->LoadConfiguration(other));
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Load file"));
+
+    EditJack1ToControlC();
+    // Save asks where, as for a new file; cancelling it writes nothing.
+    answerer.Then([](QWidget* dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("pedalSaveDialog"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Window->bSave->click();
+    QCOMPARE(answerer.Seen.size(), 2);
+    QCOMPARE(QFileInfo(other).size(), MaxConfigurationBytes + 1);
+    QCOMPARE(Drive->ReadPedals(), Sample);
+    QVERIFY(Window->bSave->isEnabled());
 }
 
 QTEST_MAIN(TestFileCommands)
