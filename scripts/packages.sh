@@ -3,6 +3,7 @@
 QUILLEX_PACKAGES=(
     cmake ninja-build g++ qt6-base-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
+    dpkg-dev file desktop-file-utils appstream
 )
 
 # ensure_packages [PACKAGE...]: the project's packages, or those named.

@@ -1,11 +1,41 @@
+#include "app/command_line.h"
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "config/u_log_files.h"
+#include "quillex_version.h"
+#include "support/drive_chooser.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStorageInfo>
 
 #include <csignal>
+#include <cstdio>
+
+namespace {
+
+// A copy that does not run from a pedal drive (an installed one) looks for
+// the drive among the mounted volumes; with several it asks which one.
+void FindTheDrive(bool mayAsk) {
+    if (IsPedalDrive(Locations().DriveRoot))
+        return;
+    QStringList roots;
+    QStringList labels;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady() || !IsPedalDrive(volume.rootPath()))
+            continue;
+        roots.append(volume.rootPath());
+        labels.append(volume.name());
+    }
+    if (roots.size() == 1) {
+        UseDriveRoot(FindPedalDrives(roots).constFirst());
+    } else if (roots.size() > 1 && mayAsk) {
+        if (const std::optional<QString> chosen = ChoosePedalDrive(FindPedalDrives(roots), labels))
+            UseDriveRoot(*chosen);
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -13,16 +43,28 @@ int main(int argc, char* argv[]) {
     // and be reported like any other, not end the program with the edits.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.Exit) {
+        std::fputs(commandLine.Output.toLocal8Bit().constData(),
+                   commandLine.ExitCode == 0 ? stdout : stderr);
+        return commandLine.ExitCode;
+    }
+
     QApplication application(argc, argv);
-    InitLocations(QString::fromLocal8Bit(argv[0]), QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(QStringLiteral("Quillex"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLEX_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("TD3 Quillex App (Mac)"));
+    InitLocations(arguments.value(0), QCoreApplication::applicationFilePath());
+    FindTheDrive(commandLine.File.isEmpty());
     SetErrorBoxHandler([](const QString& message) {
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
                               message);
     });
 
-    TFormKeyPress window;
+    TFormKeyPress window(commandLine.File);
     window.show();
     return QApplication::exec();
 }

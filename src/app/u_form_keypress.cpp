@@ -268,10 +268,12 @@ void AddKeyToEditedInput(quint16 code, const QString& letters) {
         form->RefreshMacroDisplay(true);
 }
 
-TFormKeyPress::TFormKeyPress(QWidget* parent) : QWidget(parent) {
+TFormKeyPress::TFormKeyPress(QWidget* parent) : TFormKeyPress(QString(), parent) {}
+
+TFormKeyPress::TFormKeyPress(const QString& fileToOpen, QWidget* parent) : QWidget(parent) {
     FormKeyPress = this;
     CreateControls();
-    FormCreate();
+    FormCreate(fileToOpen);
 }
 
 TFormKeyPress::~TFormKeyPress() {
@@ -448,7 +450,7 @@ void TFormKeyPress::CreateControls() {
     pedalSaveDialog->selectFile(QStringLiteral("pedals.txt"));
 }
 
-void TFormKeyPress::FormCreate() {
+void TFormKeyPress::FormCreate(const QString& fileToOpen) {
     const QSize screen = this->screen() ? this->screen()->geometry().size()
                                         : QSize(LeftPanelWidth + RightPanelWidth + 20, 695);
     resize(WindowSizeForScreen(screen));
@@ -477,7 +479,7 @@ void TFormKeyPress::FormCreate() {
     SaveDialogOpen = false;
     MemoDefaultHeight = Inputs[1].Memo->height();
     MemoDefaultColor = Inputs[1].Memo->palette().color(QPalette::Base);
-    LoadConfiguration(Locations().PedalsFilePath);
+    LoadConfiguration(fileToOpen.isEmpty() ? Locations().PedalsFilePath : fileToOpen);
     if (QFileInfo(Locations().ActiveFolder).isDir()) {
         pedalOpenDialog->setDirectory(Locations().ActiveFolder);
         pedalSaveDialog->setDirectory(Locations().ActiveFolder);
@@ -915,8 +917,7 @@ void TFormKeyPress::bHelpClick() {
 }
 
 void TFormKeyPress::miHelpClick() {
-    for (const char* name : {"TD3 Config App Help.pdf", "TD3 Quillex App Help.pdf"}) {
-        const QString path = Locations().DriveRoot + Latin(name);
+    for (const QString& path : HelpDocumentPaths(Locations())) {
         if (QFileInfo(path).isFile()) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(path));
             return;

@@ -36,6 +36,9 @@ class TFormKeyPress : public QWidget {
     Q_OBJECT
 public:
     explicit TFormKeyPress(QWidget* parent = nullptr);
+    // Opens fileToOpen instead of the drive's configuration (a file named on
+    // the command line).
+    explicit TFormKeyPress(const QString& fileToOpen, QWidget* parent = nullptr);
     ~TFormKeyPress() override;
 
     // Per input, 1 to 7 in the order of TPedalInput (index 0 unused).
@@ -139,7 +142,7 @@ protected:
 
 private:
     void CreateControls();
-    void FormCreate();
+    void FormCreate(const QString& fileToOpen);
     void ShowConfigureButtons();
     void SetEditingControlsEnabled(bool enabled);
     void SetMemoColor(QTextEdit* box, const QColor& color);

@@ -1,6 +1,7 @@
 #include "config/u_const.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 qsizetype Utf16Length(QByteArrayView utf8) {
     return QString::fromUtf8(utf8).size();
@@ -52,6 +53,39 @@ TLocations LocationsForDriveRoot(const QString& driveRoot) {
 void InitLocations(const QString& argZero, const QString& osExecutablePath) {
     GLocations = LocationsForDriveRoot(
         DriveRootFromExecutable(argZero, QDir::currentPath(), osExecutablePath));
+    if (!osExecutablePath.isEmpty())
+        GLocations.InstalledDocFolder = WithTrailingSlash(QDir::cleanPath(
+            QFileInfo(osExecutablePath).absolutePath() + QStringLiteral("/" QUILLEX_DOC_FROM_BIN)));
+}
+
+void UseDriveRoot(const QString& driveRoot) {
+    const QString installedDocs = GLocations.InstalledDocFolder;
+    GLocations = LocationsForDriveRoot(driveRoot);
+    GLocations.InstalledDocFolder = installedDocs;
+}
+
+bool IsPedalDrive(const QString& root) {
+    const QString active = WithTrailingSlash(root) + QStringLiteral("active/");
+    return QFileInfo(active).isDir() &&
+           (QFileInfo(active + QStringLiteral("pedals.txt")).isFile() ||
+            QFileInfo(active + QStringLiteral("version.txt")).isFile());
+}
+
+QStringList FindPedalDrives(const QStringList& volumeRoots) {
+    QStringList drives;
+    for (const QString& root : volumeRoots) {
+        if (!root.isEmpty() && IsPedalDrive(root))
+            drives.append(WithTrailingSlash(root));
+    }
+    return drives;
+}
+
+QStringList HelpDocumentPaths(const TLocations& locations) {
+    QStringList paths{locations.DriveRoot + QStringLiteral("TD3 Config App Help.pdf"),
+                      locations.DriveRoot + QStringLiteral("TD3 Quillex App Help.pdf")};
+    if (!locations.InstalledDocFolder.isEmpty())
+        paths.append(locations.InstalledDocFolder + QStringLiteral("TD3 Quillex App Help.pdf"));
+    return paths;
 }
 
 const TLocations& Locations() {

@@ -38,6 +38,9 @@ struct TLocations {
     QString ActiveFolder;
     QString PedalsFilePath;
     QString VersionFilePath;
+    // Where an installed copy keeps its user's guide (share/doc/quillex beside
+    // bin/), ending with "/"; the drive's own guide is preferred.
+    QString InstalledDocFolder;
 };
 
 // The drive root for an executable path: the folder that holds Name.app, found by
@@ -51,6 +54,21 @@ TLocations LocationsForDriveRoot(const QString& driveRoot);
 
 // Sets the process-wide locations; run once before any window is created.
 void InitLocations(const QString& argZero, const QString& osExecutablePath);
+
+// Moves the drive locations to another drive root (a drive found among the
+// mounted volumes); the titles and the installed guide stay.
+void UseDriveRoot(const QString& driveRoot);
+
+// A pedal drive holds active/pedals.txt or active/version.txt at its top.
+bool IsPedalDrive(const QString& root);
+
+// The pedal drives among the roots of mounted volumes, in their order, each
+// ending with "/".
+QStringList FindPedalDrives(const QStringList& volumeRoots);
+
+// The user's guides to try, in order: the drive's two names, then the
+// installed copy's.
+QStringList HelpDocumentPaths(const TLocations& locations);
 
 // The locations set by InitLocations (empty before it ran).
 const TLocations& Locations();

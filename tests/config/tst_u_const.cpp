@@ -1,6 +1,19 @@
 #include "config/u_const.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+void Touch(const QString& path) {
+    QVERIFY(QDir().mkpath(path.section(u'/', 0, -2)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
 
 class TestConst : public QObject {
     Q_OBJECT
@@ -10,6 +23,10 @@ private slots:
     void locationsEndWithSeparators();
     void utf16Length_data();
     void utf16Length();
+    void findPedalDrives_data();
+    void findPedalDrives();
+    void foundDriveMovesEveryLocation();
+    void installedCopyFindsItsGuide();
 };
 
 // clang-format off
@@ -77,6 +94,73 @@ void TestConst::utf16Length() {
     QFETCH(QByteArray, utf8);
     QFETCH(qsizetype, expected);
     QCOMPARE(Utf16Length(utf8), expected);
+}
+
+// clang-format off
+void TestConst::findPedalDrives_data() {
+    // Volumes by what their top level holds: "p" active/pedals.txt, "v" active/version.txt,
+    // "e" an empty active folder, "f" a file named active, "-" nothing.
+    QTest::addColumn<QString>("volumes");
+    QTest::addColumn<QString>("drives"); // the indexes of the volumes found
+    QTest::addRow("none") << "-,e,f" << "";
+    QTest::addRow("one with pedals") << "-,p,e" << "1";
+    QTest::addRow("one with a version file only") << "v" << "0";
+    QTest::addRow("several, in order") << "p,-,v,p" << "0,2,3";
+    QTest::addRow("active is a file") << "f" << "";
+}
+// clang-format on
+
+void TestConst::findPedalDrives() {
+    QFETCH(QString, volumes);
+    QFETCH(QString, drives);
+    QTemporaryDir folder;
+    QStringList roots;
+    QStringList expected;
+    const QStringList kinds = volumes.split(u',');
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const QString root = folder.filePath(QString::number(i));
+        QVERIFY(QDir().mkpath(root));
+        if (kinds[i] == QStringLiteral("p"))
+            Touch(root + QStringLiteral("/active/pedals.txt"));
+        else if (kinds[i] == QStringLiteral("v"))
+            Touch(root + QStringLiteral("/active/version.txt"));
+        else if (kinds[i] == QStringLiteral("e"))
+            QVERIFY(QDir().mkpath(root + QStringLiteral("/active")));
+        else if (kinds[i] == QStringLiteral("f"))
+            Touch(root + QStringLiteral("/active"));
+        roots.append(root);
+    }
+    for (const QString& index : drives.split(u',', Qt::SkipEmptyParts))
+        expected.append(roots[index.toInt()] + u'/');
+    QCOMPARE(FindPedalDrives(roots), expected);
+}
+
+void TestConst::foundDriveMovesEveryLocation() {
+    InitLocations(QStringLiteral("/usr/bin/quillex"), QStringLiteral("/usr/bin/quillex"));
+    const QString docs = Locations().InstalledDocFolder;
+    UseDriveRoot(QStringLiteral("/media/me/TD3"));
+    QCOMPARE(Locations().DriveRoot, QStringLiteral("/media/me/TD3/"));
+    QCOMPARE(Locations().PedalsFilePath, QStringLiteral("/media/me/TD3/active/pedals.txt"));
+    QCOMPARE(Locations().VersionFilePath, QStringLiteral("/media/me/TD3/active/version.txt"));
+    QCOMPARE(Locations().AppTitle, QStringLiteral("Tredlon Quillex App"));
+    QCOMPARE(Locations().InstalledDocFolder, docs);
+    QCOMPARE(HelpDocumentPaths(Locations()).mid(0, 2),
+             (QStringList{QStringLiteral("/media/me/TD3/TD3 Config App Help.pdf"),
+                          QStringLiteral("/media/me/TD3/TD3 Quillex App Help.pdf")}));
+}
+
+// Installed under a prefix, the guide is in share/doc/quillex beside bin/.
+void TestConst::installedCopyFindsItsGuide() {
+    QTemporaryDir prefix;
+    const QString guide =
+        prefix.filePath(QStringLiteral("share/doc/quillex/TD3 Quillex App Help.pdf"));
+    Touch(guide);
+    const QString executable = prefix.filePath(QStringLiteral("bin/quillex"));
+    InitLocations(executable, executable);
+    const QStringList paths = HelpDocumentPaths(Locations());
+    QCOMPARE(paths.size(), 3);
+    QCOMPARE(paths[2], guide);
+    QVERIFY(QFile::exists(paths[2]));
 }
 
 QTEST_GUILESS_MAIN(TestConst)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for: the window on a file (or on the drive's
+// configuration when File is empty), or a text to print and an exit code.
+struct TCommandLine {
+    QString File;      // absolute, or empty
+    bool Exit = false; // print Output and end with ExitCode
+    QString Output;
+    int ExitCode = 0;
+};
+
+// Reads "quillex [FILE]", "--help" and "--version". Needs no application object,
+// so that --help and --version work without a display.
+TCommandLine ParseCommandLine(const QStringList& arguments);
