@@ -26,6 +26,7 @@ else()
 endif()
 
 set(CPACK_PACKAGE_NAME quillex)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Dorvane Corporation")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration editor of the Tredlon foot switch")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.dorvane.com")
