@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr quint16 FirstActionCode = 10000;
-constexpr quint16 CodeLeftMouse = 10001;
-constexpr quint16 CodeDelay125 = 10007;
-constexpr quint16 CodeSeparator = 10011;
 constexpr qsizetype LongestToken = 16;
 
 constexpr char16_t LowerLetters[] = u"abcdefghijklmnopqrstuvwxyz";
@@ -185,9 +181,9 @@ void TKeyService::BuildKeyTable() {
         qint16* codeSlot = nullptr;
         if (key.KeyCode < KeyIndex.size())
             codeSlot = &KeyIndex[key.KeyCode];
-        else if (key.KeyCode >= FirstActionCode &&
-                 size_t(key.KeyCode - FirstActionCode) < ActionIndex.size())
-            codeSlot = &ActionIndex[key.KeyCode - FirstActionCode];
+        else if (key.KeyCode >= KeyCode::FirstAction &&
+                 size_t(key.KeyCode - KeyCode::FirstAction) < ActionIndex.size())
+            codeSlot = &ActionIndex[key.KeyCode - KeyCode::FirstAction];
         if (codeSlot && *codeSlot < 0)
             *codeSlot = qint16(row);
 
@@ -201,7 +197,8 @@ void TKeyService::BuildKeyTable() {
             CharacterIndex[packed.Low] < 0)
             CharacterIndex[packed.Low] = qint16(row);
     }
-    LetterKeys = {FindKeyByCode(16), FindKeyByCode(17), FindKeyByCode(18), FindKeyByCode(91)};
+    LetterKeys = {FindKeyByCode(KeyCode::Shift), FindKeyByCode(KeyCode::Control),
+                  FindKeyByCode(KeyCode::Option), FindKeyByCode(KeyCode::LeftCommand)};
 }
 
 TKeyList* TKeyService::InputList(int input) {
@@ -212,8 +209,8 @@ const TKey* TKeyService::FindKeyByCode(quint16 code) const {
     qint16 row = -1;
     if (code < KeyIndex.size())
         row = KeyIndex[code];
-    else if (code >= FirstActionCode && size_t(code - FirstActionCode) < ActionIndex.size())
-        row = ActionIndex[code - FirstActionCode];
+    else if (code >= KeyCode::FirstAction && size_t(code - KeyCode::FirstAction) < ActionIndex.size())
+        row = ActionIndex[code - KeyCode::FirstAction];
     return row < 0 ? nullptr : &KeyTable.Items(row);
 }
 
@@ -242,11 +239,11 @@ inline const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const
 }
 
 bool TKeyService::IsDigitKey(const TKey* key) {
-    return key && key->KeyCode >= 48 && key->KeyCode <= 57;
+    return key && key->KeyCode >= KeyCode::Digit0 && key->KeyCode <= KeyCode::Digit9;
 }
 
 bool TKeyService::IsLetterKey(const TKey* key) {
-    return key && key->KeyCode >= 65 && key->KeyCode <= 90;
+    return key && key->KeyCode >= KeyCode::A && key->KeyCode <= KeyCode::Z;
 }
 
 TKeyList* TKeyService::CurrentList() {
@@ -298,51 +295,55 @@ bool TKeyService::RemoveLastKey() {
 
 void TKeyService::ModifierDown(quint16 code) {
     if (const TKey* key = FindKeyByCode(code))
-        HoldModifier(*key);
+        HeldModifiers.Down(*key);
 }
 
 void TKeyService::ModifierUp(quint16 code) {
     if (FindKeyByCode(code))
-        ReleaseModifier(code);
-}
-
-void TKeyService::HoldModifier(const TKey& key) {
-    for (const TKey& held : HeldModifiers) {
-        if (held.KeyCode == key.KeyCode)
-            return;
-    }
-    HeldModifiers.Add(key);
-    UpdateHeldLetters();
-}
-
-void TKeyService::ReleaseModifier(quint16 code) {
-    bool removed = false;
-    for (qsizetype i = HeldModifiers.Count() - 1; i >= 0; --i) {
-        if (HeldModifiers.Items(i).KeyCode == code) {
-            HeldModifiers.Remove(&HeldModifiers.Items(i));
-            removed = true;
-        }
-    }
-    if (removed)
-        UpdateHeldLetters();
+        HeldModifiers.Up(code);
 }
 
 void TKeyService::ClearModifiers() {
     HeldModifiers.Clear();
+}
+
+void TModifierState::Down(const TKey& key) {
+    for (const TKey& held : Keys) {
+        if (held.KeyCode == key.KeyCode)
+            return;
+    }
+    Keys.Add(key);
+    UpdateLetters();
+}
+
+void TModifierState::Up(quint16 code) {
+    bool removed = false;
+    for (qsizetype i = Keys.Count() - 1; i >= 0; --i) {
+        if (Keys.Items(i).KeyCode == code) {
+            Keys.Remove(&Keys.Items(i));
+            removed = true;
+        }
+    }
+    if (removed)
+        UpdateLetters();
+}
+
+void TModifierState::Clear() {
+    Keys.Clear();
     HeldLetters = TKeyText();
 }
 
-void TKeyService::UpdateHeldLetters() {
+void TModifierState::UpdateLetters() {
     char16_t letters[2 * 16];
     qsizetype length = 0;
-    for (const TKey& held : HeldModifiers) {
+    for (const TKey& held : Keys) {
         char16_t letter = 0;
         switch (held.KeyCode) {
-        case 16: letter = u'S'; break;
-        case 17: letter = u'C'; break;
-        case 18: letter = u'A'; break;
-        case 91:
-        case 92: letter = u'W'; break;
+        case KeyCode::Shift: letter = u'S'; break;
+        case KeyCode::Control: letter = u'C'; break;
+        case KeyCode::Option: letter = u'A'; break;
+        case KeyCode::LeftCommand:
+        case KeyCode::RightCommand: letter = u'W'; break;
         default: continue; // the side-specific codes carry no letter
         }
         if (length > 0)
@@ -350,20 +351,15 @@ void TKeyService::UpdateHeldLetters() {
         letters[length++] = letter;
     }
     // The same few texts come back again and again while a macro is read.
-    for (const TKeyText& known : LetterTexts) {
-        const QStringView text = known.View();
-        if (text.size() != length)
-            continue;
-        qsizetype same = 0;
-        while (same < length && text[same] == letters[same])
-            ++same;
-        if (same == length) {
+    const QStringView made(letters, length);
+    for (const TKeyText& known : Known) {
+        if (known.View() == made) {
             HeldLetters = known;
             return;
         }
     }
-    HeldLetters = QString(reinterpret_cast<const QChar*>(letters), length);
-    LetterTexts.push_back(HeldLetters);
+    HeldLetters = made.toString();
+    Known.push_back(HeldLetters);
 }
 
 const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
@@ -445,7 +441,7 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList* list) const {
     return result;
 }
 
-bool TKeyService::LoadKeyList(TKeyList* list, const TPedalText& rec) {
+bool TKeyService::LoadKeyList(TKeyList* list, const TPedalText& rec) const {
     if (!list)
         return false;
     list->Clear();
@@ -454,13 +450,11 @@ bool TKeyService::LoadKeyList(TKeyList* list, const TPedalText& rec) {
     return true;
 }
 
-void TKeyService::ParseMacroText(TKeyList* list, QStringView text) {
+void TKeyService::ParseMacroText(TKeyList* list, QStringView text) const {
     if (list && !text.isEmpty()) {
         if (list->IsMacro && text.front() == u'{') {
-            ClearModifiers();
             ParseMacroItems(list, text);
         } else if (!list->IsMacro && text.front() == u'[') {
-            ClearModifiers();
             const qsizetype close = text.indexOf(u']');
             if (close > 0) {
                 if (const TKey* key = FindKeyByToken(text.sliced(1, close - 1)))
@@ -468,7 +462,6 @@ void TKeyService::ParseMacroText(TKeyList* list, QStringView text) {
             }
         }
     }
-    ClearModifiers();
 }
 
 // One "{...}" item of a macro text: a tap, a press ("-") or a release ("+")
@@ -512,7 +505,7 @@ bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, const char16_t*
         return false;
     const std::optional<TMacroItem> separator = ReadMacroItem(press.End, end);
     if (!separator || !separator->Key || separator->Press || separator->Release ||
-        separator->Key->KeyCode != CodeSeparator || separator->End == end ||
+        separator->Key->KeyCode != KeyCode::Separator || separator->End == end ||
         *separator->End != u'{')
         return false;
     const std::optional<TMacroItem> release = ReadMacroItem(separator->End, end);
@@ -520,7 +513,8 @@ bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, const char16_t*
            release->Key->KeyCode == press.Key->KeyCode;
 }
 
-void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
+void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
+    TModifierState held;
     quint16 previousCode = 0;
     bool previousAdded = false; // the item before this one made the list's last entry
     const char16_t* const end = text.utf16() + text.size();
@@ -534,17 +528,17 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
 
         if (IsHeldAcrossSeparator(*item, end)) {
             list->Add(*key);
-            list->Last().Modifiers = HeldLetters;
+            list->Last().Modifiers = held.Letters();
             list->Last().DifferentPressRelease = true;
             position = ReadMacroItem(ReadMacroItem(position, end)->End, end)->End;
         } else if (IsModifierCode(key->KeyCode)) {
             if (item->Press) {
-                HoldModifier(*key);
+                held.Down(*key);
             } else if (item->Release) {
                 // Pressed and released with nothing between: the modifier on its own.
                 if (key->KeyCode == previousCode)
                     list->Add(*key);
-                ReleaseModifier(key->KeyCode);
+                held.Up(key->KeyCode);
             } else {
                 list->Add(*key);
             }
@@ -553,13 +547,13 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) {
             // marks that key. In a run of shifted keys it is the writer's own
             // separator entered with Shift, and stays one.
             const bool marksKey =
-                key->KeyCode == CodeSeparator && previousAdded && HeldModifiers.Count() > 0 &&
-                !(IsShiftOnly(HeldLetters) && IsShiftOnly(list->Last().Modifiers));
+                key->KeyCode == KeyCode::Separator && previousAdded && held.Count() > 0 &&
+                !(IsShiftOnly(held.Letters()) && IsShiftOnly(list->Last().Modifiers));
             if (marksKey) {
                 list->Last().DifferentPressRelease = true;
             } else {
                 list->Add(*key);
-                list->Last().Modifiers = HeldLetters;
+                list->Last().Modifiers = held.Letters();
             }
         }
         previousCode = key->KeyCode;
@@ -590,9 +584,9 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
 
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
-        if (entry.KeyCode == CodeLeftMouse && i + 2 <= last &&
-            list->Items(i + 1).KeyCode == CodeDelay125 &&
-            list->Items(i + 2).KeyCode == CodeLeftMouse) {
+        if (entry.KeyCode == KeyCode::LeftMouse && i + 2 <= last &&
+            list->Items(i + 1).KeyCode == KeyCode::Delay125 &&
+            list->Items(i + 2).KeyCode == KeyCode::LeftMouse) {
             text.append(u"{lmouse-dblclick}");
             addRange(start);
             doubleClickStart = i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/u_const.h"
+#include "keys/u_key_codes.h"
 #include "keys/u_keys.h"
 
 #include <QString>
@@ -10,12 +11,24 @@
 #include <optional>
 #include <vector>
 
-// Shift, Control, Option, both Command codes and the side-specific Shift,
-// Control and Option codes.
-constexpr bool IsModifierCode(quint16 code) {
-    return code == 16 || code == 17 || code == 18 || code == 91 || code == 92 ||
-           (code >= 160 && code <= 165);
-}
+// Modifier keys held down, in the order in which they went down (each code
+// once), and their letters: "S", "C", "A", "W", e.g. "C,S".
+class TModifierState {
+public:
+    void Down(const TKey& key);
+    void Up(quint16 code);
+    void Clear();
+    qsizetype Count() const { return Keys.Count(); }
+    const TKeyList& List() const { return Keys; }
+    TKeyText Letters() const { return HeldLetters; }
+
+private:
+    void UpdateLetters();
+
+    TKeyList Keys;
+    TKeyText HeldLetters;
+    std::vector<TKeyText> Known; // every letters text made so far, shared by the entries
+};
 
 // What an input's macro box shows: the text, and the stretches drawn in red.
 struct TDisplayText {
@@ -33,7 +46,7 @@ public:
 
     int CurrentInput = 0; // 0 none, 1 to 7 in TPedalInput order
     TKeyList KeyTable;
-    TKeyList HeldModifiers; // in the order in which they went down
+    TModifierState HeldModifiers; // those of an edit in progress
     TKeyList BackupList;
     std::array<TKeyList, PedalInputCount> InputLists;
 
@@ -58,25 +71,23 @@ public:
     void ModifierUp(quint16 code);
     void ClearModifiers();
     // "S", "C", "A", "W" of the held modifiers in the order they went down, e.g. "C,S".
-    const QString& ModifierLetters() const { return *HeldLetters; }
+    const QString& ModifierLetters() const { return *HeldModifiers.Letters(); }
     QString ModifierPrefix(const TKey& key) const; // "C,A" gives "ctrl+opt+"
     void AddModifierKeys(TKeyList* list, const QString& letters) const;
 
     TPedalText KeyListToMacroText(const TKeyList* list) const;
-    bool LoadKeyList(TKeyList* list, const TPedalText& rec);
-    void ParseMacroText(TKeyList* list, QStringView text);
+    bool LoadKeyList(TKeyList* list, const TPedalText& rec) const;
+    // Reads with modifier state of its own: an edit in progress keeps its own.
+    void ParseMacroText(TKeyList* list, QStringView text) const;
     TDisplayText KeyListToDisplayText(const TKeyList* list) const;
 
 private:
     void BuildKeyTable();
-    void HoldModifier(const TKey& key);
-    void ReleaseModifier(quint16 code);
-    void UpdateHeldLetters();
     const TKey* ModifierKeyForLetter(QChar letter) const;
     struct TMacroItem;
     std::optional<TMacroItem> ReadMacroItem(const char16_t* position, const char16_t* end) const;
     bool IsHeldAcrossSeparator(const TMacroItem& press, const char16_t* end) const;
-    void ParseMacroItems(TKeyList* list, QStringView text);
+    void ParseMacroItems(TKeyList* list, QStringView text) const;
     const TKey* FindPackedToken(quint64 low, quint64 high) const;
     size_t TokenSlotOf(quint64 low, quint64 high) const;
 
@@ -87,8 +98,6 @@ private:
         qint16 Row = -1;
     };
 
-    TKeyText HeldLetters;
-    std::vector<TKeyText> LetterTexts;  // every letters text made so far, shared by the entries
     std::array<qint16, 256> KeyIndex;   // rows by key code below 256
     std::array<qint16, 13> ActionIndex; // rows by action code 10000 to 10012
     std::array<TTokenSlot, 512> TokenIndex;

@@ -19,7 +19,8 @@ TPedalsPos Ranges(const QString& text) {
 
 TKeyList Parsed(TKeyService& service, const QString& text, bool isMacro) {
     TKeyList list;
-    // Stale content and modifiers must not leak into the result.
+    // Stale content must not leak into the result, and the modifiers held in an
+    // edit neither leak into it nor are touched by reading.
     list.Add(service.FindKeyByCode(27)->Clone());
     service.ModifierDown(17);
     // The file reader hands macro texts over in lower case.
@@ -146,7 +147,7 @@ void TestMacroText::conversions() {
     const TKeyList parsed = Parsed(service, text.Text, isMacro);
     QCOMPARE(KeyListNotation(parsed), readBack);
     QCOMPARE(parsed.IsMacro, isMacro);
-    QCOMPARE(service.HeldModifiers.Count(), 0);
+    QCOMPARE(service.ModifierLetters(), QStringLiteral("C"));
     QCOMPARE(service.KeyListToMacroText(&parsed).Text, macroText);
 }
 
@@ -215,8 +216,7 @@ void TestMacroText::reader() {
     const TKeyList parsed = Parsed(service, text, isMacro);
     QCOMPARE(KeyListNotation(parsed), expected);
     QCOMPARE(parsed.IsMacro, isMacro);
-    QCOMPARE(service.HeldModifiers.Count(), 0);
-    QCOMPARE(service.ModifierLetters(), QString());
+    QCOMPARE(service.ModifierLetters(), QStringLiteral("C"));
 }
 
 void TestMacroText::loadKeyListWithoutList() {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Virtual key codes of the key table (the Windows numbering that key events
+// deliver), and the action codes of entries that have no computer key.
+namespace KeyCode {
+inline constexpr quint16 Backspace = 8;
+inline constexpr quint16 Tab = 9;
+inline constexpr quint16 Return = 13;
+inline constexpr quint16 Shift = 16;
+inline constexpr quint16 Control = 17;
+inline constexpr quint16 Option = 18;
+inline constexpr quint16 Escape = 27;
+inline constexpr quint16 Space = 32;
+inline constexpr quint16 Left = 37;
+inline constexpr quint16 Right = 39;
+inline constexpr quint16 Digit0 = 48;
+inline constexpr quint16 Digit4 = 52;
+inline constexpr quint16 Digit9 = 57;
+inline constexpr quint16 A = 65;
+inline constexpr quint16 C = 67;
+inline constexpr quint16 V = 86;
+inline constexpr quint16 X = 88;
+inline constexpr quint16 Z = 90;
+inline constexpr quint16 LeftCommand = 91;
+inline constexpr quint16 RightCommand = 92;
+inline constexpr quint16 LeftShift = 160;
+inline constexpr quint16 RightOption = 165;
+inline constexpr quint16 Mute = 173;
+inline constexpr quint16 VolumeDown = 174;
+inline constexpr quint16 VolumeUp = 175;
+inline constexpr quint16 NextTrack = 176;
+inline constexpr quint16 PreviousTrack = 177;
+inline constexpr quint16 PlayPause = 179;
+
+inline constexpr quint16 FirstAction = 10000;
+inline constexpr quint16 LeftMouse = 10001;
+inline constexpr quint16 MiddleMouse = 10002;
+inline constexpr quint16 RightMouse = 10003;
+inline constexpr quint16 Speed1 = 10005;
+inline constexpr quint16 Speed3 = 10006;
+inline constexpr quint16 Delay125 = 10007;
+inline constexpr quint16 Delay500 = 10008;
+inline constexpr quint16 Separator = 10011;
+inline constexpr quint16 Speed5 = 10012;
+} // namespace KeyCode
+
+// Shift, Control, Option, both Command codes and the side-specific Shift,
+// Control and Option codes.
+constexpr bool IsModifierCode(quint16 code) {
+    return code == KeyCode::Shift || code == KeyCode::Control || code == KeyCode::Option ||
+           code == KeyCode::LeftCommand || code == KeyCode::RightCommand ||
+           (code >= KeyCode::LeftShift && code <= KeyCode::RightOption);
+}
