@@ -56,22 +56,26 @@ int main(int argc, char* argv[]) {
         return 1;
     Save(&window, QStringLiteral("main-window"));
 
-    window.Inputs[2].More->click();
+    const auto button = [&window](const char* name) {
+        return window.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    QWidget* editing = window.findChild<QWidget*>(QStringLiteral("memoConfig"));
+    button("bMoreRight")->click();
     Save(&window, QStringLiteral("main-window-expanded"));
-    window.Inputs[2].More->click();
+    button("bMoreRight")->click();
 
-    window.bJack4->click();
-    window.bMultipleKeys->click();
-    QTest::keyPress(window.memoConfig, Qt::Key_Shift);
-    QTest::keyClick(window.memoConfig, Qt::Key_H, Qt::ShiftModifier);
-    QTest::keyRelease(window.memoConfig, Qt::Key_Shift);
-    QTest::keyClick(window.memoConfig, Qt::Key_I);
-    QTest::keyPress(window.memoConfig, Qt::Key_Control);
-    QTest::keyClick(window.memoConfig, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyRelease(window.memoConfig, Qt::Key_Control, Qt::ControlModifier);
-    QTest::keyClick(window.memoConfig, Qt::Key_Return);
+    button("bJack4")->click();
+    button("bMultipleKeys")->click();
+    QTest::keyPress(editing, Qt::Key_Shift);
+    QTest::keyClick(editing, Qt::Key_H, Qt::ShiftModifier);
+    QTest::keyRelease(editing, Qt::Key_Shift);
+    QTest::keyClick(editing, Qt::Key_I);
+    QTest::keyPress(editing, Qt::Key_Control);
+    QTest::keyClick(editing, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(editing, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(editing, Qt::Key_Return);
     Save(&window, QStringLiteral("main-window-editing"));
-    window.bCancel->click();
+    button("bCancel")->click();
 
     const struct {
         int Kind;

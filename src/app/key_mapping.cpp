@@ -185,7 +185,6 @@ constexpr TCodePair XkbKeys[] = {
     {171, VkNext},
     {172, VkPlay},
     {173, VkPrevious},
-    {174, VkPlay},
     {191, VkF1 + 12},
     {192, VkF1 + 13},
     {193, VkF1 + 14},

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/macro_box.h"
 #include "config/u_const.h"
+#include "keys/u_edit_session.h"
 
 #include <QColor>
 #include <QWidget>
@@ -10,28 +12,23 @@
 
 class QAction;
 class QButtonGroup;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTextEdit;
+class TConfiguration;
 class TDevicePicture;
-class TFileService;
+class TKeyCapture;
 class TKeyService;
 
 // The size of the main window on a screen of the given size: 1106 × 675, less
 // 20 pixels from the screen in a dimension that does not fit.
 QSize WindowSizeForScreen(QSize screen);
 
-// A display text as the editing box shows it: every space as a visible "␣".
-QString WithVisibleSpaces(QString text);
-
-// The number of lines a rich-text box holds as laid out, wrapped lines counted.
-int MemoLineCount(const QTextEdit* box);
-
 // The main window: the seven inputs of the foot switch, the editing of one of
-// them, the file commands and the help menu.
+// them, the file commands and the help menu. The rules live in the edit
+// session and the configuration document; the window shows them and asks the
+// user what they need to know.
 class TFormKeyPress : public QWidget {
     Q_OBJECT
 public:
@@ -41,83 +38,25 @@ public:
     explicit TFormKeyPress(const QString& fileToOpen, QWidget* parent = nullptr);
     ~TFormKeyPress() override;
 
-    // Per input, 1 to 7 in the order of TPedalInput (index 0 unused).
-    struct TInputRow {
-        QPushButton* Configure = nullptr;
-        QString PedalCaption;
-        QLabel* Caption = nullptr;
-        QLabel* Marker = nullptr;
-        QTextEdit* Memo = nullptr;
-        QPushButton* More = nullptr;
-    };
-    std::array<TInputRow, PedalInputCount + 1> Inputs;
-
-    QWidget* pnlLeft;
-    QWidget* pnlRight;
-    QLabel* lblInfoConfig;
-    QLabel* lblInfoInput;
-    QPushButton* bOpenFile;
-    QPushButton* bSave;
-    QPushButton* bSaveAs;
-    QPushButton* bExit;
-    QPushButton* bHelp;
-    QLabel* Label3;
-    QLabel* lblFileName;
-    TDevicePicture* Image1;
-    QPushButton *bLeft, *bMiddle, *bRight, *bJack1, *bJack2, *bJack3, *bJack4;
-    QLabel* lblInfoConfig2;
-    QLabel* lblPedal;
-    QPushButton* bSingleKey;
-    QPushButton* bMultipleKeys;
-    QButtonGroup* ModeGroup;
-    QPushButton* bSpecialAction;
-    QFrame* shSpecialAction;
-    QTextEdit* memoConfig;
-    QPushButton* bBackspace;
-    QPushButton* bClear;
-    QPushButton* bCancel;
-    QPushButton* bDone;
-    QMenu* pmHelp;
-    QAction* miHelp;
-    QAction* miAbout;
-    QMenu* pmSpecial;
-    QFileDialog* pedalOpenDialog;
-    QFileDialog* pedalSaveDialog;
-
-    bool Editing = false;
-    int Modified = 0;
-    QColor ConfigIdleColor;
-    int MemoDefaultHeight = 0;
-    QColor MemoDefaultColor;
-
-    std::unique_ptr<TKeyService> KeyService;
-    std::unique_ptr<TFileService> FileService;
-    bool SaveDialogOpen = false;
-    quint16 LastKeyDown = 0;
-    quint16 LastAcceptedKey = 0;
-    QDialog* FormAbout = nullptr;
+    TEditSession& Session() { return *EditSession; }
+    TConfiguration& Document() { return *Configuration; }
 
     // Start-up and display.
     bool LoadConfiguration(const QString& path);
     void RefreshMacroDisplay(bool editingOnly);
-    void ApplyHighlights(QTextEdit* box, const TPedalsPos& ranges);
-    void ResizeControlMemo(QTextEdit* box);
-    void RestoreMemoSize(QTextEdit* box);
+    void ResizeControlMemo(TMacroBox* box);
 
     // Editing one input.
-    void SetEditState(bool on, int input);
+    void SetEditState(bool on, TPedalInput input);
     bool ConfirmPendingEdit(bool asking);
-    void SetModified(int flag);
-    void SetActionMode(int mode);
-    void FormKeyDown(quint16& key);
-    void FormKeyUp(quint16& key);
+    void SetModified(bool modified);
+    void SetActionMode(TActionMode mode);
     void bBackspaceClick();
     void bClearClick();
     void bDoneClick();
     void bCancelClick();
 
     // The special actions.
-    void BuildSpecialActionsMenu();
     void bSpecialActionClick();
     void miSpecialClick(QAction* sender);
 
@@ -138,21 +77,48 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct TInputRow {
+        QPushButton* Configure = nullptr;
+        QString PedalCaption;
+        QLabel* Marker = nullptr;
+        TMacroBox* Memo = nullptr;
+    };
+
     void CreateControls();
+    void CreateInputRows();
+    void CreateEditingControls();
+    void BuildSpecialActionsMenu();
     void FormCreate(const QString& fileToOpen);
+    void FinishEdit(bool apply);
+    void Save();
+    void ShowEditState();
+    void ShowChanges();
+    void ShowEditedList();
     void ShowConfigureButtons();
-    void SetEditingControlsEnabled(bool enabled);
-    void SetMemoColor(QTextEdit* box, const QColor& color);
     void ShowFileName(const QString& name);
-    void HideCaret();
-    bool HandleKeyEvent(QObject* watched, QKeyEvent* event);
+    TInputRow& Row(TPedalInput input) { return Inputs[static_cast<int>(input) - 1]; }
+
+    std::unique_ptr<TKeyService> KeyService;
+    std::unique_ptr<TConfiguration> Configuration;
+    std::unique_ptr<TEditSession> EditSession;
+    TKeyCapture* Capture = nullptr;
+
+    std::array<TInputRow, PedalInputCount> Inputs;
+    QWidget* pnlLeft = nullptr;
+    QWidget* pnlRight = nullptr;
+    QPushButton* bSave = nullptr;
+    QPushButton* bHelp = nullptr;
+    QLabel* lblFileName = nullptr;
+    QLabel* lblInfoConfig2 = nullptr;
+    QLabel* lblPedal = nullptr;
+    QPushButton* bSingleKey = nullptr;
+    QPushButton* bMultipleKeys = nullptr;
+    QPushButton* bSpecialAction = nullptr;
+    TMacroBox* memoConfig = nullptr;
+    QList<QPushButton*> EditingControls;
+    QMenu* pmHelp = nullptr;
+    QMenu* pmSpecial = nullptr;
+    QColor ConfigIdleColor;
 };
-
-// The main window, once created.
-extern TFormKeyPress* FormKeyPress;
-
-// Adds one entry to the input being edited and redraws the editing box.
-void AddKeyToEditedInput(quint16 code, const QString& letters);

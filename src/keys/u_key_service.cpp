@@ -3,6 +3,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -209,7 +210,8 @@ const TKey* TKeyService::FindKeyByCode(quint16 code) const {
     qint16 row = -1;
     if (code < KeyIndex.size())
         row = KeyIndex[code];
-    else if (code >= KeyCode::FirstAction && size_t(code - KeyCode::FirstAction) < ActionIndex.size())
+    else if (code >= KeyCode::FirstAction &&
+             size_t(code - KeyCode::FirstAction) < ActionIndex.size())
         row = ActionIndex[code - KeyCode::FirstAction];
     return row < 0 ? nullptr : &KeyTable.Items(row);
 }
@@ -562,11 +564,15 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
 }
 
 TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
+    return KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max());
+}
+
+TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list, qsizetype maxLength) const {
     TDisplayText result;
     if (!list)
         return result;
     QString& text = result.Text;
-    text.reserve(list->Count() * 8);
+    text.reserve(std::min(list->Count() * 8, maxLength + 64));
     const qsizetype last = list->Count() - 1;
     qsizetype doubleClickStart = -1;
     const auto addRange = [&](qsizetype start) {
@@ -578,6 +584,10 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
     for (qsizetype i = 0; i <= last; ++i) {
         const TKey& entry = list->Items(i);
         const qsizetype start = text.size();
+        if (start >= maxLength && !(doubleClickStart >= 0 && i <= doubleClickStart + 2)) {
+            result.HiddenEntries = last - i + 1;
+            break;
+        }
         const QStringView suffix = entry.DifferentPressRelease && !entry.Modifiers.isEmpty()
                                        ? QStringView(u"+{ }")
                                        : QStringView();

@@ -34,6 +34,7 @@ private:
 struct TDisplayText {
     QString Text;
     TPedalsPos Ranges;
+    qsizetype HiddenEntries = 0; // entries left out when the text was cut short
 };
 
 // The key vocabulary, the key lists of the seven inputs, the modifiers held
@@ -80,6 +81,9 @@ public:
     // Reads with modifier state of its own: an edit in progress keeps its own.
     void ParseMacroText(TKeyList* list, QStringView text) const;
     TDisplayText KeyListToDisplayText(const TKeyList* list) const;
+    // The same, with no entry begun past maxLength characters: a box shows
+    // no more than a person can read, however long the macro.
+    TDisplayText KeyListToDisplayText(const TKeyList* list, qsizetype maxLength) const;
 
 private:
     void BuildKeyTable();

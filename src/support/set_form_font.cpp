@@ -8,28 +8,41 @@
 
 namespace {
 
-QFont WithFace(QFont font, const QString& face) {
-    if (QFontDatabase::hasFamily(face)) {
-        font.setFamilies({face});
-        return font;
-    }
+// How a face is set on a font, worked out once for all the controls of a
+// window: looking a family up in the font database costs.
+struct TFace {
+    QStringList Families;
+    bool Bold = false;
+};
+
+TFace FaceFor(const QString& face) {
+    if (QFontDatabase::hasFamily(face))
+        return {{face}, false};
     // Faces such as "Tahoma Bold" name a family and a weight in one.
     QString family = face;
-    if (family.endsWith(QStringLiteral(" Bold"))) {
+    const bool bold = family.endsWith(QStringLiteral(" Bold"));
+    if (bold)
         family.chop(5);
-        font.setBold(true);
-    }
     // Metric-compatible sans faces come before whatever the system would pick,
     // so captions sized for the intended face still fit.
-    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
+    return {{family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+             QStringLiteral("Helvetica")},
+            bold};
+}
+
+QFont WithFace(QFont font, const TFace& face) {
+    font.setFamilies(face.Families);
+    if (face.Bold)
+        font.setBold(true);
+    if (face.Families.size() > 1)
+        font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
 } // namespace
 
-void SetFormFont(QWidget* window, const QString& face) {
+void SetFormFont(QWidget* window, const QString& faceName) {
+    const TFace face = FaceFor(faceName);
     window->setFont(WithFace(window->font(), face));
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
     for (QWidget* control : controls)

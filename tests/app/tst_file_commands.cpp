@@ -1,5 +1,5 @@
 #include "app/u_form_keypress.h"
-#include "config/u_file_service.h"
+#include "config/u_configuration.h"
 #include "keys/u_key_service.h"
 #include "support/dialog_icons.h"
 
@@ -8,6 +8,7 @@
 #include "key_list_notation.h"
 #include "keyboard.h"
 #include "test_drive.h"
+#include "window_parts.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -86,11 +87,11 @@ void TestFileCommands::cleanup() {
 }
 
 void TestFileCommands::EditJack1ToControlC() {
-    Window->bJack1->click();
-    Window->bMultipleKeys->click();
+    Button(Window, "bJack1")->click();
+    Button(Window, "bMultipleKeys")->click();
     Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_C);
-    Window->bDone->click();
-    QVERIFY(Window->bSave->isEnabled());
+    Button(Window, "bDone")->click();
+    QVERIFY(Button(Window, "bSave")->isEnabled());
 }
 
 void TestFileCommands::editAndSaveWritesExactBytes() {
@@ -101,16 +102,16 @@ void TestFileCommands::editAndSaveWritesExactBytes() {
         icon = dialog->findChild<QLabel*>(QStringLiteral("imgDialog"))->pixmap().toImage();
         QTest::keyClick(dialog, Qt::Key_Return);
     });
-    Window->bSave->click();
+    Button(Window, "bSave")->click();
     QCOMPARE(Drive->ReadPedals(), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Save"));
     QCOMPARE(answerer.Seen[0].Message, SaveDone);
     QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(icon, DialogIcon(3).toImage()); // the question icon, as the device's makers chose
-    QCOMPARE(Window->lblFileName->text(), Drive->PedalsPath());
-    QVERIFY(!Window->bSave->isEnabled());
-    QVERIFY(!Window->Inputs[4].Marker->isVisible());
+    QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+    QVERIFY(!Marker(Window, 4)->isVisible());
     QVERIFY(Drive->Reports().isEmpty());
 }
 
@@ -128,24 +129,25 @@ void TestFileCommands::saveWhileEditing() {
     QFETCH(QString, answer);
     QFETCH(QByteArray, written);
     EditJack1ToControlC();
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_F7);
 
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(answer));
     if (answer != QStringLiteral("Cancel"))
         answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    Window->bSave->click();
+    Button(Window, "bSave")->click();
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Apply changes"));
     QCOMPARE(Drive->ReadPedals(), written);
     if (answer == QStringLiteral("Cancel")) {
-        QVERIFY(Window->Editing);
-        QCOMPARE(KeyListNotation(*Window->KeyService->InputList(1)), QStringLiteral("F7"));
-        QVERIFY(Window->bSave->isEnabled());
+        QVERIFY(Window->Session().Editing());
+        QCOMPARE(KeyListNotation(*Window->Session().KeyService().InputList(1)),
+                 QStringLiteral("F7"));
+        QVERIFY(Button(Window, "bSave")->isEnabled());
     } else {
-        QVERIFY(!Window->Editing);
-        QVERIFY(!Window->bSave->isEnabled());
+        QVERIFY(!Window->Session().Editing());
+        QVERIFY(!Button(Window, "bSave")->isEnabled());
     }
 }
 
@@ -155,42 +157,37 @@ void TestFileCommands::saveAsNewFile() {
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::ChooseFile(other))
         .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    Window->bSaveAs->click();
+    Button(Window, "bSaveAs")->click();
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(answerer.Seen[1].Message, SaveDone);
     QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
     QCOMPARE(Drive->ReadPedals(), Sample);
-    QCOMPARE(Window->lblFileName->text(), other);
-    QVERIFY(!Window->FileService->IsNewFile);
-    QVERIFY(!Window->SaveDialogOpen);
+    QCOMPARE(Label(Window, "lblFileName")->text(), other);
+    QVERIFY(!Window->Document().IsNewFile());
 
     // Later saves go to the new place.
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_F8);
-    Window->bDone->click();
+    Button(Window, "bDone")->click();
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    Window->bSave->click();
+    Button(Window, "bSave")->click();
     QCOMPARE(TTestDrive::Read(other), SampleWith("[lpedal]>[F8]", "{jack1}>{-ctrl}{c}{+ctrl}"));
     QCOMPARE(Drive->ReadPedals(), Sample);
 }
 
 void TestFileCommands::keysInTheSaveDialogAreNotCaptured() {
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_F9);
-    bool dialogOpenSeen = false;
     TDialogAnswerer answerer;
-    answerer.Then([this, &dialogOpenSeen](QWidget* dialog) {
-        dialogOpenSeen = Window->SaveDialogOpen;
+    answerer.Then([this](QWidget* dialog) {
         QTest::keyClick(dialog, Qt::Key_Q);
-        QTest::keyClick(Window->memoConfig, Qt::Key_W);
+        QTest::keyClick(Box(Window, "memoConfig"), Qt::Key_W);
         static_cast<QDialog*>(dialog)->reject();
     });
-    Window->bSaveAs->click();
+    Button(Window, "bSaveAs")->click();
     QVERIFY(answerer.AllAnswered());
-    QVERIFY(dialogOpenSeen);
-    QVERIFY(!Window->SaveDialogOpen);
-    QCOMPARE(KeyListNotation(*Window->KeyService->InputList(1)), QStringLiteral("F9"));
-    QVERIFY(Window->Editing);
+    QCOMPARE(KeyListNotation(*Window->Session().KeyService().InputList(1)), QStringLiteral("F9"));
+    QVERIFY(Window->Session().Editing());
     QCOMPARE(Drive->ReadPedals(), Sample); // cancelling writes nothing
 }
 
@@ -201,11 +198,11 @@ void TestFileCommands::newFileSavesThroughTheDialog() {
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("Yes")));
     Window = Drive->OpenWindow();
     Keys = std::make_unique<TKeyboard>(Window.get());
-    QCOMPARE(Window->lblFileName->text(), QStringLiteral("[New file]"));
+    QCOMPARE(Label(Window, "lblFileName")->text(), QStringLiteral("[New file]"));
 
-    Window->bRight->click();
+    Button(Window, "bRight")->click();
     Keys->Tap(Qt::Key_Space);
-    Window->bDone->click();
+    Button(Window, "bDone")->click();
     QString proposed;
     answerer
         .Then([&proposed, this](QWidget* dialog) {
@@ -213,13 +210,13 @@ void TestFileCommands::newFileSavesThroughTheDialog() {
             TDialogAnswerer::ChooseFile(Drive->PedalsPath())(dialog);
         })
         .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    Window->bSave->click();
+    Button(Window, "bSave")->click();
     QVERIFY(answerer.AllAnswered());
     QVERIFY2(proposed.endsWith(QStringLiteral("/pedals.txt")), qPrintable(proposed));
     QCOMPARE(Drive->ReadPedals(), QByteArray("[lpedal]>\n[mpedal]>\n[rpedal]>[space]\n[jack1]>\n"
                                              "[jack2]>\n[jack3]>\n[jack4]>\n"));
-    QVERIFY(!Window->FileService->IsNewFile);
-    QCOMPARE(Window->lblFileName->text(), Drive->PedalsPath());
+    QVERIFY(!Window->Document().IsNewFile());
+    QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
 }
 
 void TestFileCommands::openAnotherFile_data() {
@@ -244,7 +241,7 @@ void TestFileCommands::openAnotherFile() {
     if (answer == QStringLiteral("Yes"))
         answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     answerer.Then(TDialogAnswerer::ChooseFile(other));
-    Window->bOpenFile->click();
+    Button(Window, "bOpenFile")->click();
     QVERIFY(answerer.AllAnswered());
     if (changed) {
         QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Save"));
@@ -254,28 +251,28 @@ void TestFileCommands::openAnotherFile() {
     QCOMPARE(Drive->ReadPedals(), answer == QStringLiteral("Yes")
                                       ? SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}")
                                       : Sample);
-    QCOMPARE(Window->lblFileName->text(), other);
-    QCOMPARE(Window->Inputs[6].Memo->toPlainText(), QStringLiteral("ab"));
-    QCOMPARE(Window->Inputs[1].Memo->toPlainText(), QString());
-    QVERIFY(!Window->bSave->isEnabled());
-    QVERIFY(!Window->Inputs[4].Marker->isVisible());
+    QCOMPARE(Label(Window, "lblFileName")->text(), other);
+    QCOMPARE(Memo(Window, 6)->toPlainText(), QStringLiteral("ab"));
+    QCOMPARE(Memo(Window, 1)->toPlainText(), QString());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+    QVERIFY(!Marker(Window, 4)->isVisible());
 }
 
 void TestFileCommands::declineThenCancelOpenKeepsTheMacros() {
     EditJack1ToControlC();
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("No"))).Then(TDialogAnswerer::Cancel());
-    Window->bOpenFile->click();
+    Button(Window, "bOpenFile")->click();
     QVERIFY(answerer.AllAnswered());
-    QCOMPARE(Window->Inputs[4].Memo->toPlainText(), QStringLiteral("{ctrl+c}"));
-    QVERIFY(!Window->bSave->isEnabled());
-    QVERIFY(!Window->Inputs[4].Marker->isVisible());
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+    QVERIFY(!Marker(Window, 4)->isVisible());
 
     // "Save as" still writes them.
     const QString other = Drive->Root + QStringLiteral("active/kept.txt");
     answerer.Then(TDialogAnswerer::ChooseFile(other))
         .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    Window->bSaveAs->click();
+    Button(Window, "bSaveAs")->click();
     QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
 }
 
@@ -290,7 +287,7 @@ void TestFileCommands::saveFailureKeepsTheOldFile() {
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     {
         TFileSizeLimit limit(16 * 1024);
-        Window->bSave->click();
+        Button(Window, "bSave")->click();
     }
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(Drive->ReadPedals(), large);
@@ -302,9 +299,9 @@ void TestFileCommands::saveFailureKeepsTheOldFile() {
              QStringLiteral("Error saving configuration file: ") + Drive->ErrorBoxes[0]);
     QCOMPARE(answerer.Seen[0].Icon, DialogIcon(1).toImage());
     QCOMPARE(Drive->Reports().size(), 1);
-    QVERIFY(Window->bSave->isEnabled());
-    QCOMPARE(Window->Modified, 1);
-    QVERIFY(Window->Inputs[4].Marker->isVisible());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    QVERIFY(Window->Document().Modified());
+    QVERIFY(Marker(Window, 4)->isVisible());
     QCOMPARE(QDir(Drive->Root + QStringLiteral("active")).entryList(QDir::Files),
              (QStringList{QStringLiteral("pedals.txt")}));
 }
@@ -314,12 +311,12 @@ void TestFileCommands::saveOnAVanishedFile() {
     QVERIFY(QFile::remove(Drive->PedalsPath())); // the drive was pulled, say
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    Window->bSave->click();
+    Button(Window, "bSave")->click();
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Error"));
     QCOMPARE(answerer.Seen[0].Icon, DialogIcon(1).toImage());
     QCOMPARE(answerer.Seen[0].Message, QStringLiteral("File is not valid: ") + Drive->PedalsPath());
-    QVERIFY(Window->bSave->isEnabled());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
     QVERIFY(!QFileInfo::exists(Drive->PedalsPath()));
 }
 
@@ -363,15 +360,12 @@ void TestFileCommands::close() {
                                           : Sample);
     if (!closes) {
         // The changes are still there to be saved elsewhere.
-        QCOMPARE(Window->Modified, 1);
-        QVERIFY(Window->bSave->isEnabled());
-        QCOMPARE(Window->Inputs[4].Memo->toPlainText(), QStringLiteral("{ctrl+c}"));
-        QVERIFY(Window->KeyService && Window->FileService);
+        QVERIFY(Window->Document().Modified());
+        QVERIFY(Button(Window, "bSave")->isEnabled());
+        QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
         QCOMPARE(answerer.Seen.last().Title, QStringLiteral("Save"));
         QVERIFY(answerer.Seen.last().Message.startsWith(
             QStringLiteral("Error saving configuration file: ")));
-    } else {
-        QVERIFY(!Window->KeyService && !Window->FileService);
     }
 }
 
@@ -381,12 +375,12 @@ void TestFileCommands::editedInputWithoutALineIsAppended() {
     Window = Drive->OpenWindow();
     QVERIFY(Window);
     Keys = std::make_unique<TKeyboard>(Window.get());
-    Window->bJack4->click();
+    Button(Window, "bJack4")->click();
     Keys->Tap(Qt::Key_F5);
-    Window->bDone->click();
+    Button(Window, "bDone")->click();
     TDialogAnswerer answerer;
     answerer.Then([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
-    Window->bSave->click();
+    Button(Window, "bSave")->click();
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Message, SaveDone);
     // Jack 4 is written; the inputs nobody touched stay without a line.
@@ -414,11 +408,11 @@ void TestFileCommands::fileThatFailedToLoadIsNotOverwritten() {
         QCOMPARE(dialog->objectName(), QStringLiteral("pedalSaveDialog"));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    Window->bSave->click();
+    Button(Window, "bSave")->click();
     QCOMPARE(answerer.Seen.size(), 2);
     QCOMPARE(QFileInfo(other).size(), MaxConfigurationBytes + 1);
     QCOMPARE(Drive->ReadPedals(), Sample);
-    QVERIFY(Window->bSave->isEnabled());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
 }
 
 QTEST_MAIN(TestFileCommands)

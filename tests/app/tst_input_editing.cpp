@@ -1,5 +1,5 @@
 #include "app/u_form_keypress.h"
-#include "config/u_file_service.h"
+#include "config/u_configuration.h"
 #include "keys/u_key_service.h"
 #include "support/dialog_icons.h"
 
@@ -7,6 +7,7 @@
 #include "key_list_notation.h"
 #include "keyboard.h"
 #include "test_drive.h"
+#include "window_parts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +21,7 @@ const QByteArray Sample = "[lpedal]>[escape]\n"
                           "[rpedal]>\n";
 
 QString Entries(TFormKeyPress& window, int input) {
-    return KeyListNotation(*window.KeyService->InputList(input));
+    return KeyListNotation(*window.Session().KeyService().InputList(input));
 }
 
 } // namespace
@@ -73,25 +74,27 @@ void TestInputEditing::cleanup() {
 }
 
 void TestInputEditing::configureStartsAnEmptySingleAction() {
-    Window->bMiddle->click();
-    QVERIFY(Window->Editing);
-    QCOMPARE(Window->KeyService->CurrentInput, 2);
+    Button(Window, "bMiddle")->click();
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(static_cast<int>(Window->Session().Input()), 2);
     QCOMPARE(Entries(*Window, 2), QString());
-    QVERIFY(!Window->KeyService->InputList(2)->IsMacro);
-    QVERIFY(Window->bSingleKey->isChecked());
-    QVERIFY(Window->bMiddle->isChecked());
-    QCOMPARE(Window->lblPedal->text(), QStringLiteral("Middle pedal"));
-    QCOMPARE(Window->memoConfig->palette().color(QPalette::Base), QColor(255, 255, 0));
-    for (QPushButton* control : {Window->bBackspace, Window->bClear, Window->bCancel, Window->bDone,
-                                 Window->bSpecialAction, Window->bSingleKey, Window->bMultipleKeys})
+    QVERIFY(!Window->Session().KeyService().InputList(2)->IsMacro);
+    QVERIFY(Button(Window, "bSingleKey")->isChecked());
+    QVERIFY(Button(Window, "bMiddle")->isChecked());
+    QCOMPARE(Label(Window, "lblPedal")->text(), QStringLiteral("Middle pedal"));
+    QCOMPARE(Box(Window, "memoConfig")->palette().color(QPalette::Base), QColor(255, 255, 0));
+    for (QPushButton* control :
+         {Button(Window, "bBackspace"), Button(Window, "bClear"), Button(Window, "bCancel"),
+          Button(Window, "bDone"), Button(Window, "bSpecialAction"), Button(Window, "bSingleKey"),
+          Button(Window, "bMultipleKeys")})
         QVERIFY(control->isEnabled());
     // The macro boxes show what the inputs held until Done.
-    QCOMPARE(Window->Inputs[2].Memo->toPlainText(), QStringLiteral("{cmd+c}"));
+    QCOMPARE(Memo(Window, 2)->toPlainText(), QStringLiteral("{cmd+c}"));
 }
 
 void TestInputEditing::heldKeyAddedOnce() {
-    Window->bJack1->click();
-    Window->bMultipleKeys->click();
+    Button(Window, "bJack1")->click();
+    Button(Window, "bMultipleKeys")->click();
     Keys->Down(Qt::Key_A);
     // Auto-repeat, as some systems send it: presses alone, or release and press pairs.
     Keys->Down(Qt::Key_A, Qt::NoModifier, true);
@@ -101,16 +104,16 @@ void TestInputEditing::heldKeyAddedOnce() {
     QCOMPARE(Entries(*Window, 4), QStringLiteral("a"));
     Keys->Tap(Qt::Key_A);
     QCOMPARE(Entries(*Window, 4), QStringLiteral("a|a"));
-    QCOMPARE(Window->memoConfig->toPlainText(), QStringLiteral("aa"));
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("aa"));
 }
 
 void TestInputEditing::controlCInMacroMode() {
-    Window->bJack2->click();
-    Window->bMultipleKeys->click();
+    Button(Window, "bJack2")->click();
+    Button(Window, "bMultipleKeys")->click();
     Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_C);
     QCOMPARE(Entries(*Window, 5), QStringLiteral("c@C"));
-    QCOMPARE(Window->memoConfig->toPlainText(), QStringLiteral("{ctrl+c}"));
-    QCOMPARE(Window->KeyService->ModifierLetters(), QString());
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QCOMPARE(Window->Session().KeyService().ModifierLetters(), QString());
 }
 
 void TestInputEditing::loneShift_data() {
@@ -123,12 +126,12 @@ void TestInputEditing::loneShift_data() {
 void TestInputEditing::loneShift() {
     QFETCH(bool, macro);
     QFETCH(QString, entries);
-    Window->bJack3->click();
+    Button(Window, "bJack3")->click();
     if (macro)
-        Window->bMultipleKeys->click();
+        Button(Window, "bMultipleKeys")->click();
     Keys->Tap(Qt::Key_Shift);
     QCOMPARE(Entries(*Window, 6), entries);
-    QCOMPARE(Window->memoConfig->toPlainText(),
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(),
              macro ? QStringLiteral("{shift}") : QStringLiteral("[shift]"));
 }
 
@@ -142,8 +145,8 @@ void TestInputEditing::twoModifiersAddTheLastOne_data() {
 void TestInputEditing::twoModifiersAddTheLastOne() {
     QFETCH(bool, shiftFirstUp);
     QFETCH(QString, entries);
-    Window->bJack4->click();
-    Window->bMultipleKeys->click();
+    Button(Window, "bJack4")->click();
+    Button(Window, "bMultipleKeys")->click();
     Keys->Down(Qt::Key_Shift);
     Keys->Down(Qt::Key_Control, Qt::ShiftModifier);
     if (shiftFirstUp) {
@@ -155,98 +158,102 @@ void TestInputEditing::twoModifiersAddTheLastOne() {
     }
     QCOMPARE(Entries(*Window, 7), entries);
     // Either way the file gets a plain Control tap.
-    QCOMPARE(Window->KeyService->KeyListToMacroText(Window->KeyService->InputList(7)).Text,
+    QCOMPARE(Window->Session()
+                 .KeyService()
+                 .KeyListToMacroText(Window->Session().KeyService().InputList(7))
+                 .Text,
              QStringLiteral("{ctrl}"));
 }
 
 void TestInputEditing::singleActionReplaces() {
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_A);
     Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_C);
     QCOMPARE(Entries(*Window, 1), QStringLiteral("c"));
-    QCOMPARE(Window->memoConfig->toPlainText(), QStringLiteral("[c]"));
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("[c]"));
 }
 
 void TestInputEditing::returnTabBackspaceAndEscapeAreCaptured() {
-    Window->bRight->click();
-    Window->bMultipleKeys->click();
+    Button(Window, "bRight")->click();
+    Button(Window, "bMultipleKeys")->click();
     for (Qt::Key key :
          {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Escape, Qt::Key_Space})
         Keys->Tap(key);
     QCOMPARE(Entries(*Window, 3), QStringLiteral("enter|tab|bspace|escape|space"));
-    QCOMPARE(Window->memoConfig->toPlainText(),
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(),
              QStringLiteral(u"{return}{tab}{delete}{escape}\u2423"));
     // Nothing else happened: still editing, the focus still in the box.
-    QVERIFY(Window->Editing);
-    QCOMPARE(QApplication::focusWidget(), Window->memoConfig);
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(QApplication::focusWidget(), Box(Window, "memoConfig"));
 }
 
 void TestInputEditing::backspaceButtonRemovesTheLast() {
-    Window->bRight->click();
-    Window->bMultipleKeys->click();
+    Button(Window, "bRight")->click();
+    Button(Window, "bMultipleKeys")->click();
     Keys->Tap(Qt::Key_A);
     Keys->Tap(Qt::Key_B);
-    Window->bBackspace->click();
+    Button(Window, "bBackspace")->click();
     QCOMPARE(Entries(*Window, 3), QStringLiteral("a"));
-    QCOMPARE(Window->memoConfig->toPlainText(), QStringLiteral("a"));
-    Window->bBackspace->click();
-    Window->bBackspace->click();
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("a"));
+    Button(Window, "bBackspace")->click();
+    Button(Window, "bBackspace")->click();
     QCOMPARE(Entries(*Window, 3), QString());
 }
 
 void TestInputEditing::modeSwitchClears() {
-    Window->bRight->click();
-    Window->bMultipleKeys->click();
+    Button(Window, "bRight")->click();
+    Button(Window, "bMultipleKeys")->click();
     Keys->Tap(Qt::Key_A);
-    Window->bMultipleKeys->click(); // the mode already in force keeps the list
+    Button(Window, "bMultipleKeys")->click(); // the mode already in force keeps the list
     QCOMPARE(Entries(*Window, 3), QStringLiteral("a"));
-    Window->bSingleKey->click();
+    Button(Window, "bSingleKey")->click();
     QCOMPARE(Entries(*Window, 3), QString());
-    QVERIFY(Window->memoConfig->toPlainText().isEmpty());
-    QVERIFY(!Window->KeyService->InputList(3)->IsMacro);
-    QVERIFY(Window->bSingleKey->isChecked() && !Window->bMultipleKeys->isChecked());
+    QVERIFY(Box(Window, "memoConfig")->toPlainText().isEmpty());
+    QVERIFY(!Window->Session().KeyService().InputList(3)->IsMacro);
+    QVERIFY(Button(Window, "bSingleKey")->isChecked() &&
+            !Button(Window, "bMultipleKeys")->isChecked());
 }
 
 void TestInputEditing::doneWithoutChange() {
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_Escape);
-    Window->bDone->click();
-    QVERIFY(!Window->Editing);
-    QVERIFY(!Window->Inputs[1].Marker->isVisible());
-    QVERIFY(!Window->bSave->isEnabled());
-    QCOMPARE(Window->Modified, 0);
-    QCOMPARE(Window->Inputs[1].Memo->toPlainText(), QStringLiteral("[escape]"));
+    Button(Window, "bDone")->click();
+    QVERIFY(!Window->Session().Editing());
+    QVERIFY(!Marker(Window, 1)->isVisible());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+    QCOMPARE(Window->Document().Modified(), 0);
+    QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
 }
 
 void TestInputEditing::doneWithChange() {
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_F5);
-    Window->bDone->click();
-    QVERIFY(Window->Inputs[1].Marker->isVisible());
-    QVERIFY(Window->bSave->isEnabled());
-    QCOMPARE(Window->Inputs[1].Memo->toPlainText(), QStringLiteral("[F5]"));
-    QVERIFY(!Window->bLeft->isChecked());
-    QCOMPARE(Window->memoConfig->palette().color(QPalette::Base), QColor(246, 246, 246));
-    QVERIFY(!Window->bDone->isEnabled());
-    QVERIFY(Window->lblPedal->text().isEmpty());
+    Button(Window, "bDone")->click();
+    QVERIFY(Marker(Window, 1)->isVisible());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[F5]"));
+    QVERIFY(!Button(Window, "bLeft")->isChecked());
+    QCOMPARE(Box(Window, "memoConfig")->palette().color(QPalette::Base), QColor(246, 246, 246));
+    QVERIFY(!Button(Window, "bDone")->isEnabled());
+    QVERIFY(Label(Window, "lblPedal")->text().isEmpty());
 
     // The marker stays through a later edit that changes nothing.
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_F5);
-    Window->bDone->click();
-    QVERIFY(Window->Inputs[1].Marker->isVisible());
-    QVERIFY(Window->bSave->isEnabled());
+    Button(Window, "bDone")->click();
+    QVERIFY(Marker(Window, 1)->isVisible());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
 }
 
 void TestInputEditing::cancelRestoresListAndMode() {
-    Window->bMiddle->click();
+    Button(Window, "bMiddle")->click();
     Keys->Tap(Qt::Key_X);
-    Window->bCancel->click();
-    QVERIFY(!Window->Editing);
+    Button(Window, "bCancel")->click();
+    QVERIFY(!Window->Session().Editing());
     QCOMPARE(Entries(*Window, 2), QStringLiteral("c@W"));
-    QVERIFY(Window->KeyService->InputList(2)->IsMacro);
-    QVERIFY(!Window->Inputs[2].Marker->isVisible());
-    QVERIFY(!Window->bSave->isEnabled());
+    QVERIFY(Window->Session().KeyService().InputList(2)->IsMacro);
+    QVERIFY(!Marker(Window, 2)->isVisible());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
 }
 
 void TestInputEditing::configureAgain_data() {
@@ -275,13 +282,13 @@ void TestInputEditing::configureAgain() {
     QFETCH(QString, answer);
     QFETCH(QString, leftAfter);
     QFETCH(int, editing);
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_F6);
 
     TDialogAnswerer answerer;
     answerer.Then(answer == QStringLiteral("close") ? TDialogAnswerer::Close()
                                                     : TDialogAnswerer::Press(answer));
-    (same ? Window->bLeft : Window->bJack1)->click();
+    (same ? Button(Window, "bLeft") : Button(Window, "bJack1"))->click();
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Apply changes"));
     QCOMPARE(answerer.Seen[0].Icon, DialogIcon(3).toImage()); // question
@@ -290,67 +297,68 @@ void TestInputEditing::configureAgain() {
     QCOMPARE(answerer.Seen[0].Buttons,
              (QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}));
 
-    QVERIFY(Window->Editing);
-    QCOMPARE(Window->KeyService->CurrentInput, editing);
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(static_cast<int>(Window->Session().Input()), editing);
     for (int input = 1; input <= 7; ++input)
-        QCOMPARE(Window->Inputs[input].Configure->isChecked(), input == editing);
+        QCOMPARE(Configure(Window, input)->isChecked(), input == editing);
     const bool cancelled = answer == QStringLiteral("Cancel") || answer == QStringLiteral("close");
     if (cancelled) {
         QCOMPARE(Entries(*Window, 1), QStringLiteral("F6"));
-        QCOMPARE(Window->memoConfig->toPlainText(), QStringLiteral("[F6]"));
+        QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("[F6]"));
     } else {
         // The new edit starts empty; input 1 holds what the answer left there.
         QCOMPARE(Entries(*Window, editing), QString());
         if (!same)
             QCOMPARE(Entries(*Window, 1), leftAfter);
-        QCOMPARE(Window->Inputs[1].Marker->isVisible(), answer == QStringLiteral("Yes"));
-        QCOMPARE(Window->Inputs[1].Memo->toPlainText(), answer == QStringLiteral("Yes")
-                                                            ? QStringLiteral("[F6]")
-                                                            : QStringLiteral("[escape]"));
+        QCOMPARE(Marker(Window, 1)->isVisible(), answer == QStringLiteral("Yes"));
+        QCOMPARE(Memo(Window, 1)->toPlainText(), answer == QStringLiteral("Yes")
+                                                     ? QStringLiteral("[F6]")
+                                                     : QStringLiteral("[escape]"));
     }
 }
 
 void TestInputEditing::keysInADialogAreNotCaptured() {
-    Window->bLeft->click();
+    Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_A);
     TDialogAnswerer answerer;
     answerer.Then([](QWidget* dialog) {
         QTest::keyClick(dialog, Qt::Key_B);
         QTest::keyClick(dialog, Qt::Key_Escape); // the dialog's own Cancel
     });
-    Window->bJack2->click();
+    Button(Window, "bJack2")->click();
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(Entries(*Window, 1), QStringLiteral("a"));
-    QCOMPARE(Window->KeyService->CurrentInput, 1);
+    QCOMPARE(static_cast<int>(Window->Session().Input()), 1);
 }
 
 void TestInputEditing::keysPassWhenIdle() {
-    QVERIFY(!Window->Editing);
+    QVERIFY(!Window->Session().Editing());
     Keys->Tap(Qt::Key_A);
     Keys->Tap(Qt::Key_Shift);
     for (int input = 1; input <= 7; ++input)
-        QCOMPARE(Window->KeyService->InputList(input)->Count(), input == 1 || input == 2 ? 1 : 0);
-    QCOMPARE(Window->KeyService->HeldModifiers.Count(), 0);
+        QCOMPARE(Window->Session().KeyService().InputList(input)->Count(),
+                 input == 1 || input == 2 ? 1 : 0);
+    QCOMPARE(Window->Session().KeyService().HeldModifiers.Count(), 0);
 }
 
 void TestInputEditing::caretStaysHidden() {
-    Window->bJack1->click();
+    Button(Window, "bJack1")->click();
     Keys->Tap(Qt::Key_A);
-    QCOMPARE(QApplication::focusWidget(), Window->memoConfig);
-    QCOMPARE(Window->memoConfig->cursorWidth(), 0);
-    Window->bDone->setFocus();
-    Window->memoConfig->setFocus();
-    QCOMPARE(Window->memoConfig->cursorWidth(), 0);
-    QCOMPARE(Window->memoConfig->textCursor().position(), 3);
+    QCOMPARE(QApplication::focusWidget(), Box(Window, "memoConfig"));
+    QCOMPARE(Box(Window, "memoConfig")->cursorWidth(), 0);
+    Button(Window, "bDone")->setFocus();
+    Box(Window, "memoConfig")->setFocus();
+    QCOMPARE(Box(Window, "memoConfig")->cursorWidth(), 0);
+    QCOMPARE(Box(Window, "memoConfig")->textCursor().position(), 3);
 }
 
 void TestInputEditing::unknownKeyIgnored() {
-    Window->bJack1->click();
-    Window->bMultipleKeys->click();
+    Button(Window, "bJack1")->click();
+    Button(Window, "bMultipleKeys")->click();
     Keys->Tap(Qt::Key_A);
     Keys->Tap(Qt::Key_Menu); // no such key in the table
     QCOMPARE(Entries(*Window, 4), QStringLiteral("a"));
-    QVERIFY(Window->Editing);
+    QVERIFY(Window->Session().Editing());
 }
 
 QTEST_MAIN(TestInputEditing)

@@ -41,6 +41,9 @@ void TestKeyMapping::mapping_data() {
     QTest::addRow("US print") << x11 << int(Qt::Key_Print) << 0 << 107u << 0xff61u << 44;
     QTest::addRow("US mute") << x11 << int(Qt::Key_VolumeMute) << 0 << 121u << 0x1008ff12u << 173;
     QTest::addRow("US play") << x11 << int(Qt::Key_MediaPlay) << 0 << 172u << 0x1008ff14u << 179;
+    // Not in the key table: no code, never a neighbour's.
+    QTest::addRow("US stop") << x11 << int(Qt::Key_MediaStop) << 0 << 174u << 0x1008ff15u << 0;
+    QTest::addRow("US menu") << x11 << int(Qt::Key_Menu) << 0 << 135u << 0xff67u << 0;
     // The same places on a German layout: the key, not the character, counts.
     QTest::addRow("DE z key is US y") << x11 << int(Qt::Key_Z) << 0 << 29u << 0x7au << 89;
     QTest::addRow("DE y key is US z") << x11 << int(Qt::Key_Y) << 0 << 52u << 0x79u << 90;

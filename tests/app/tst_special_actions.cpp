@@ -5,6 +5,7 @@
 #include "key_list_notation.h"
 #include "keyboard.h"
 #include "test_drive.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -44,7 +45,7 @@ void TestSpecialActions::cleanup() {
 }
 
 QAction* TestSpecialActions::Row(const QString& name) const {
-    for (QAction* action : Window->pmSpecial->actions()) {
+    for (QAction* action : Menu(Window, "pmSpecial")->actions()) {
         if (action->objectName() == name)
             return action;
     }
@@ -90,7 +91,7 @@ void TestSpecialActions::rows() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, kind);
-    const QList<QAction*> actions = Window->pmSpecial->actions();
+    const QList<QAction*> actions = Menu(Window, "pmSpecial")->actions();
     QCOMPARE(actions.size(), 42);
     QAction* action = actions[index];
     QCOMPARE(action->objectName(), name);
@@ -98,8 +99,14 @@ void TestSpecialActions::rows() {
     if (kind != QStringLiteral("separator"))
         QCOMPARE(action->text(), caption);
     QCOMPARE(action->font().bold(), kind == QStringLiteral("header"));
-    if (kind != QStringLiteral("separator") && kind != QStringLiteral("header"))
-        QCOMPARE(action->data().toInt(), kind.toInt());
+    // Each action row holds its row of the table, whose mode change is the tag.
+    if (kind != QStringLiteral("separator") && kind != QStringLiteral("header")) {
+        const TSpecialAction& row = SpecialActions()[action->data().toLongLong()];
+        QCOMPARE(QString::fromLatin1(row.Name), name);
+        const TModeChange tags[] = {TModeChange::None, TModeChange::ToMacro, TModeChange::ToSingle,
+                                    TModeChange::Keep};
+        QCOMPARE(row.Mode, tags[kind.toInt()]);
+    }
 }
 
 void TestSpecialActions::effects_data() {
@@ -159,9 +166,9 @@ void TestSpecialActions::effects() {
     QFETCH(bool, macro);
     QFETCH(QString, shown);
     TKeyboard keys(Window.get());
-    Window->bJack1->click();
+    Button(Window, "bJack1")->click();
     if (startMacro)
-        Window->bMultipleKeys->click();
+        Button(Window, "bMultipleKeys")->click();
     keys.Tap(Qt::Key_A);
     if (shiftHeld)
         keys.Down(Qt::Key_Shift);
@@ -170,11 +177,11 @@ void TestSpecialActions::effects() {
     action->trigger();
     if (shiftHeld)
         keys.Up(Qt::Key_Shift);
-    const TKeyList* list = Window->KeyService->InputList(4);
+    const TKeyList* list = Window->Session().KeyService().InputList(4);
     QCOMPARE(KeyListNotation(*list), entries);
     QCOMPARE(list->IsMacro, macro);
-    QCOMPARE(Window->bMultipleKeys->isChecked(), macro);
-    QCOMPARE(Window->memoConfig->toPlainText(), shown);
+    QCOMPARE(Button(Window, "bMultipleKeys")->isChecked(), macro);
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), shown);
 }
 
 void TestSpecialActions::differentPressRelease_data() {
@@ -209,11 +216,11 @@ void TestSpecialActions::differentPressRelease() {
     QFETCH(QString, answer);
     QFETCH(QString, entries);
     TKeyboard keys(Window.get());
-    Window->bJack2->click();
+    Button(Window, "bJack2")->click();
     if (before == QStringLiteral("single")) {
         keys.Tap(Qt::Key_B);
     } else {
-        Window->bMultipleKeys->click();
+        Button(Window, "bMultipleKeys")->click();
         if (!before.isEmpty())
             Row(before)->trigger();
     }
@@ -234,19 +241,19 @@ void TestSpecialActions::differentPressRelease() {
         QCOMPARE(answerer.Seen[0].Buttons,
                  (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
     }
-    QCOMPARE(KeyListNotation(*Window->KeyService->InputList(5)), entries);
-    QVERIFY(Window->KeyService->InputList(5)->IsMacro);
+    QCOMPARE(KeyListNotation(*Window->Session().KeyService().InputList(5)), entries);
+    QVERIFY(Window->Session().KeyService().InputList(5)->IsMacro);
     if (answer == QStringLiteral("Yes"))
-        QCOMPARE(Window->memoConfig->toPlainText(), QStringLiteral(u"{cmd+x+{\u2423}}"));
+        QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral(u"{cmd+x+{\u2423}}"));
 }
 
 void TestSpecialActions::menuOpensAtTheButton() {
-    QVERIFY(!Window->bSpecialAction->isEnabled());
-    Window->bLeft->click();
-    QVERIFY(Window->bSpecialAction->isEnabled());
-    QTest::mouseClick(Window->bSpecialAction, Qt::LeftButton);
-    QTRY_VERIFY(Window->pmSpecial->isVisible());
-    Window->pmSpecial->close();
+    QVERIFY(!Button(Window, "bSpecialAction")->isEnabled());
+    Button(Window, "bLeft")->click();
+    QVERIFY(Button(Window, "bSpecialAction")->isEnabled());
+    QTest::mouseClick(Button(Window, "bSpecialAction"), Qt::LeftButton);
+    QTRY_VERIFY(Menu(Window, "pmSpecial")->isVisible());
+    Menu(Window, "pmSpecial")->close();
 }
 
 QTEST_MAIN(TestSpecialActions)

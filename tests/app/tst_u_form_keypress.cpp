@@ -1,11 +1,12 @@
 #include "app/u_form_keypress.h"
-#include "config/u_file_service.h"
+#include "config/u_configuration.h"
 #include "keys/u_key_service.h"
 #include "support/dialog_icons.h"
 
 #include "dialog_answerer.h"
 #include "test_drive.h"
 #include "url_catcher.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -60,7 +61,7 @@ private slots:
     void help_data();
     void help();
     void about();
-    void exitReleasesTheServices();
+    void exitClosesTheWindow();
 };
 
 // clang-format off
@@ -106,21 +107,21 @@ void TestFormKeyPress::startWithFile() {
     const auto window = drive.OpenWindow();
     QVERIFY(answerer.Seen.isEmpty());
     QCOMPARE(window->windowTitle(), QStringLiteral("Tredlon Quillex App"));
-    QCOMPARE(window->lblFileName->text(), drive.PedalsPath());
-    QCOMPARE(window->Inputs[1].Memo->toPlainText(), QStringLiteral("[escape]"));
-    QCOMPARE(window->Inputs[2].Memo->toPlainText(), QStringLiteral("Hi {cmd+c}"));
-    QCOMPARE(window->Inputs[3].Memo->toPlainText(), QStringLiteral("{lmouse-dblclick}{speed1}"));
-    QCOMPARE(window->Inputs[4].Memo->toPlainText(), QStringLiteral("[a]"));
-    QCOMPARE(window->Inputs[5].Memo->toPlainText(), QString());
-    QVERIFY(!window->bSave->isEnabled());
-    QVERIFY(!window->Editing);
-    QVERIFY(!window->bDone->isEnabled());
-    QVERIFY(window->memoConfig->toPlainText().isEmpty());
-    QCOMPARE(window->memoConfig->palette().color(QPalette::Base), QColor(246, 246, 246));
-    QCOMPARE(window->MemoDefaultHeight, 43);
+    QCOMPARE(Label(window, "lblFileName")->text(), drive.PedalsPath());
+    QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("[escape]"));
+    QCOMPARE(Memo(window, 2)->toPlainText(), QStringLiteral("Hi {cmd+c}"));
+    QCOMPARE(Memo(window, 3)->toPlainText(), QStringLiteral("{lmouse-dblclick}{speed1}"));
+    QCOMPARE(Memo(window, 4)->toPlainText(), QStringLiteral("[a]"));
+    QCOMPARE(Memo(window, 5)->toPlainText(), QString());
+    QVERIFY(!Button(window, "bSave")->isEnabled());
+    QVERIFY(!window->Session().Editing());
+    QVERIFY(!Button(window, "bDone")->isEnabled());
+    QVERIFY(Box(window, "memoConfig")->toPlainText().isEmpty());
+    QCOMPARE(Box(window, "memoConfig")->palette().color(QPalette::Base), QColor(246, 246, 246));
+    QCOMPARE(Memo(window, 1)->DefaultHeight(), 43);
     for (int input = 1; input <= 7; ++input) {
-        QVERIFY(!window->Inputs[input].Marker->isVisible());
-        QVERIFY(!window->Inputs[input].Configure->isChecked());
+        QVERIFY(!Marker(window, input)->isVisible());
+        QVERIFY(!Configure(window, input)->isChecked());
     }
 }
 
@@ -148,11 +149,11 @@ void TestFormKeyPress::startWithoutFile() {
     QCOMPARE(answerer.Seen[0].Message,
              QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new file?"));
     QCOMPARE(answerer.Seen[0].Buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
-    QCOMPARE(window->lblFileName->text(), fileName);
-    QCOMPARE(window->FileService->IsNewFile, isNewFile);
-    QVERIFY(!window->bSave->isEnabled());
+    QCOMPARE(Label(window, "lblFileName")->text(), fileName);
+    QCOMPARE(window->Document().IsNewFile(), isNewFile);
+    QVERIFY(!Button(window, "bSave")->isEnabled());
     for (int input = 1; input <= 7; ++input)
-        QVERIFY(window->Inputs[input].Memo->toPlainText().isEmpty());
+        QVERIFY(Memo(window, input)->toPlainText().isEmpty());
     QVERIFY(!QFileInfo::exists(drive.PedalsPath()));
 }
 
@@ -172,9 +173,9 @@ void TestFormKeyPress::startWithUnreadableFile() {
     QCOMPARE(answerer.Seen[0].Message, drive.ErrorBoxes[0]);
     QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(drive.Reports().size(), 1);
-    QVERIFY(window->lblFileName->text().isEmpty());
+    QVERIFY(Label(window, "lblFileName")->text().isEmpty());
     for (int input = 1; input <= 7; ++input)
-        QVERIFY(window->Inputs[input].Memo->toPlainText().isEmpty());
+        QVERIFY(Memo(window, input)->toPlainText().isEmpty());
 }
 
 void TestFormKeyPress::failedLoadKeepsTheBoxes() {
@@ -187,47 +188,48 @@ void TestFormKeyPress::failedLoadKeepsTheBoxes() {
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     QVERIFY(!window->LoadConfiguration(folder));
     QCOMPARE(answerer.Seen.size(), 1);
-    QCOMPARE(window->Inputs[1].Memo->toPlainText(), QStringLiteral("[escape]"));
-    QCOMPARE(window->KeyService->InputList(2)->Count(), 4);
-    QVERIFY(window->lblFileName->text().isEmpty());
+    QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("[escape]"));
+    QCOMPARE(window->Session().KeyService().InputList(2)->Count(), 4);
+    QVERIFY(Label(window, "lblFileName")->text().isEmpty());
 }
 
 void TestFormKeyPress::highlightsExactlyTheRanges() {
     TTestDrive drive;
     drive.WritePedals(Sample);
     const auto window = drive.OpenWindow();
-    QCOMPARE(RedMask(window->Inputs[1].Memo), QStringLiteral("rrrrrrrr"));
-    QCOMPARE(RedMask(window->Inputs[2].Memo), QStringLiteral("...rrrrrrr"));
-    QCOMPARE(RedMask(window->Inputs[3].Memo), QString(17 + 8, u'r'));
-    QCOMPARE(RedMask(window->Inputs[4].Memo), QStringLiteral("..."));
+    QCOMPARE(RedMask(Memo(window, 1)), QStringLiteral("rrrrrrrr"));
+    QCOMPARE(RedMask(Memo(window, 2)), QStringLiteral("...rrrrrrr"));
+    QCOMPARE(RedMask(Memo(window, 3)), QString(17 + 8, u'r'));
+    QCOMPARE(RedMask(Memo(window, 4)), QStringLiteral("..."));
 
     // Redrawn from another list, no red is left behind where it no longer belongs.
-    window->KeyService->CurrentInput = 1;
-    TKeyList* list = window->KeyService->CurrentList();
+    TKeyService& keys = window->Session().KeyService();
+    TKeyList* list = keys.InputList(1);
     list->IsMacro = true;
     list->Clear();
-    window->KeyService->AddKey(65, QString());
-    window->KeyService->AddKey(9, QStringLiteral("W"));
-    window->KeyService->CurrentInput = 0;
+    list->Add(keys.FindKeyByCode(65)->Clone());
+    TKey tab = keys.FindKeyByCode(9)->Clone();
+    tab.Modifiers = QStringLiteral("W");
+    list->Add(tab);
     window->RefreshMacroDisplay(false);
-    QCOMPARE(window->Inputs[1].Memo->toPlainText(), QStringLiteral("a{cmd+tab}"));
-    QCOMPARE(RedMask(window->Inputs[1].Memo), QStringLiteral(".rrrrrrrrr"));
+    QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("a{cmd+tab}"));
+    QCOMPARE(RedMask(Memo(window, 1)), QStringLiteral(".rrrrrrrrr"));
 }
 
 void TestFormKeyPress::spacesVisibleOnlyWhileEditing() {
     TTestDrive drive;
     drive.WritePedals("{lpedal}>{a}{space}{b}\n");
     const auto window = drive.OpenWindow();
-    QCOMPARE(window->Inputs[1].Memo->toPlainText(), QStringLiteral("a b"));
-    window->bMiddle->click();
-    window->bMultipleKeys->click();
-    QVERIFY(window->KeyService->AddKey(65, QString()));
-    QVERIFY(window->KeyService->AddKey(32, QString()));
-    QVERIFY(window->KeyService->AddKey(9, QString()));
+    QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("a b"));
+    Button(window, "bMiddle")->click();
+    Button(window, "bMultipleKeys")->click();
+    QVERIFY(window->Session().KeyService().AddKey(65, QString()));
+    QVERIFY(window->Session().KeyService().AddKey(32, QString()));
+    QVERIFY(window->Session().KeyService().AddKey(9, QString()));
     window->RefreshMacroDisplay(true);
-    QCOMPARE(window->memoConfig->toPlainText(), QStringLiteral(u"a\u2423{tab}"));
-    QCOMPARE(RedMask(window->memoConfig), QStringLiteral("..rrrrr"));
-    QCOMPARE(window->memoConfig->textCursor().position(), 7);
+    QCOMPARE(Box(window, "memoConfig")->toPlainText(), QStringLiteral(u"a\u2423{tab}"));
+    QCOMPARE(RedMask(Box(window, "memoConfig")), QStringLiteral("..rrrrr"));
+    QCOMPARE(Box(window, "memoConfig")->textCursor().position(), 7);
 }
 
 void TestFormKeyPress::showMore() {
@@ -241,11 +243,11 @@ void TestFormKeyPress::showMore() {
     drive.WritePedals("[lpedal]>[escape]\n" + longMacro + '\n' + mediumMacro + '\n');
     const auto window = drive.OpenWindow();
 
-    const QColor collapsed = window->MemoDefaultColor;
+    const QColor collapsed = Memo(window, 1)->DefaultColor();
     for (int input : {1, 4, 5, 7}) {
-        QTextEdit* box = window->Inputs[input].Memo;
+        QTextEdit* box = Memo(window, input);
         const int lines = MemoLineCount(box);
-        QTest::mouseClick(window->Inputs[input].More, Qt::LeftButton);
+        QTest::mouseClick(More(window, input), Qt::LeftButton);
         if (lines * 20 > 43) {
             QCOMPARE(box->height(), lines * 20);
             QCOMPARE(box->palette().color(QPalette::Base), QColor(255, 255, 200));
@@ -253,15 +255,15 @@ void TestFormKeyPress::showMore() {
             QCOMPARE(box->height(), 43);
             QCOMPARE(box->palette().color(QPalette::Base), collapsed);
         }
-        QTest::mouseClick(window->Inputs[input].More, Qt::LeftButton);
+        QTest::mouseClick(More(window, input), Qt::LeftButton);
         QCOMPARE(box->height(), 43);
         QCOMPARE(box->palette().color(QPalette::Base), collapsed);
     }
     // The threshold is exercised on both sides.
-    QCOMPARE(MemoLineCount(window->Inputs[1].Memo), 1);
-    QVERIFY(MemoLineCount(window->Inputs[7].Memo) <= 1);
-    QVERIFY(MemoLineCount(window->Inputs[4].Memo) >= 3);
-    QVERIFY(MemoLineCount(window->Inputs[5].Memo) <= 2);
+    QCOMPARE(MemoLineCount(Memo(window, 1)), 1);
+    QVERIFY(MemoLineCount(Memo(window, 7)) <= 1);
+    QVERIFY(MemoLineCount(Memo(window, 4)) >= 3);
+    QVERIFY(MemoLineCount(Memo(window, 5)) <= 2);
 }
 
 void TestFormKeyPress::showMoreCollapsesTheOtherRow() {
@@ -271,13 +273,13 @@ void TestFormKeyPress::showMoreCollapsesTheOtherRow() {
         longMacro += "{f2}{space}";
     drive.WritePedals("{lpedal}>" + longMacro + "\n{mpedal}>" + longMacro + '\n');
     const auto window = drive.OpenWindow();
-    QTextEdit* left = window->Inputs[1].Memo;
-    QTextEdit* middle = window->Inputs[2].Memo;
-    window->Inputs[1].More->click();
+    QTextEdit* left = Memo(window, 1);
+    QTextEdit* middle = Memo(window, 2);
+    More(window, 1)->click();
     QVERIFY(left->height() > 43);
-    window->Inputs[2].More->click();
+    More(window, 2)->click();
     QCOMPARE(left->height(), 43);
-    QCOMPARE(left->palette().color(QPalette::Base), window->MemoDefaultColor);
+    QCOMPARE(left->palette().color(QPalette::Base), Memo(window, 1)->DefaultColor());
     QVERIFY(middle->height() > 43);
     // An expanded box stays expanded when its text is drawn again.
     window->RefreshMacroDisplay(false);
@@ -325,18 +327,19 @@ void TestFormKeyPress::help() {
     for (const QString& name : present)
         TTestDrive::Write(drive.Root + name, "%PDF-1.4\n");
     const auto window = drive.OpenWindow();
-    window->bSingleKey->setFocus();
+    Button(window, "bSingleKey")->setFocus();
 
     TUrlCatcher catcher(QStringLiteral("file"));
     TDialogAnswerer answerer;
     if (opened.isEmpty())
         answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    window->bHelp->click();
-    QVERIFY(window->pmHelp->isVisible());
-    QCOMPARE(window->pmHelp->pos(), window->bHelp->mapToGlobal(QPoint(0, 0)));
-    QCOMPARE(window->pmHelp->actions(), (QList<QAction*>{window->miHelp, window->miAbout}));
-    window->miHelp->trigger();
-    window->pmHelp->close();
+    Button(window, "bHelp")->click();
+    QVERIFY(Menu(window, "pmHelp")->isVisible());
+    QCOMPARE(Menu(window, "pmHelp")->pos(), Button(window, "bHelp")->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(Menu(window, "pmHelp")->actions(),
+             (QList<QAction*>{Action(window, "miHelp"), Action(window, "miAbout")}));
+    Action(window, "miHelp")->trigger();
+    Menu(window, "pmHelp")->close();
 
     if (opened.isEmpty()) {
         QVERIFY(catcher.Opened.isEmpty());
@@ -356,29 +359,27 @@ void TestFormKeyPress::about() {
     drive.WritePedals(Sample);
     TTestDrive::Write(Locations().VersionFilePath, "TD3\nFirmware V4.2\n");
     const auto window = drive.OpenWindow();
-    window->bJack1->click();
+    Button(window, "bJack1")->click();
     QString firmware;
     TDialogAnswerer answerer;
     answerer.Then([&firmware](QWidget* about) {
         firmware = about->findChild<QLabel*>(QStringLiteral("lblFirmware"))->text();
         QTest::keyClick(about, Qt::Key_Return);
     });
-    window->miAbout->trigger();
+    Action(window, "miAbout")->trigger();
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(firmware, QStringLiteral(u"Pedal \u2013 Firmware version : 4.2"));
     // The edit goes on untouched.
-    QVERIFY(window->Editing);
-    QCOMPARE(window->KeyService->CurrentInput, 4);
+    QVERIFY(window->Session().Editing());
+    QCOMPARE(static_cast<int>(window->Session().Input()), 4);
 }
 
-void TestFormKeyPress::exitReleasesTheServices() {
+void TestFormKeyPress::exitClosesTheWindow() {
     TTestDrive drive;
     drive.WritePedals(Sample);
     const auto window = drive.OpenWindow();
-    window->bExit->click();
+    Button(window, "bExit")->click();
     QVERIFY(!window->isVisible());
-    QVERIFY(!window->KeyService);
-    QVERIFY(!window->FileService);
 }
 
 QTEST_MAIN(TestFormKeyPress)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "config/u_const.h"
+#include "config/u_file_service.h"
+
+#include <QObject>
+
+class TKeyService;
+
+// The configuration being edited: the file it comes from and goes to, the
+// seven inputs' key lists (held by the key service), whether anything changed
+// since it was loaded or saved, and which inputs were re-programmed.
+class TConfiguration : public QObject {
+    Q_OBJECT
+public:
+    explicit TConfiguration(TKeyService& keys, QObject* parent = nullptr);
+
+    enum class TLoad {
+        Loaded,  // the key lists hold the file
+        Missing, // no such file; nothing changed
+        Failed,  // error holds why; nothing changed but the target
+    };
+    TLoad Load(const QString& path, QString& error);
+    // The user agreed to start a new file: the next save asks where.
+    void StartNew();
+
+    bool IsValid() const { return File.IsValid(); }
+    bool IsNewFile() const { return File.IsNewFile; }
+    // Saving must ask where: a new file, or one that failed to load.
+    bool NeedsTarget() const { return File.IsNewFile || File.LoadFailed; }
+    QString FullPath() const { return File.GetFullPath(); }
+    bool SetTarget(const QString& path) { return File.SetFile(path); }
+    // Writes the key lists to the target; an input marked as changed that has
+    // no line in the file gets one. False with error set when it failed.
+    bool Save(QString& error);
+
+    bool Modified() const { return IsModified; }
+    bool IsMarked(TPedalInput input) const { return Marks[Index(input)]; }
+    TChangedInputs Marked() const { return Marks; }
+    // An input was re-programmed: it is marked, and the configuration modified.
+    void MarkChanged(TPedalInput input);
+    // Saved, reloaded or its changes declined: nothing modified, no marks.
+    void SetUnmodified();
+    // Sets the modified state and the marks as they were (undo, redo).
+    void RestoreChanges(bool modified, const TChangedInputs& marks);
+
+    const TFileService& FileService() const { return File; }
+
+signals:
+    void ChangesChanged(); // Modified or a mark changed
+
+private:
+    static int Index(TPedalInput input) { return static_cast<int>(input) - 1; }
+
+    TKeyService& Keys;
+    TFileService File;
+    bool IsModified = false;
+    TChangedInputs Marks{};
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "config/u_const.h"
+#include "keys/u_key_service.h"
+#include "keys/u_special_actions.h"
+
+#include <QObject>
+
+// The mode of the edited input: one action, or a macro of several.
+enum class TActionMode { Single = 0, Macro = 1 };
+
+// The editing of one input: keys in, the input's key list out. Owns the state
+// of the keys while an input is edited (the last key down, the last key taken,
+// which keeps automatic repeat out, and the release that may turn out to be
+// the first half of a repeat) and drives the key service's held modifiers.
+class TEditSession : public QObject {
+    Q_OBJECT
+public:
+    explicit TEditSession(TKeyService& keys, QObject* parent = nullptr);
+
+    bool Editing() const { return IsEditing; }
+    TPedalInput Input() const { return static_cast<TPedalInput>(Keys.CurrentInput); }
+    TActionMode Mode() const;
+    const TKeyList* List() const;
+    TKeyService& KeyService() { return Keys; }
+
+    // Starts editing an input: its list backed up and emptied, Single Action.
+    void Begin(TPedalInput input);
+    // Ends editing, keeping whatever the list holds.
+    void End();
+    // Ends editing; true when the list differs from what it was (entries,
+    // their letters and marks, or the mode).
+    bool Done();
+    // Ends editing with the list as it was before.
+    void Cancel();
+
+    // A key went down or up, by virtual key code. The timestamp is the
+    // platform's (0 when unknown): a release followed at once by a press of
+    // the same key at the same moment is an automatic repeat, as is an event
+    // marked as one. True when the key was taken and must go no further.
+    bool KeyDown(quint16 code, quint64 timestamp = 0, bool autoRepeat = false);
+    bool KeyUp(quint16 code, quint64 timestamp = 0, bool autoRepeat = false);
+    // Something other than a key (a click on a menu) came between a
+    // modifier's press and its release: the modifier is not an action alone.
+    void Interrupt();
+    // Drops held modifiers that the keyboard no longer holds (released while
+    // another window had the keys, such as a popup menu).
+    void KeepOnlyHeld(const QList<quint16>& stillDown);
+
+    bool Backspace();
+    void Clear();
+    void SetMode(TActionMode mode);
+    bool AddKey(quint16 code, const QString& letters);
+
+    enum class TRowResult { Done, AskDifferentPressRelease };
+    // A row of the special-actions menu. When it asks, the caller asks the
+    // user and passes the answer to AnswerDifferentPressRelease.
+    TRowResult ChooseRow(const TSpecialAction& row);
+    void AnswerDifferentPressRelease(bool yes);
+
+signals:
+    void ListChanged();  // the edited list changed
+    void StateChanged(); // editing began or ended, or the mode changed
+
+private:
+    TKeyList* CurrentList() { return Keys.CurrentList(); }
+    void ResetKeys();
+
+    TKeyService& Keys;
+    bool IsEditing = false;
+    quint16 LastKeyDown = 0;
+    quint16 LastAcceptedKey = 0;
+    // The last release, until the next key event: a press of the same key at
+    // the same moment makes it a repeat.
+    quint16 ReleasedCode = 0;
+    quint64 ReleasedTime = 0;
+    bool ReleaseAdded = false; // that release added a lone modifier
+};

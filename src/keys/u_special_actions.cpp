@@ -1,0 +1,61 @@
+#include "keys/u_special_actions.h"
+
+#include "keys/u_key_codes.h"
+
+namespace {
+
+using enum TRowKind;
+using enum TModeChange;
+
+constexpr TSpecialAction Rows[] = {
+    {Separator, "-", "separator0_1"},
+    {Header, "MOUSE ACTIONS", "mouseHeader"},
+    {Separator, "-", "separator0_2"},
+    {Action, "Left Mouse Click", "miLeftMouse", Keep, KeyCode::LeftMouse, nullptr},
+    {Action, "Left Mouse Double Click", "miMouseDblClick", ToMacro, KeyCode::LeftMouse, "",
+     TRowEffect::DoubleClick},
+    {Action, "Middle Mouse Click", "miMiddleMouse", Keep, KeyCode::MiddleMouse, nullptr},
+    {Action, "Right Mouse Click", "miRightMouse", Keep, KeyCode::RightMouse, nullptr},
+    {Separator, "-", "separator1_1"},
+    {Header, "EDITING TOOLS", "editingHeader"},
+    {Separator, "-", "separator1_2"},
+    {Action, "Cut", "miCut", ToMacro, KeyCode::X, "W"},
+    {Action, "Copy", "miCopy", ToMacro, KeyCode::C, "W"},
+    {Action, "Paste", "miPaste", ToMacro, KeyCode::V, "W"},
+    {Action, "Select All", "miSelectAll", ToMacro, KeyCode::A, "W"},
+    {Action, "Undo", "miUndo", ToMacro, KeyCode::Z, "W"},
+    {Separator, "-", "separator2_1"},
+    {Header, "MEDIA CONTROLS", "mediaHeader"},
+    {Separator, "-", "separator2_2"},
+    {Action, "Mute", "miVolMute", ToSingle, KeyCode::Mute},
+    {Action, "Volume Up", "miVolPlus", ToSingle, KeyCode::VolumeUp},
+    {Action, "Volume Down", "miVolMin", ToSingle, KeyCode::VolumeDown},
+    {Action, "Play/Pause", "miPlay", ToSingle, KeyCode::PlayPause},
+    {Action, "Previous Track", "miPrev", ToSingle, KeyCode::PreviousTrack},
+    {Action, "Next Track", "miNext", ToSingle, KeyCode::NextTrack},
+    {Separator, "-", "separator3_1"},
+    {Header, "COMMONLY USED SHORTCUTS", "commonHeader"},
+    {Separator, "-", "separator3_2"},
+    {Action, "Web Browser Forward", "miWebFwd", ToMacro, KeyCode::Right, "W"},
+    {Action, "Web Browser Back", "miWebBack", ToMacro, KeyCode::Left, "W"},
+    {Action, "Cmd + Tab", "miCmdTab", ToMacro, KeyCode::Tab, "W"},
+    {Action, "Snip to File", "miSnipClip", ToMacro, KeyCode::Digit4, "S,W"},
+    {Action, "Snip to Clipboard", "miSnipFile", ToMacro, KeyCode::Digit4, "S,C,W"},
+    {Action, "Force Quit", "miForceQuit", ToMacro, KeyCode::Escape, "W,A"},
+    {Separator, "-", "separator4_1"},
+    {Header, "PEDAL RESPONSE", "commonResponse"},
+    {Separator, "-", "separator4_2"},
+    {Action, "Slow Output (speed1)", "miSpeed1", ToMacro, KeyCode::Speed1},
+    {Action, "Default Output (speed3)", "miSpeed3", ToMacro, KeyCode::Speed3},
+    {Action, "Fast Output (speed5)", "miSpeed5", ToMacro, KeyCode::Speed5},
+    {Action, "Short Delay (125ms)", "mi125", ToMacro, KeyCode::Delay125},
+    {Action, "Long Delay (500ms)", "mi500", ToMacro, KeyCode::Delay500},
+    {Action, "Different Press && Release", "miDifPressRel", ToMacro, KeyCode::Separator, "",
+     TRowEffect::DifferentPressRelease},
+};
+
+} // namespace
+
+std::span<const TSpecialAction> SpecialActions() {
+    return Rows;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The questions the main window asks: the message dialog, and the file
+// dialogs to open and to save a configuration. Tests queue the answers
+// instead of answering dialogs; what is not queued is asked for real.
+namespace Prompts {
+
+// ShowUserDialog, or the next queued answer.
+int Ask(const QString& caption, const QString& message, int kind, int buttons);
+
+// A file to open ("Text files (*.txt)", existing files only) or to save
+// (proposing "pedals.txt", asking before overwriting), starting in folder
+// when it exists; none when cancelled.
+std::optional<QString> FileToOpen(QWidget* parent, const QString& folder);
+std::optional<QString> FileToSave(QWidget* parent, const QString& folder);
+
+// For tests: the next answers, taken in order.
+void QueueAnswer(int result);
+void QueueFile(std::optional<QString> path);
+bool AllAnswered();
+void ClearQueue();
+
+} // namespace Prompts
