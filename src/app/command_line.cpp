@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
+#include "config/u_const.h"
 #include "quillex_version.h"
 
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QFileInfo>
 
 TCommandLine ParseCommandLine(const QStringList& arguments) {
@@ -33,4 +35,12 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
         result.File = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
     }
     return result;
+}
+
+void NameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Quillex"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLEX_VERSION));
+#if defined(Q_OS_MACOS)
+    QGuiApplication::setApplicationDisplayName(ApplicationTitle());
+#endif
 }

@@ -15,3 +15,8 @@ struct TCommandLine {
 // Reads "quillex [FILE]", "--help" and "--version". Needs no application object,
 // so that --help and --version work without a display.
 TCommandLine ParseCommandLine(const QStringList& arguments);
+
+// Names the application. The title goes to the application's display name
+// only on macOS: elsewhere the platform would append it to every window's
+// title, and each window's title is its own.
+void NameApplication();

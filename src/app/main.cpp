@@ -2,7 +2,6 @@
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "config/u_log_files.h"
-#include "quillex_version.h"
 #include "support/drive_chooser.h"
 
 #include <QApplication>
@@ -54,14 +53,11 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillex"));
-    QApplication::setApplicationVersion(QStringLiteral(QUILLEX_VERSION));
-    QApplication::setApplicationDisplayName(QStringLiteral("TD3 Quillex App (Mac)"));
+    NameApplication();
     InitLocations(arguments.value(0), QCoreApplication::applicationFilePath());
     FindTheDrive(commandLine.File.isEmpty());
     SetErrorBoxHandler([](const QString& message) {
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                              message);
+        QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), message);
     });
 
     TFormKeyPress window(commandLine.File);

@@ -23,6 +23,24 @@ QString WithTrailingSlash(const QString& path) {
 
 } // namespace
 
+QString PlatformName() {
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("MacOS");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#else
+    return QStringLiteral("Linux");
+#endif
+}
+
+QString ApplicationTitle() {
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("TD3 Quillex App (Mac)");
+#else
+    return QStringLiteral("TD3 Quillex App (") + PlatformName() + u')';
+#endif
+}
+
 QString DriveRootFromExecutable(const QString& argZero, const QString& currentDir,
                                 const QString& osExecutablePath) {
     QString executable = argZero;

@@ -43,6 +43,12 @@ struct TLocations {
     QString InstalledDocFolder;
 };
 
+// The platform as the failure reports name it: "MacOS", "Windows" or "Linux".
+QString PlatformName();
+
+// The application's title: "TD3 Quillex App (Mac)", or "(Windows)", "(Linux)".
+QString ApplicationTitle();
+
 // The drive root for an executable path: the folder that holds Name.app, found by
 // cutting the executable's folder and three levels above it. Relative paths are
 // resolved against currentDir; a bare name (found through PATH) is replaced by

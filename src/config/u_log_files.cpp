@@ -12,16 +12,6 @@ namespace {
 
 TErrorBoxHandler GErrorBox;
 
-QString PlatformName() {
-#if defined(Q_OS_MACOS)
-    return QStringLiteral("MacOS");
-#elif defined(Q_OS_WIN)
-    return QStringLiteral("Windows");
-#else
-    return QStringLiteral("Linux");
-#endif
-}
-
 } // namespace
 
 void SetErrorBoxHandler(TErrorBoxHandler handler) {

@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include "config/u_const.h"
+
 #include <QDir>
+#include <QGuiApplication>
 #include <QTest>
 
 class TestCommandLine : public QObject {
@@ -8,6 +11,7 @@ class TestCommandLine : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void windowTitlesAreTheirOwn();
 };
 
 // clang-format off
@@ -46,5 +50,19 @@ void TestCommandLine::parse() {
     QCOMPARE(parsed.ExitCode, exitCode);
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+// Outside macOS a display name would be appended to every window's title.
+void TestCommandLine::windowTitlesAreTheirOwn() {
+    NameApplication();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Quillex"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.2.0.0"));
+#if defined(Q_OS_MACOS)
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("TD3 Quillex App (Mac)"));
+#else
+    // Unset, it falls back to the application's name.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quillex"));
+    QCOMPARE(ApplicationTitle(), QStringLiteral("TD3 Quillex App (Linux)"));
+#endif
+}
+
+QTEST_MAIN(TestCommandLine)
 #include "tst_command_line.moc"

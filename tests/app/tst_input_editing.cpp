@@ -9,7 +9,11 @@
 #include "test_drive.h"
 #include "window_parts.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -31,6 +35,10 @@ class TestInputEditing : public QObject {
 private slots:
     void init();
     void cleanup();
+    void x11RepeatsAddAHeldKeyOnce_data();
+    void x11RepeatsAddAHeldKeyOnce();
+    void modifiersChangedInTheMenuAreSeen();
+    void menuKeyOpensNoContextMenu();
 
     void configureStartsAnEmptySingleAction();
     void heldKeyAddedOnce();
@@ -358,6 +366,78 @@ void TestInputEditing::unknownKeyIgnored() {
     Keys->Tap(Qt::Key_A);
     Keys->Tap(Qt::Key_Menu); // no such key in the table
     QCOMPARE(Entries(*Window, 4), QStringLiteral("a"));
+    QVERIFY(Window->Session().Editing());
+}
+
+// The events a held key makes on X11: release and press pairs of one
+// timestamp, marked as repeats or not, the press sometimes in a later batch.
+void TestInputEditing::x11RepeatsAddAHeldKeyOnce_data() {
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("laterBatch");
+    QTest::addRow("unmarked pairs") << false << false;
+    QTest::addRow("unmarked, press in a later batch") << false << true;
+    QTest::addRow("marked pairs") << true << false;
+}
+
+void TestInputEditing::x11RepeatsAddAHeldKeyOnce() {
+    QFETCH(bool, marked);
+    QFETCH(bool, laterBatch);
+    Button(Window, "bJack1")->click();
+    Button(Window, "bMultipleKeys")->click();
+    const auto send = [](QEvent::Type type, Qt::Key key, quint32 scanCode, const QString& text,
+                         quint64 time, bool repeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, text, repeat);
+        event.setTimestamp(time);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    quint64 time = 1000;
+    for (auto [key, scanCode, text] : {std::tuple{Qt::Key_P, 33u, QStringLiteral("p")},
+                                       std::tuple{Qt::Key_Q, 24u, QStringLiteral("q")}}) {
+        send(QEvent::KeyPress, key, scanCode, text, time, false);
+        for (int repeat = 0; repeat < 20; ++repeat) {
+            time += 33;
+            send(QEvent::KeyRelease, key, scanCode, text, time, marked);
+            if (laterBatch)
+                QCoreApplication::processEvents();
+            send(QEvent::KeyPress, key, scanCode, text, time, marked);
+        }
+        time += 50;
+        send(QEvent::KeyRelease, key, scanCode, text, time, false);
+        time += 200;
+    }
+    QCOMPARE(Entries(*Window, 4), QStringLiteral("p|q"));
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("pq"));
+}
+
+void TestInputEditing::modifiersChangedInTheMenuAreSeen() {
+    Button(Window, "bJack2")->click();
+    Button(Window, "bMultipleKeys")->click();
+    QMenu* menu = Menu(Window, "pmSpecial");
+    // Shift goes down in the window and comes up while the menu is open.
+    Keys->Down(Qt::Key_Shift);
+    Button(Window, "bSpecialAction")->click();
+    QVERIFY(menu->isVisible());
+    QTest::keyRelease(menu, Qt::Key_Shift);
+    // Control goes down while the menu is open and holds for the click.
+    QTest::keyPress(menu, Qt::Key_Control);
+    Action(Window, "miLeftMouse")->trigger();
+    menu->close();
+    Keys->Up(Qt::Key_Control, Qt::ControlModifier);
+    Keys->Tap(Qt::Key_A);
+    QCOMPARE(Entries(*Window, 5), QStringLiteral("lmouse@C|a"));
+}
+
+void TestInputEditing::menuKeyOpensNoContextMenu() {
+    Button(Window, "bLeft")->click();
+    TMacroBox* editing = Box(Window, "memoConfig");
+    Keys->Tap(Qt::Key_Menu);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              editing->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(editing->viewport(), &request);
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activePopupWidget());
+    for (TMacroBox* box : Window->findChildren<TMacroBox*>())
+        QCOMPARE(box->contextMenuPolicy(), Qt::NoContextMenu);
     QVERIFY(Window->Session().Editing());
 }
 

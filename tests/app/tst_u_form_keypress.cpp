@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -55,6 +56,9 @@ private slots:
     void spacesVisibleOnlyWhileEditing();
     void showMore();
     void showMoreCollapsesTheOtherRow();
+    void showMoreStopsAtTheWindowsBottom();
+    void hugeMacroShownCutAndSavedWhole();
+    void editingBoxDrawnAsAFreshBoxWould();
     void windowSize_data();
     void windowSize();
     void windowFitsTheScreen();
@@ -284,6 +288,88 @@ void TestFormKeyPress::showMoreCollapsesTheOtherRow() {
     // An expanded box stays expanded when its text is drawn again.
     window->RefreshMacroDisplay(false);
     QVERIFY(middle->height() > 43);
+}
+
+void TestFormKeyPress::showMoreStopsAtTheWindowsBottom() {
+    TTestDrive drive;
+    drive.WritePedals("{lpedal}>" + QByteArray(3 * 20000, 'a').replace("a", "{a}") + '\n');
+    const auto window = drive.OpenWindow();
+    TMacroBox* box = Memo(window, 1);
+    More(window, 1)->click();
+    QVERIFY(box->height() > 43);
+    QVERIFY(box->mapTo(window.get(), QPoint(0, box->height())).y() <= window->height());
+    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    More(window, 1)->click();
+    QCOMPARE(box->height(), 43);
+    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// Shown up to what a person can read, with a count of the rest; the key list
+// and the saved file keep everything.
+void TestFormKeyPress::hugeMacroShownCutAndSavedWhole() {
+    QByteArray macro;
+    for (int i = 0; i < 100000; ++i)
+        macro += i % 10 == 9 ? "{f5}" : "{a}";
+    const QByteArray content = "# huge\n{jack2}>" + macro + "\n[lpedal]>[escape]\n";
+    TTestDrive drive;
+    drive.WritePedals(content);
+    const auto window = drive.OpenWindow();
+    QCOMPARE(window->Session().KeyService().InputList(5)->Count(), 100000);
+    const QString shown = Memo(window, 5)->toPlainText();
+    QVERIFY2(shown.size() < TMacroBox::ShownLength + 100,
+             qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.startsWith(QStringLiteral("aaaaaaaaa{F5}aaaaaaaaa{F5}")));
+    QVERIFY(shown.endsWith(QStringLiteral(" more actions not shown")));
+    const QString body = shown.section(QStringLiteral(u" \u2026 "), 0, 0);
+    const qsizetype shownEntries = body.count(u'a') + body.count(QStringLiteral("{F5}"));
+    QVERIFY(shown.contains(QStringLiteral(u" \u2026 ") + QLocale().toString(100000 - shownEntries) +
+                           QStringLiteral(" more actions not shown")));
+
+    Button(window, "bLeft")->click();
+    QTest::keyClick(Box(window, "memoConfig"), Qt::Key_F6);
+    Button(window, "bDone")->click();
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(window, "bSave")->click();
+    QByteArray expected = content;
+    expected.replace("[lpedal]>[escape]", "[lpedal]>[F6]");
+    QCOMPARE(drive.ReadPedals(), expected.replace("{f5}", "{F5}"));
+}
+
+// Keys typed one by one draw the editing box as drawing the whole list in a
+// fresh box would, through Backspace, marks and double clicks.
+void TestFormKeyPress::editingBoxDrawnAsAFreshBoxWould() {
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    const auto window = drive.OpenWindow();
+    Button(window, "bJack3")->click();
+    Button(window, "bMultipleKeys")->click();
+    TMacroBox* editing = Box(window, "memoConfig");
+    TMacroBox fresh(nullptr, true);
+    TEditSession& session = window->Session();
+    const auto check = [&] {
+        fresh.ClearText();
+        fresh.ShowText(
+            session.KeyService().KeyListToDisplayText(session.List(), TMacroBox::ShownLength));
+        QCOMPARE(editing->toPlainText(), fresh.toPlainText());
+        QCOMPARE(RedMask(editing), RedMask(&fresh));
+    };
+    const quint16 keys[] = {65, 32, 9, 66, 13, 27, 67};
+    for (quint16 key : keys) {
+        session.KeyDown(key);
+        session.KeyUp(key);
+        check();
+    }
+    Button(window, "bBackspace")->click();
+    check();
+    Action(window, "miMouseDblClick")->trigger();
+    check();
+    Action(window, "miCopy")->trigger();
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("Yes")));
+    Action(window, "miDifPressRel")->trigger();
+    check();
+    QVERIFY(editing->toPlainText().endsWith(QStringLiteral("{cmd+c+{\u2423}}")));
 }
 
 void TestFormKeyPress::windowSize_data() {

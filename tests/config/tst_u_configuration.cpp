@@ -1,0 +1,181 @@
+#include "config/u_configuration.h"
+#include "config/u_log_files.h"
+#include "keys/u_key_service.h"
+
+#include "key_list_notation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+// The file commands' flows on a temporary pedal drive, without a window.
+class TestConfiguration : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadFillsTheKeyLists();
+    void missingFileChangesNothing();
+    void failedLoadKeepsTheListsAndAsksWhereToSave();
+    void marksAndModified();
+    void saveWritesTheListsAndAppendsMarkedInputs();
+    void saveAsToANewFile();
+    void saveFailureReportsAndKeepsTheChanges();
+
+private:
+    QTemporaryDir* Drive = nullptr;
+    QString Pedals;
+    QStringList ErrorBoxes;
+};
+
+void TestConfiguration::init() {
+    Drive = new QTemporaryDir;
+    QVERIFY(QDir(Drive->path()).mkpath(QStringLiteral("active")));
+    InitLocations(Drive->filePath(QStringLiteral("Quillex.app/Contents/MacOS/quillex")), {});
+    Pedals = Locations().PedalsFilePath;
+    ErrorBoxes.clear();
+    SetErrorBoxHandler([this](const QString& message) { ErrorBoxes.append(message); });
+}
+
+void TestConfiguration::cleanup() {
+    SetErrorBoxHandler({});
+    delete Drive;
+}
+
+void TestConfiguration::loadFillsTheKeyLists() {
+    WriteAll(Pedals, "# notes\n[lpedal]>[escape]\n{jack4}>{-win}{c}{+win}\n");
+    TKeyService keys;
+    TConfiguration document(keys);
+    QString error;
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    QCOMPARE(error, QString());
+    QCOMPARE(KeyListNotation(*keys.InputList(1)), QStringLiteral("escape"));
+    QCOMPARE(KeyListNotation(*keys.InputList(7)), QStringLiteral("c@W"));
+    QVERIFY(keys.InputList(7)->IsMacro);
+    QCOMPARE(document.FullPath(), Pedals);
+    QVERIFY(document.IsValid());
+    QVERIFY(!document.NeedsTarget());
+    QVERIFY(!document.Modified());
+}
+
+void TestConfiguration::missingFileChangesNothing() {
+    TKeyService keys;
+    keys.LoadKeyList(keys.InputList(2), {QStringLiteral("[a]"), false});
+    TConfiguration document(keys);
+    QString error;
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Missing);
+    QCOMPARE(KeyListNotation(*keys.InputList(2)), QStringLiteral("a"));
+    QVERIFY(!document.IsValid());
+    document.StartNew();
+    QVERIFY(document.IsValid());
+    QVERIFY(document.IsNewFile());
+    QVERIFY(document.NeedsTarget());
+    QVERIFY(ErrorBoxes.isEmpty());
+}
+
+void TestConfiguration::failedLoadKeepsTheListsAndAsksWhereToSave() {
+    WriteAll(Pedals, "[lpedal]>[escape]\n");
+    TKeyService keys;
+    TConfiguration document(keys);
+    QString error;
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    const QString folder = Drive->filePath(QStringLiteral("active/folder.txt"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(document.Load(folder, error), TConfiguration::TLoad::Failed);
+    QVERIFY(error.startsWith(QStringLiteral("Error loading file: ") + folder));
+    QCOMPARE(ErrorBoxes, QStringList{error});
+    QCOMPARE(KeyListNotation(*keys.InputList(1)), QStringLiteral("escape"));
+    QVERIFY(document.NeedsTarget());
+    // Choosing a target settles it.
+    QVERIFY(document.SetTarget(Pedals));
+    QVERIFY(!document.NeedsTarget());
+}
+
+void TestConfiguration::marksAndModified() {
+    TKeyService keys;
+    TConfiguration document(keys);
+    QSignalSpy changes(&document, &TConfiguration::ChangesChanged);
+    document.MarkChanged(TPedalInput::jack2);
+    QVERIFY(document.Modified());
+    QVERIFY(document.IsMarked(TPedalInput::jack2));
+    QVERIFY(!document.IsMarked(TPedalInput::jack1));
+    document.MarkChanged(TPedalInput::lpedal);
+    QCOMPARE(changes.count(), 2);
+    document.SetUnmodified();
+    QVERIFY(!document.Modified());
+    for (int input = 1; input <= PedalInputCount; ++input)
+        QVERIFY(!document.IsMarked(static_cast<TPedalInput>(input)));
+    QCOMPARE(changes.count(), 3);
+}
+
+void TestConfiguration::saveWritesTheListsAndAppendsMarkedInputs() {
+    WriteAll(Pedals, "# notes\n[lpedal]>[escape]\n");
+    TKeyService keys;
+    TConfiguration document(keys);
+    QString error;
+    document.Load(Pedals, error);
+    keys.LoadKeyList(keys.InputList(1), {QStringLiteral("{a}"), true});
+    keys.LoadKeyList(keys.InputList(4), {QStringLiteral("[f5]"), false});
+    keys.LoadKeyList(keys.InputList(5), {QStringLiteral("[f6]"), false});
+    document.MarkChanged(TPedalInput::lpedal);
+    document.MarkChanged(TPedalInput::jack1);
+    QVERIFY(document.Save(error));
+    // Jack 2 was not marked: it gets no line of its own.
+    QCOMPARE(ReadAll(Pedals), QByteArray("# notes\n{lpedal}>{a}\n[jack1]>[F5]\n"));
+    QVERIFY(document.Modified()); // until the window has told the user
+}
+
+void TestConfiguration::saveAsToANewFile() {
+    TKeyService keys;
+    TConfiguration document(keys);
+    QString error;
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Missing);
+    document.StartNew();
+    const QString other = Drive->filePath(QStringLiteral("active/other.txt"));
+    QVERIFY(!document.SetTarget(Drive->filePath(QStringLiteral("nowhere/other.txt"))));
+    QVERIFY(document.SetTarget(other));
+    keys.LoadKeyList(keys.InputList(2), {QStringLiteral("[escape]"), false});
+    QVERIFY(document.Save(error));
+    QCOMPARE(ReadAll(other), QByteArray("[lpedal]>\n[mpedal]>[escape]\n[rpedal]>\n[jack1]>\n"
+                                        "[jack2]>\n[jack3]>\n[jack4]>\n"));
+    QVERIFY(!document.IsNewFile());
+    QVERIFY(!document.NeedsTarget());
+}
+
+void TestConfiguration::saveFailureReportsAndKeepsTheChanges() {
+    const QString folder = Drive->filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/pedals.txt");
+    WriteAll(path, "[lpedal]>[escape]\n");
+    TKeyService keys;
+    TConfiguration document(keys);
+    QString error;
+    document.Load(path, error);
+    document.MarkChanged(TPedalInput::lpedal);
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(!document.Save(error));
+    QVERIFY(error.startsWith(QStringLiteral("Error saving file: ") + path));
+    QCOMPARE(ErrorBoxes, QStringList{error});
+    QVERIFY(document.Modified());
+    QVERIFY(document.IsMarked(TPedalInput::lpedal));
+}
+
+QTEST_GUILESS_MAIN(TestConfiguration)
+#include "tst_u_configuration.moc"

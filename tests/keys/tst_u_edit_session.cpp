@@ -1,0 +1,295 @@
+#include "keys/u_edit_session.h"
+
+#include "key_list_notation.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const TSpecialAction* RowNamed(const QString& name) {
+    for (const TSpecialAction& row : SpecialActions()) {
+        if (QString::fromLatin1(row.Name) == name)
+            return &row;
+    }
+    return nullptr;
+}
+
+// Plays steps separated by spaces on a session:
+//   d65, u65        a key down or up by code; "@t" gives its timestamp, "r"
+//                   marks it as an automatic repeat (d65@100, u65r)
+//   m, s            Multiple Actions (Macro), Single Action
+//   bs, clr         the Backspace and Clear buttons
+//   int             something else than a key came between (a menu opened)
+//   row:NAME        a special-actions row; yes / no answer its question
+// Returns false when a step asked a question that the next step did not answer.
+bool Play(TEditSession& session, const QString& steps) {
+    bool asking = false;
+    for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+        if (asking) {
+            if (step != QStringLiteral("yes") && step != QStringLiteral("no"))
+                return false;
+            session.AnswerDifferentPressRelease(step == QStringLiteral("yes"));
+            asking = false;
+        } else if (step == QStringLiteral("m")) {
+            session.SetMode(TActionMode::Macro);
+        } else if (step == QStringLiteral("s")) {
+            session.SetMode(TActionMode::Single);
+        } else if (step == QStringLiteral("bs")) {
+            session.Backspace();
+        } else if (step == QStringLiteral("clr")) {
+            session.Clear();
+        } else if (step == QStringLiteral("int")) {
+            session.Interrupt();
+        } else if (step.startsWith(QStringLiteral("row:"))) {
+            const TSpecialAction* row = RowNamed(step.mid(4));
+            Q_ASSERT(row);
+            asking = session.ChooseRow(*row) == TEditSession::TRowResult::AskDifferentPressRelease;
+        } else {
+            QString key = step.mid(1);
+            const bool repeat = key.endsWith(u'r');
+            if (repeat)
+                key.chop(1);
+            const quint16 code = quint16(key.section(u'@', 0, 0).toUInt());
+            const quint64 time = key.section(u'@', 1).toULongLong();
+            if (step.front() == u'd')
+                session.KeyDown(code, time, repeat);
+            else
+                session.KeyUp(code, time, repeat);
+        }
+    }
+    return !asking;
+}
+
+} // namespace
+
+class TestEditSession : public QObject {
+    Q_OBJECT
+private slots:
+    void keys_data();
+    void keys();
+    void keyTaken_data();
+    void keyTaken();
+    void beginEmptiesAndBacksUp();
+    void done_data();
+    void done();
+    void cancelRestores();
+    void endKeepsTheList();
+    void loadingDoesNotTouchTheEdit();
+    void nothingWhenIdle();
+    void everyRowOfTheMenuTable();
+};
+
+// clang-format off
+void TestEditSession::keys_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<bool>("macro");
+
+    // Holding a key: however the platform repeats it, it is added once.
+    QTest::addRow("repeats marked as such") << "m d65 d65r u65r d65r u65" << "a" << true;
+    QTest::addRow("X11 pairs, same timestamps, unmarked")
+        << "m d80@100 u80@600 d80@600 u80@633 d80@633 u80@666 d80@666 u80@900 d81@950 u81@990"
+        << "p|q" << true;
+    QTest::addRow("X11 pairs, only the release marked")
+        << "m d80@100 u80r@600 d80@600 u80@900" << "p" << true;
+    QTest::addRow("released and pressed again") << "m d65@100 u65@150 d65@400 u65@450" << "a|a" << true;
+    QTest::addRow("no timestamps: never a repeat") << "m d65 u65 d65 u65" << "a|a" << true;
+    QTest::addRow("another key between the pair") << "m d65@100 u65@150 d66@150 u66@160" << "a|b" << true;
+    QTest::addRow("modifier repeat takes back its lone entry")
+        << "m d16@100 u16@500 d16@500 u16@533 d16@533 u16@700" << "shift@S" << true;
+    QTest::addRow("held Shift repeating, then a key")
+        << "m d16@100 u16@500 d16@500 d65@600 u65@650 u16@700" << "a@S" << true;
+
+    // Modifiers.
+    QTest::addRow("Control+C") << "m d17 d67 u67 u17" << "c@C" << true;
+    QTest::addRow("lone Shift in a macro") << "m d16 u16" << "shift@S" << true;
+    QTest::addRow("lone Shift as a single action") << "d16 u16" << "shift" << false;
+    QTest::addRow("Shift, Control; Shift up first") << "m d16 d17 u16 u17" << "ctrl@C" << true;
+    QTest::addRow("Shift, Control; Control up first") << "m d16 d17 u17 u16" << "ctrl@S,C" << true;
+    QTest::addRow("Control released after a key adds nothing") << "m d17 d67 u67 u17 d68 u68"
+                                                              << "c@C|d" << true;
+
+    // Single and macro.
+    QTest::addRow("single replaces and drops letters") << "d65 u65 d17 d67 u67 u17" << "c" << false;
+    QTest::addRow("keys that act elsewhere are actions here")
+        << "m d13 u13 d9 u9 d8 u8 d27 u27 d32 u32" << "enter|tab|bspace|escape|space" << true;
+    QTest::addRow("Backspace button removes the last") << "m d65 u65 d66 u66 bs" << "a" << true;
+    QTest::addRow("Backspace on nothing") << "m bs" << "" << true;
+    QTest::addRow("Clear") << "m d65 u65 clr d66 u66" << "b" << true;
+    QTest::addRow("switching mode clears") << "d65 u65 m" << "" << true;
+    QTest::addRow("the same mode keeps") << "m d65 u65 m" << "a" << true;
+    QTest::addRow("unknown key ignored") << "m d12 u12 d65 u65" << "a" << true;
+
+    // The special actions.
+    QTest::addRow("Cut from single") << "d65 u65 row:miCut" << "x@W" << true;
+    QTest::addRow("Cut in a macro") << "m d65 u65 row:miCut" << "a|x@W" << true;
+    QTest::addRow("Mute from a macro") << "m d65 u65 row:miVolMute" << "mute" << false;
+    QTest::addRow("click with Shift held, single") << "d16 row:miLeftMouse u16" << "lmouse" << false;
+    QTest::addRow("click with Shift held, macro") << "m d16 row:miLeftMouse u16" << "lmouse@S" << true;
+    QTest::addRow("double click") << "row:miMouseDblClick" << "lmouse|d125|lmouse" << true;
+    QTest::addRow("Snip to Clipboard") << "m row:miSnipFile" << "4@S,C,W" << true;
+    QTest::addRow("a header does nothing") << "m d65 u65 row:mediaHeader" << "a" << true;
+    QTest::addRow("press and release after Cut, Yes") << "row:miCut row:miDifPressRel yes" << "x@W!" << true;
+    QTest::addRow("press and release after Cut, No") << "row:miCut row:miDifPressRel no" << "x@W|sep" << true;
+    QTest::addRow("press and release after a plain click")
+        << "m row:miLeftMouse row:miDifPressRel" << "lmouse|sep" << true;
+    QTest::addRow("press and release first, from single") << "row:miDifPressRel" << "sep" << true;
+
+    // Modifiers that change while the menu is open.
+    QTest::addRow("Shift released in the menu") << "m d16 int u16 d65 u65" << "a" << true;
+    QTest::addRow("Control pressed in the menu") << "m int d17 row:miLeftMouse u17" << "lmouse@C"
+                                                 << true;
+}
+// clang-format on
+
+void TestEditSession::keys() {
+    QFETCH(QString, steps);
+    QFETCH(QString, entries);
+    QFETCH(bool, macro);
+    TKeyService keys;
+    TEditSession session(keys);
+    session.Begin(TPedalInput::jack1);
+    QVERIFY(Play(session, steps));
+    QCOMPARE(KeyListNotation(*session.List()), entries);
+    QCOMPARE(session.Mode(), macro ? TActionMode::Macro : TActionMode::Single);
+    QVERIFY(session.Editing());
+}
+
+// clang-format off
+void TestEditSession::keyTaken_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("taken");
+    QTest::addRow("a key down") << "" << true << 65 << true;
+    QTest::addRow("an unknown key down") << "" << true << 12 << true;
+    QTest::addRow("a modifier down passes") << "" << true << 16 << false;
+    QTest::addRow("a key up passes") << "d65" << false << 65 << false;
+    QTest::addRow("a lone modifier up") << "d16" << false << 16 << true;
+    QTest::addRow("a modifier up after a key") << "d16 d65 u65" << false << 16 << false;
+}
+// clang-format on
+
+void TestEditSession::keyTaken() {
+    QFETCH(QString, before);
+    QFETCH(bool, press);
+    QFETCH(int, code);
+    QFETCH(bool, taken);
+    TKeyService keys;
+    TEditSession session(keys);
+    session.Begin(TPedalInput::lpedal);
+    QVERIFY(Play(session, before));
+    QCOMPARE(press ? session.KeyDown(quint16(code)) : session.KeyUp(quint16(code)), taken);
+}
+
+void TestEditSession::beginEmptiesAndBacksUp() {
+    TKeyService keys;
+    QVERIFY(keys.LoadKeyList(keys.InputList(2), {QStringLiteral("{-win}{c}{+win}"), true}));
+    TEditSession session(keys);
+    QSignalSpy state(&session, &TEditSession::StateChanged);
+    session.Begin(TPedalInput::mpedal);
+    QVERIFY(session.Editing());
+    QCOMPARE(session.Input(), TPedalInput::mpedal);
+    QCOMPARE(session.List()->Count(), 0);
+    QCOMPARE(session.Mode(), TActionMode::Single);
+    QCOMPARE(KeyListNotation(keys.BackupList), QStringLiteral("c@W"));
+    QVERIFY(keys.BackupList.IsMacro);
+    QCOMPARE(state.count(), 1);
+}
+
+// clang-format off
+void TestEditSession::done_data() {
+    QTest::addColumn<QString>("before");  // the input's macro text
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("changed");
+    QTest::addRow("typed the same again") << "[escape]" << "d27 u27" << false;
+    QTest::addRow("the same keys, the other mode") << "[escape]" << "m d27 u27" << true;
+    QTest::addRow("the same macro") << "{-win}{c}{+win}" << "m d91 d67 u67 u91" << false;
+    QTest::addRow("another key") << "[escape]" << "d65 u65" << true;
+    QTest::addRow("emptied") << "[escape]" << "" << true;
+    QTest::addRow("empty stays empty") << "" << "" << false;
+}
+// clang-format on
+
+void TestEditSession::done() {
+    QFETCH(QString, before);
+    QFETCH(QString, steps);
+    QFETCH(bool, changed);
+    TKeyService keys;
+    keys.LoadKeyList(keys.InputList(1), {before, before.startsWith(u'{')});
+    TEditSession session(keys);
+    session.Begin(TPedalInput::lpedal);
+    QVERIFY(Play(session, steps));
+    QCOMPARE(session.Done(), changed);
+    QVERIFY(!session.Editing());
+    QCOMPARE(session.Input(), TPedalInput::none);
+    QCOMPARE(keys.ModifierLetters(), QString());
+}
+
+void TestEditSession::cancelRestores() {
+    TKeyService keys;
+    keys.LoadKeyList(keys.InputList(3), {QStringLiteral("{a}{b}"), true});
+    TEditSession session(keys);
+    session.Begin(TPedalInput::rpedal);
+    QVERIFY(Play(session, QStringLiteral("d67 u67")));
+    session.Cancel();
+    QCOMPARE(KeyListNotation(*keys.InputList(3)), QStringLiteral("a|b"));
+    QVERIFY(keys.InputList(3)->IsMacro);
+    QVERIFY(!session.Editing());
+}
+
+void TestEditSession::endKeepsTheList() {
+    TKeyService keys;
+    keys.LoadKeyList(keys.InputList(3), {QStringLiteral("[a]"), false});
+    TEditSession session(keys);
+    session.Begin(TPedalInput::rpedal);
+    QVERIFY(Play(session, QStringLiteral("d66 u66")));
+    session.End();
+    QCOMPARE(KeyListNotation(*keys.InputList(3)), QStringLiteral("b"));
+}
+
+void TestEditSession::loadingDoesNotTouchTheEdit() {
+    TKeyService keys;
+    TEditSession session(keys);
+    session.Begin(TPedalInput::jack2);
+    QVERIFY(Play(session, QStringLiteral("m d16")));
+    TKeyList other;
+    keys.LoadKeyList(&other, {QStringLiteral("{-ctrl}{x}{+ctrl}"), true});
+    QVERIFY(Play(session, QStringLiteral("d65 u65 u16")));
+    QCOMPARE(KeyListNotation(*session.List()), QStringLiteral("a@S"));
+}
+
+void TestEditSession::nothingWhenIdle() {
+    TKeyService keys;
+    TEditSession session(keys);
+    QSignalSpy changed(&session, &TEditSession::ListChanged);
+    QVERIFY(!session.KeyDown(65));
+    QVERIFY(!session.KeyUp(65));
+    QVERIFY(!session.Backspace());
+    QVERIFY(!session.AddKey(65, {}));
+    QCOMPARE(session.ChooseRow(*RowNamed(QStringLiteral("miCut"))), TEditSession::TRowResult::Done);
+    QCOMPARE(changed.count(), 0);
+    for (int input = 1; input <= PedalInputCount; ++input)
+        QCOMPARE(keys.InputList(input)->Count(), 0);
+}
+
+// The table holds the rows of the menu, once each, every code in the key table.
+void TestEditSession::everyRowOfTheMenuTable() {
+    TKeyService keys;
+    QStringList names;
+    int actions = 0;
+    for (const TSpecialAction& row : SpecialActions()) {
+        QVERIFY(!names.contains(QString::fromLatin1(row.Name)));
+        names.append(QString::fromLatin1(row.Name));
+        if (row.Kind == TRowKind::Action) {
+            ++actions;
+            QVERIFY2(keys.FindKeyByCode(row.Code), row.Name);
+        }
+    }
+    QCOMPARE(names.size(), 42);
+    QCOMPARE(actions, 27);
+}
+
+QTEST_GUILESS_MAIN(TestEditSession)
+#include "tst_u_edit_session.moc"
