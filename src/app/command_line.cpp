@@ -4,8 +4,8 @@
 #include "quillex_version.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 TCommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;

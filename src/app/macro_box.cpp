@@ -1,6 +1,7 @@
 #include "app/macro_box.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -25,8 +26,7 @@ int MemoLineCount(const QTextEdit* box) {
     return lines;
 }
 
-TMacroBox::TMacroBox(QWidget* parent, bool visibleSpaces)
-    : QTextEdit(parent), VisibleSpaces(visibleSpaces) {
+TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), EditingBox(editingBox) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -35,45 +35,52 @@ TMacroBox::TMacroBox(QWidget* parent, bool visibleSpaces)
     setCursorWidth(0);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (EditingBox) {
+        // Lines are broken here, so the width they have must not change.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    }
     // The keyboard's Menu key is just another key while editing.
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void TMacroBox::ShowText(const TDisplayText& display) {
     TDisplayText next = display;
-    if (VisibleSpaces)
+    if (EditingBox)
         next.Text = WithVisibleSpaces(next.Text);
-
-    // Ranges only ever grow at the end of a list that grew at its end.
-    const bool grewAtEnd =
-        Shown.HiddenEntries == 0 && next.HiddenEntries == 0 && !Shown.Text.isEmpty() &&
-        next.Text.size() >= Shown.Text.size() && next.Text.startsWith(Shown.Text) &&
-        next.Ranges.size() >= Shown.Ranges.size() &&
-        std::equal(Shown.Ranges.begin(), Shown.Ranges.end(), next.Ranges.begin()) &&
-        std::all_of(next.Ranges.begin() + Shown.Ranges.size(), next.Ranges.end(),
-                    [&](const TPedalPos& range) { return range.StartPos >= Shown.Text.size(); });
+    if (next.Text == Shown.Text && next.Ranges == Shown.Ranges &&
+        next.HiddenEntries == Shown.HiddenEntries && !document()->isEmpty())
+        return;
+    // One pass, text and colours together, laid out once at the end.
+    document()->clear();
+    LineWidth = 0;
     QTextCursor cursor(document());
-    if (grewAtEnd) {
-        if (next.Text.size() == Shown.Text.size())
-            return;
-        cursor.movePosition(QTextCursor::End);
-        cursor.beginEditBlock();
-        AppendSegments(cursor, next.Text, next.Ranges, Shown.Text.size());
-    } else {
-        // One pass, text and colours together, laid out once at the end.
-        document()->clear();
-        cursor.beginEditBlock();
-        AppendSegments(cursor, next.Text, next.Ranges, 0);
-        if (next.HiddenEntries > 0) {
-            QTextCharFormat plain;
-            plain.setForeground(palette().color(QPalette::Text));
-            cursor.insertText(QStringLiteral(u" \u2026 ") + QLocale().toString(next.HiddenEntries) +
-                                  QStringLiteral(" more actions not shown"),
-                              plain);
-        }
+    cursor.beginEditBlock();
+    AppendSegments(cursor, next.Text, next.Ranges, 0);
+    if (next.HiddenEntries > 0) {
+        QTextCharFormat plain;
+        plain.setForeground(palette().color(QPalette::Text));
+        cursor.insertText(QStringLiteral(u" \u2026 ") + QLocale().toString(next.HiddenEntries) +
+                              QStringLiteral(" more actions not shown"),
+                          plain);
     }
     cursor.endEditBlock();
     Shown = std::move(next);
+}
+
+void TMacroBox::AppendText(const TDisplayText& display, qsizetype shownLength) {
+    if (Shown.HiddenEntries > 0 || display.HiddenEntries > 0 || Shown.Text.size() != shownLength) {
+        ShowText(display);
+        return;
+    }
+    const QString added = display.Text.sliced(shownLength);
+    Shown.Text += EditingBox ? WithVisibleSpaces(added) : added;
+    Shown.Ranges = display.Ranges;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    AppendSegments(cursor, Shown.Text, Shown.Ranges, shownLength);
+    cursor.endEditBlock();
 }
 
 void TMacroBox::AppendSegments(QTextCursor& cursor, const QString& text, const TPedalsPos& ranges,
@@ -87,16 +94,64 @@ void TMacroBox::AppendSegments(QTextCursor& cursor, const QString& text, const T
         if (range.EndPos <= from)
             continue;
         if (range.StartPos > position)
-            cursor.insertText(text.sliced(position, range.StartPos - position), plain);
-        cursor.insertText(text.sliced(range.StartPos, range.EndPos - range.StartPos), red);
+            AppendRun(cursor, QStringView(text).sliced(position, range.StartPos - position), plain,
+                      false);
+        AppendRun(cursor, QStringView(text).sliced(range.StartPos, range.EndPos - range.StartPos),
+                  red, true);
         position = range.EndPos;
     }
     if (position < text.size())
-        cursor.insertText(text.sliced(position), plain);
+        AppendRun(cursor, QStringView(text).sliced(position), plain, false);
+}
+
+// In the editing box a run goes on the current line while it fits and on a
+// new paragraph when it does not: a highlighted item whole, plain text
+// character by character, as the box would wrap it anyway.
+void TMacroBox::AppendRun(QTextCursor& cursor, QStringView run, const QTextCharFormat& format,
+                          bool keepWhole) {
+    if (!EditingBox) {
+        cursor.insertText(run.toString(), format);
+        return;
+    }
+    const qreal room = viewport()->width() - 2 * document()->documentMargin() - 2;
+    if (keepWhole) {
+        qreal whole = 0;
+        for (QChar c : run)
+            whole += CharacterWidth(c);
+        if (LineWidth > 0 && LineWidth + whole > room) {
+            cursor.insertBlock();
+            LineWidth = 0;
+        }
+        cursor.insertText(run.toString(), format);
+        LineWidth += whole;
+        return;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        const qreal advance = CharacterWidth(run[i]);
+        if (LineWidth > 0 && LineWidth + advance > room) {
+            if (i > start)
+                cursor.insertText(run.sliced(start, i - start).toString(), format);
+            cursor.insertBlock();
+            LineWidth = 0;
+            start = i;
+        }
+        LineWidth += advance;
+    }
+    if (start < run.size())
+        cursor.insertText(run.sliced(start).toString(), format);
+}
+
+qreal TMacroBox::CharacterWidth(QChar c) {
+    auto found = Widths.constFind(c.unicode());
+    if (found == Widths.constEnd())
+        found = Widths.insert(c.unicode(), QFontMetricsF(font()).horizontalAdvance(c));
+    return found.value();
 }
 
 void TMacroBox::ClearText() {
     document()->clear();
+    LineWidth = 0;
     Shown = {};
 }
 
@@ -128,6 +183,12 @@ void TMacroBox::Restore() {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setValue(0);
     SetBackground(CollapsedColor);
+}
+
+void TMacroBox::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Widths.clear();
 }
 
 void TMacroBox::focusInEvent(QFocusEvent* event) {

@@ -3,6 +3,7 @@
 #include "keys/u_key_service.h"
 
 #include <QColor>
+#include <QHash>
 #include <QTextEdit>
 
 // A read-only box that shows a macro's display text with its highlights in
@@ -15,12 +16,15 @@ public:
     // length: several times what the box shows at its largest.
     static constexpr qsizetype ShownLength = 20000;
 
-    TMacroBox(QWidget* parent, bool visibleSpaces);
+    // The editing box shows spaces as "␣" and keeps each line a paragraph of
+    // its own, so that a key added at the end lays out one line, not all.
+    TMacroBox(QWidget* parent, bool editingBox);
 
-    // Shows a display text (made with at most ShownLength characters). When
-    // the new text only adds to the end of what is shown, only the addition
-    // is laid out.
+    // Shows a display text (made with at most ShownLength characters).
     void ShowText(const TDisplayText& display);
+    // Shows display, of which what is shown is the first shownLength
+    // characters: only the rest is added and laid out.
+    void AppendText(const TDisplayText& display, qsizetype shownLength);
     void ClearText();
 
     int DefaultHeight() const { return CollapsedHeight; }
@@ -37,15 +41,21 @@ public:
     void KeepAsDefault();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void AppendSegments(QTextCursor& cursor, const QString& text, const TPedalsPos& ranges,
                         qsizetype from);
+    void AppendRun(QTextCursor& cursor, QStringView run, const QTextCharFormat& format,
+                   bool keepWhole);
+    qreal CharacterWidth(QChar c);
 
-    bool VisibleSpaces;
-    TDisplayText Shown; // as laid out, spaces already made visible
+    bool EditingBox;
+    TDisplayText Shown;  // as laid out, spaces already made visible
+    qreal LineWidth = 0; // of the editing box's last line
+    QHash<char16_t, qreal> Widths;
     int CollapsedHeight = 0;
     QColor CollapsedColor;
 };

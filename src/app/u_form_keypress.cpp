@@ -319,6 +319,7 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen) {
     Capture = new TKeyCapture(*EditSession, this);
     Capture->WatchPopup(pmSpecial);
     connect(EditSession.get(), &TEditSession::ListChanged, this, &TFormKeyPress::ShowEditedList);
+    connect(EditSession.get(), &TEditSession::EntryAdded, this, &TFormKeyPress::ShowAddedEntry);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(Configuration.get(), &TConfiguration::ChangesChanged, this,
             &TFormKeyPress::ShowChanges);
@@ -363,12 +364,25 @@ void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
 }
 
 void TFormKeyPress::ShowEditedList() {
-    memoConfig->ShowText(
-        KeyService->KeyListToDisplayText(EditSession->List(), TMacroBox::ShownLength));
+    Edited = {};
+    KeyService->ExtendDisplay(EditSession->List(), Edited, TMacroBox::ShownLength);
+    memoConfig->ShowText(Edited.Display);
     if (EditSession->Editing()) {
         memoConfig->moveCursor(QTextCursor::End);
         memoConfig->setFocus();
     }
+}
+
+// A key typed at the end of a macro: only its text is added to the box.
+void TFormKeyPress::ShowAddedEntry() {
+    const qsizetype shown = Edited.Display.Text.size();
+    if (!KeyService->ExtendDisplay(EditSession->List(), Edited, TMacroBox::ShownLength)) {
+        ShowEditedList();
+        return;
+    }
+    memoConfig->AppendText(Edited.Display, shown);
+    memoConfig->moveCursor(QTextCursor::End);
+    memoConfig->setFocus();
 }
 
 void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {

@@ -3,6 +3,7 @@
 #include "app/macro_box.h"
 #include "config/u_const.h"
 #include "keys/u_edit_session.h"
+#include "keys/u_key_service.h"
 
 #include <QColor>
 #include <QWidget>
@@ -96,6 +97,7 @@ private:
     void ShowEditState();
     void ShowChanges();
     void ShowEditedList();
+    void ShowAddedEntry();
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
     TInputRow& Row(TPedalInput input) { return Inputs[static_cast<int>(input) - 1]; }
@@ -121,4 +123,5 @@ private:
     QMenu* pmHelp = nullptr;
     QMenu* pmSpecial = nullptr;
     QColor ConfigIdleColor;
+    TKeyService::TDisplayBuilder Edited; // what the editing box shows
 };

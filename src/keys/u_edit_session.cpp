@@ -138,9 +138,15 @@ void TEditSession::SetMode(TActionMode mode) {
 }
 
 bool TEditSession::AddKey(quint16 code, const QString& letters) {
+    // A single action is replaced; a macro grows at its end.
+    const TKeyList* list = List();
+    const bool appends = list && list->IsMacro;
     if (!IsEditing || !Keys.AddKey(code, letters))
         return false;
-    emit ListChanged();
+    if (appends)
+        emit EntryAdded();
+    else
+        emit ListChanged();
     return true;
 }
 

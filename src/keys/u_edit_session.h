@@ -60,6 +60,7 @@ public:
 
 signals:
     void ListChanged();  // the edited list changed
+    void EntryAdded();   // one entry was added at the end of the edited macro
     void StateChanged(); // editing began or ended, or the mode changed
 
 private:

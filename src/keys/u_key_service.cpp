@@ -516,6 +516,9 @@ bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, const char16_t*
 }
 
 void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
+    // One entry at most per item: a long macro is not moved again and again
+    // while it grows.
+    list->Reserve(list->Count() + std::count(text.begin(), text.end(), u'{'));
     TModifierState held;
     quint16 previousCode = 0;
     bool previousAdded = false; // the item before this one made the list's last entry
@@ -568,20 +571,38 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
 }
 
 TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list, qsizetype maxLength) const {
-    TDisplayText result;
+    TDisplayBuilder builder;
+    if (list)
+        builder.Display.Text.reserve(std::min(list->Count() * 8, maxLength + 64));
+    ExtendDisplay(list, builder, maxLength);
+    return builder.Display;
+}
+
+bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
+                                qsizetype maxLength) const {
     if (!list)
-        return result;
-    QString& text = result.Text;
-    text.reserve(std::min(list->Count() * 8, maxLength + 64));
+        return true;
+    if (builder.Display.HiddenEntries > 0 || builder.Next > list->Count())
+        return false;
     const qsizetype last = list->Count() - 1;
-    qsizetype doubleClickStart = -1;
+    // A double click that the new entries complete changes what the entries
+    // before them showed.
+    for (qsizetype s = std::max<qsizetype>(0, builder.Next - 2); s < builder.Next; ++s) {
+        if (list->Items(s).KeyCode == KeyCode::LeftMouse && s + 2 <= last &&
+            list->Items(s + 1).KeyCode == KeyCode::Delay125 &&
+            list->Items(s + 2).KeyCode == KeyCode::LeftMouse)
+            return false;
+    }
+    TDisplayText& result = builder.Display;
+    QString& text = result.Text;
+    qsizetype& doubleClickStart = builder.DoubleClickStart;
     const auto addRange = [&](qsizetype start) {
         result.Ranges.append({qint32(start), qint32(text.size())});
     };
     const QChar open = list->IsMacro ? u'{' : u'[';
     const QChar close = list->IsMacro ? u'}' : u']';
 
-    for (qsizetype i = 0; i <= last; ++i) {
+    for (qsizetype i = builder.Next; i <= last; ++i) {
         const TKey& entry = list->Items(i);
         const qsizetype start = text.size();
         if (start >= maxLength && !(doubleClickStart >= 0 && i <= doubleClickStart + 2)) {
@@ -631,5 +652,6 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list, qsizetype m
             addRange(start);
         }
     }
-    return result;
+    builder.Next = list->Count();
+    return true;
 }

@@ -85,6 +85,18 @@ public:
     // no more than a person can read, however long the macro.
     TDisplayText KeyListToDisplayText(const TKeyList* list, qsizetype maxLength) const;
 
+    // A display text built entry by entry: entries added at the end of a list
+    // add their text without the rest being built again.
+    struct TDisplayBuilder {
+        TDisplayText Display;
+        qsizetype Next = 0; // entries done
+        qsizetype DoubleClickStart = -1;
+    };
+    // Adds the entries of list from builder.Next on. False, changing nothing,
+    // when they would change what is built already (they complete a double
+    // click, or the text was cut short): build it afresh.
+    bool ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder, qsizetype maxLength) const;
+
 private:
     void BuildKeyTable();
     const TKey* ModifierKeyForLetter(QChar letter) const;

@@ -5,6 +5,10 @@ static_assert(sizeof(TKey) == 48);
 #include <QHashFunctions>
 
 #include <mutex>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <unordered_set>
 
 namespace {
@@ -75,4 +79,22 @@ bool TKeyList::Equals(const TKeyList* other) const {
             return false;
     }
     return true;
+}
+
+void TKeyList::Reserve(qsizetype count) {
+    Entries.reserve(size_t(count));
+#if defined(__linux__)
+    // A macro of millions of entries takes hundreds of megabytes; in large
+    // pages the kernel maps it hundreds of times faster than page by page.
+    constexpr size_t LargePage = size_t(2) << 20;
+    const size_t bytes = Entries.capacity() * sizeof(TKey);
+    if (bytes >= 16 * LargePage) {
+        const auto start =
+            (reinterpret_cast<quintptr>(Entries.data()) + LargePage - 1) & ~quintptr(LargePage - 1);
+        const auto end =
+            (reinterpret_cast<quintptr>(Entries.data()) + bytes) & ~quintptr(LargePage - 1);
+        if (end > start)
+            madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+#endif
 }

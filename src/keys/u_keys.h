@@ -77,7 +77,7 @@ public:
     TKey& Items(qsizetype index) { return Entries[index]; }
     qsizetype Count() const { return qsizetype(Entries.size()); }
     void Clear() { Entries.clear(); }
-    void Reserve(qsizetype count) { Entries.reserve(count); }
+    void Reserve(qsizetype count);
 
     void Assign(const TKeyList* source);
     bool Equals(const TKeyList* other) const;

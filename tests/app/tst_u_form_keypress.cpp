@@ -346,6 +346,9 @@ void TestFormKeyPress::editingBoxDrawnAsAFreshBoxWould() {
     Button(window, "bMultipleKeys")->click();
     TMacroBox* editing = Box(window, "memoConfig");
     TMacroBox fresh(nullptr, true);
+    fresh.setFont(editing->font());
+    fresh.resize(editing->size());
+    fresh.show();
     TEditSession& session = window->Session();
     const auto check = [&] {
         fresh.ClearText();
@@ -354,12 +357,17 @@ void TestFormKeyPress::editingBoxDrawnAsAFreshBoxWould() {
         QCOMPARE(editing->toPlainText(), fresh.toPlainText());
         QCOMPARE(RedMask(editing), RedMask(&fresh));
     };
-    const quint16 keys[] = {65, 32, 9, 66, 13, 27, 67};
-    for (quint16 key : keys) {
-        session.KeyDown(key);
-        session.KeyUp(key);
-        check();
+    // Enough to fill several lines, so that lines break where a fresh box
+    // breaks them.
+    const quint16 keys[] = {65, 32, 9, 66, 13, 27, 67, 116, 81, 10001};
+    for (int round = 0; round < 6; ++round) {
+        for (quint16 key : keys) {
+            session.KeyDown(key);
+            session.KeyUp(key);
+            check();
+        }
     }
+    QVERIFY(editing->document()->blockCount() > 3);
     Button(window, "bBackspace")->click();
     check();
     Action(window, "miMouseDblClick")->trigger();

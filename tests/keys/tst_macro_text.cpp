@@ -41,6 +41,7 @@ private slots:
     void loadKeyListWithoutList();
     void randomRoundTrip();
     void anyWrittenTextReadsBackAsItself();
+    void displayBuiltEntryByEntry();
 };
 
 // clang-format off
@@ -296,6 +297,37 @@ void TestMacroText::anyWrittenTextReadsBackAsItself() {
                                 .arg(round)
                                 .arg(KeyListNotation(list), written, rewritten)));
     }
+}
+
+// Extended entry by entry, the display is the one built in one go, or the
+// builder says it must start again.
+void TestMacroText::displayBuiltEntryByEntry() {
+    TKeyService service;
+    QRandomGenerator random(77);
+    // Clicks and delays often, so that double clicks form and overlap.
+    const quint16 codes[] = {10001, 10001, 10007, 10007, 65, 9, 16, 10011};
+    const QString letters[] = {QString(), QString(), QStringLiteral("S"), QStringLiteral("C")};
+    int rebuilt = 0;
+    for (int round = 0; round < 2000; ++round) {
+        TKeyList list;
+        list.IsMacro = random.bounded(4) != 0;
+        TKeyService::TDisplayBuilder builder;
+        for (int i = 0; i < 12; ++i) {
+            TKey key = service.FindKeyByCode(codes[random.bounded(8)])->Clone();
+            key.Modifiers = letters[random.bounded(4)];
+            key.DifferentPressRelease = random.bounded(5) == 0;
+            list.Add(key);
+            if (!service.ExtendDisplay(&list, builder, 1000)) {
+                ++rebuilt;
+                builder = {};
+                QVERIFY(service.ExtendDisplay(&list, builder, 1000));
+            }
+            const TDisplayText whole = service.KeyListToDisplayText(&list);
+            QCOMPARE(builder.Display.Text, whole.Text);
+            QCOMPARE(builder.Display.Ranges, whole.Ranges);
+        }
+    }
+    QVERIFY(rebuilt > 0); // double clicks did form
 }
 
 QTEST_GUILESS_MAIN(TestMacroText)
