@@ -2,7 +2,8 @@
 // bare QMainWindow with a label and as the Quillex main window on a sample
 // pedal drive, each in a fresh process up to an idle window, and reports the
 // medians of CPU time and peak memory and their ratios. Uses the platform of
-// QT_QPA_PLATFORM (offscreen when unset; run it under Xvfb for X11).
+// QT_QPA_PLATFORM (offscreen when unset; run it under Xvfb for X11). The bare
+// window has the size of the main window.
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "config/u_log_files.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,6 +53,8 @@ int RunChild(int argc, char** argv, bool quillex, const QString& drive) {
     } else {
         auto* bare = new QMainWindow;
         bare->setCentralWidget(new QLabel(QStringLiteral("Hello"), bare));
+        // The same size: the window's own pixels are not what is compared.
+        bare->resize(WindowSizeForScreen(bare->screen()->geometry().size()));
         window.reset(bare);
     }
     window->show();

@@ -78,20 +78,23 @@ int main(int argc, char* argv[]) {
     button("bCancel")->click();
 
     const struct {
-        int Kind;
-        int Buttons;
+        TDialogKind Kind;
+        TDialogButtons Buttons;
         const char* Name;
         QString Caption;
         QString Message;
     } dialogs[] = {
-        {0, dbYes | dbNo, "dialog-warning", QStringLiteral("File"),
+        {TDialogKind::Warning, TDialogButton::Yes | TDialogButton::No, "dialog-warning",
+         QStringLiteral("File"),
          QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new file?")},
-        {1, dbOk, "dialog-error", QStringLiteral("Save"),
+        {TDialogKind::Error, TDialogButton::Ok, "dialog-error", QStringLiteral("Save"),
          QStringLiteral("Error saving configuration file: Error saving file: "
                         "/Volumes/FOOTSWITCH/active/pedals.txt, No space left on device")},
-        {2, dbOk, "dialog-information", QStringLiteral("Information"),
+        {TDialogKind::Information, TDialogButton::Ok, "dialog-information",
+         QStringLiteral("Information"),
          QStringLiteral("The foot switch's configuration was read.")},
-        {3, dbYes | dbNo | dbCancel, "dialog-question", QStringLiteral("Apply changes"),
+        {TDialogKind::Question, TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel,
+         "dialog-question", QStringLiteral("Apply changes"),
          QStringLiteral("Key modification in progress, apply changes?")},
     };
     for (const auto& dialog : dialogs) {

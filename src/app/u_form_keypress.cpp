@@ -1,6 +1,7 @@
 #include "app/u_form_keypress.h"
 
 #include "app/device_picture.h"
+#include "app/form_controls.h"
 #include "app/key_capture.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
@@ -29,73 +30,9 @@ constexpr int RightPanelWidth = 488;
 constexpr int WindowHeight = 675;
 const QColor EditingColor(255, 255, 0);
 
-struct TInputLayout {
-    const char* Configure;
-    QRect ConfigureGeometry;
-    const char* PedalCaption; // lblPedal while the input is edited
-    const char* CaptionName;
-    const char* Caption;
-    int CaptionTop;
-    const char* Marker;
-    int MarkerLeft;
-    const char* Memo;
-    const char* More;
-    const char* Spoken; // what a screen reader says for the input
-};
-
-// clang-format off
-const TInputLayout InputLayouts[PedalInputCount] = {
-    {"bLeft", {57, 450, 72, 25}, "Left pedal", "lblMiddle2", "Left Pedal", 160, "lblLeftModified", 93, "memoLeft", "bMoreLeft", "left pedal"},
-    {"bMiddle", {259, 450, 72, 25}, "Middle pedal", "lblRight", "Middle Pedal", 226, "lblMiddleModified", 115, "memoMiddle", "bMoreMiddle", "middle pedal"},
-    {"bRight", {457, 450, 72, 25}, "Right pedal", "lblRight1", "Right Pedal", 294, "lblRightModified", 104, "memoRight", "bMoreRight", "right pedal"},
-    {"bJack1", {498, 256, 72, 25}, "Jack 1", "lblRight2", "Jack 1", 378, "lblJack1Modified", 64, "memoJack1", "bMoreJack1", "jack 1"},
-    {"bJack2", {498, 310, 72, 25}, "Jack 2", "lblRight3", "Jack 2", 446, "lblJack2Modified", 64, "memoJack2", "bMoreJack2", "jack 2"},
-    {"bJack3", {14, 256, 72, 25}, "Jack 3", "lblRight4", "Jack 3", 514, "lblJack3Modified", 64, "memoJack3", "bMoreJack3", "jack 3"},
-    {"bJack4", {14, 310, 72, 25}, "Jack 4", "lblRight5", "Jack 4", 582, "lblJack4Modified", 64, "memoJack4", "bMoreJack4", "jack 4"},
-};
-// clang-format on
-
 constexpr TPedalInput AllInputs[] = {TPedalInput::lpedal, TPedalInput::mpedal, TPedalInput::rpedal,
                                      TPedalInput::jack1,  TPedalInput::jack2,  TPedalInput::jack3,
                                      TPedalInput::jack4};
-
-QString Latin(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-void SetPixelSize(QWidget* widget, int pixels, bool bold = false) {
-    QFont font = widget->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    widget->setFont(font);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                  int pixels, bool bold = false) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(Latin(name));
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SetPixelSize(label, pixels, bold);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
-                        int pixels = 13) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(Latin(name));
-    button->setGeometry(geometry);
-    SetPixelSize(button, pixels);
-    return button;
-}
-
-TMacroBox* MakeMemo(QWidget* parent, const char* name, QRect geometry, bool visibleSpaces) {
-    auto* memo = new TMacroBox(parent, visibleSpaces);
-    memo->setObjectName(Latin(name));
-    memo->setGeometry(geometry);
-    SetPixelSize(memo, 16, visibleSpaces);
-    return memo;
-}
 
 } // namespace
 
@@ -182,7 +119,7 @@ void TFormKeyPress::CreateControls() {
 
 void TFormKeyPress::CreateInputRows() {
     for (TPedalInput input : AllInputs) {
-        const TInputLayout& layout = InputLayouts[static_cast<int>(input) - 1];
+        const TInputLayout& layout = InputLayout(input);
         TInputRow& row = Row(input);
         row.PedalCaption = Latin(layout.PedalCaption);
         row.Configure = MakeButton(pnlLeft, layout.Configure, QStringLiteral("Configure"),
@@ -338,13 +275,14 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
         if (Prompts::Ask(QStringLiteral("File"),
                          QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new "
                                         "file?"),
-                         0, dbYes | dbNo) != drYes)
+                         TDialogKind::Warning,
+                         TDialogButton::Yes | TDialogButton::No) != TDialogResult::Yes)
             return false;
         Configuration->StartNew();
         ShowFileName(QStringLiteral("[New file]"));
         return true;
     case TConfiguration::TLoad::Failed:
-        Prompts::Ask(QStringLiteral("Load file"), error, 1, dbOk);
+        Prompts::Ask(QStringLiteral("Load file"), error, TDialogKind::Error, TDialogButton::Ok);
         return false;
     case TConfiguration::TLoad::Loaded: break;
     }
@@ -447,10 +385,11 @@ bool TFormKeyPress::ConfirmPendingEdit(bool asking) {
     if (!EditSession->Editing() || !asking)
         return true;
     switch (Prompts::Ask(QStringLiteral("Apply changes"),
-                         QStringLiteral("Key modification in progress, apply changes?"), 3,
-                         dbYes | dbNo | dbCancel)) {
-    case drYes: FinishEdit(true); return true;
-    case drNo: FinishEdit(false); return true;
+                         QStringLiteral("Key modification in progress, apply changes?"),
+                         TDialogKind::Question,
+                         TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
+    case TDialogResult::Yes: FinishEdit(true); return true;
+    case TDialogResult::No: FinishEdit(false); return true;
     default: return false;
     }
 }
@@ -510,8 +449,9 @@ void TFormKeyPress::miSpecialClick(QAction* sender) {
     if (EditSession->ChooseRow(rows[index]) == TEditSession::TRowResult::AskDifferentPressRelease)
         EditSession->AnswerDifferentPressRelease(
             Prompts::Ask(QStringLiteral("Different Press & Release"),
-                         QStringLiteral("Add \"Different Press && Release\" to current macro?"), 3,
-                         dbYes | dbNo) == drYes);
+                         QStringLiteral("Add \"Different Press && Release\" to current macro?"),
+                         TDialogKind::Question,
+                         TDialogButton::Yes | TDialogButton::No) == TDialogResult::Yes);
 }
 
 // ---------------------------------------------------------------- file commands
@@ -533,7 +473,8 @@ bool TFormKeyPress::AskToSaveChanges() {
         return true;
     if (Prompts::Ask(QStringLiteral("Save"),
                      QStringLiteral("Do you want to save changes to the pedal configuration file?"),
-                     3, dbYes | dbNo) == drYes) {
+                     TDialogKind::Question,
+                     TDialogButton::Yes | TDialogButton::No) == TDialogResult::Yes) {
         Save();
         return !Configuration->Modified(); // a save that happened settles the changes
     }
@@ -548,7 +489,8 @@ void TFormKeyPress::bSaveClick() {
 void TFormKeyPress::Save() {
     if (!Configuration->IsValid()) {
         Prompts::Ask(QStringLiteral("Error"),
-                     QStringLiteral("File is not valid: ") + Configuration->FullPath(), 1, dbOk);
+                     QStringLiteral("File is not valid: ") + Configuration->FullPath(),
+                     TDialogKind::Error, TDialogButton::Ok);
         return;
     }
     // A new file, or one that failed to load and must not be written over
@@ -574,7 +516,8 @@ void TFormKeyPress::SaveConfigurationAs() {
 bool TFormKeyPress::SaveConfiguration() {
     if (!Configuration->IsValid()) {
         Prompts::Ask(QStringLiteral("Save"),
-                     QStringLiteral("File does not exist: ") + Configuration->FullPath(), 1, dbOk);
+                     QStringLiteral("File does not exist: ") + Configuration->FullPath(),
+                     TDialogKind::Error, TDialogButton::Ok);
         return false;
     }
     if (!ConfirmPendingEdit(true))
@@ -582,13 +525,14 @@ bool TFormKeyPress::SaveConfiguration() {
     QString error;
     if (!Configuration->Save(error)) {
         Prompts::Ask(QStringLiteral("Save"),
-                     QStringLiteral("Error saving configuration file: ") + error, 1, dbOk);
+                     QStringLiteral("Error saving configuration file: ") + error,
+                     TDialogKind::Error, TDialogButton::Ok);
         return false;
     }
     Prompts::Ask(QStringLiteral("Save"),
                  QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO "
                                 "IMPLEMENT CHANGES."),
-                 3, dbOk);
+                 TDialogKind::Question, TDialogButton::Ok);
     ShowFileName(Configuration->FullPath());
     SetModified(false);
     return true;
@@ -621,7 +565,8 @@ void TFormKeyPress::miHelpClick() {
             return;
         }
     }
-    Prompts::Ask(QStringLiteral("Help"), QStringLiteral("Help file not found!"), 0, dbOk);
+    Prompts::Ask(QStringLiteral("Help"), QStringLiteral("Help file not found!"),
+                 TDialogKind::Warning, TDialogButton::Ok);
 }
 
 void TFormKeyPress::miAboutClick() {

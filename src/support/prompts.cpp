@@ -8,8 +8,8 @@
 
 namespace {
 
-QQueue<int>& Answers() {
-    static QQueue<int> answers;
+QQueue<TDialogResult>& Answers() {
+    static QQueue<TDialogResult> answers;
     return answers;
 }
 
@@ -47,7 +47,8 @@ std::optional<QString> AskForFile(QWidget* parent, const QString& folder, bool s
 
 namespace Prompts {
 
-int Ask(const QString& caption, const QString& message, int kind, int buttons) {
+TDialogResult Ask(const QString& caption, const QString& message, TDialogKind kind,
+                  TDialogButtons buttons) {
     if (!Answers().isEmpty())
         return Answers().dequeue();
     return ShowUserDialog(caption, message, kind, buttons);
@@ -61,7 +62,7 @@ std::optional<QString> FileToSave(QWidget* parent, const QString& folder) {
     return AskForFile(parent, folder, true);
 }
 
-void QueueAnswer(int result) {
+void QueueAnswer(TDialogResult result) {
     Answers().enqueue(result);
 }
 

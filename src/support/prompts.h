@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/user_dialog.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,7 +14,8 @@ class QWidget;
 namespace Prompts {
 
 // ShowUserDialog, or the next queued answer.
-int Ask(const QString& caption, const QString& message, int kind, int buttons);
+TDialogResult Ask(const QString& caption, const QString& message, TDialogKind kind,
+                  TDialogButtons buttons);
 
 // A file to open ("Text files (*.txt)", existing files only) or to save
 // (proposing "pedals.txt", asking before overwriting), starting in folder
@@ -21,7 +24,7 @@ std::optional<QString> FileToOpen(QWidget* parent, const QString& folder);
 std::optional<QString> FileToSave(QWidget* parent, const QString& folder);
 
 // For tests: the next answers, taken in order.
-void QueueAnswer(int result);
+void QueueAnswer(TDialogResult result);
 void QueueFile(std::optional<QString> path);
 bool AllAnswered();
 void ClearQueue();

@@ -34,10 +34,10 @@ struct TButtonKind {
 };
 
 constexpr TButtonKind ButtonKinds[] = {
-    {dbYes, "Yes", drYes, false},
-    {dbNo, "No", drNo, true},
-    {dbOk, "OK", drOk, false},
-    {dbCancel, "Cancel", drCancel, true},
+    {TDialogButton::Yes, "Yes", TDialogResult::Yes, false},
+    {TDialogButton::No, "No", TDialogResult::No, true},
+    {TDialogButton::Ok, "OK", TDialogResult::Ok, false},
+    {TDialogButton::Cancel, "Cancel", TDialogResult::Cancel, true},
 };
 
 } // namespace
@@ -101,8 +101,9 @@ TFormUserDialog::TFormUserDialog(QWidget* parent) : QDialog(parent) {
     SetFormFont(this, QStringLiteral("Helvetica"));
 }
 
-void TFormUserDialog::SetIcon(int kind) {
-    imgDialog->setPixmap(DialogIcon(kind >= 0 && kind <= 2 ? kind : 3, devicePixelRatioF()));
+void TFormUserDialog::SetIcon(TDialogKind kind) {
+    const int index = static_cast<int>(kind);
+    imgDialog->setPixmap(DialogIcon(index >= 0 && index <= 2 ? index : 3, devicePixelRatioF()));
 }
 
 void TFormUserDialog::SetMessage(const QString& message) {
@@ -119,7 +120,7 @@ void TFormUserDialog::AddButton(TDialogButton value) {
     button->setFont(pnlBottom->font());
     button->setAutoDefault(false);
     button->resize(ButtonWidth, button->sizeHint().height());
-    const int result = kind->Result;
+    const int result = static_cast<int>(kind->Result);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
     // A later button of the same role takes the role over.
     if (kind->IsCancel) {
@@ -145,7 +146,8 @@ void TFormUserDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-int ShowUserDialog(const QString& caption, const QString& message, int kind, int buttons) {
+TDialogResult ShowUserDialog(const QString& caption, const QString& message, TDialogKind kind,
+                             TDialogButtons buttons) {
     static const bool cleanupRegistered = [] {
         qAddPostRoutine(DisposeFormUserDialog);
         return true;
@@ -153,16 +155,16 @@ int ShowUserDialog(const QString& caption, const QString& message, int kind, int
     Q_UNUSED(cleanupRegistered);
 
     DisposeFormUserDialog();
-    FormUserDialog = new TFormUserDialog;
+    FormUserDialog = new TFormUserDialog(QApplication::activeWindow());
     TFormUserDialog& dialog = *FormUserDialog;
     dialog.setWindowTitle(caption);
     dialog.SetMessage(message);
     dialog.SetIcon(kind);
     for (const TButtonKind& button : ButtonKinds) {
-        if (buttons & button.Value)
+        if (buttons.testFlag(button.Value))
             dialog.AddButton(button.Value);
     }
     const int result = dialog.exec();
     // Closed with its close control (or Escape without a cancel button).
-    return result == QDialog::Rejected ? int(drCancel) : result;
+    return result == QDialog::Rejected ? TDialogResult::Cancel : static_cast<TDialogResult>(result);
 }

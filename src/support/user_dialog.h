@@ -1,16 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QFlags>
 #include <QList>
 
 class QLabel;
 class QPushButton;
 
-// Button values of ShowUserDialog, to be added together.
-enum TDialogButton { dbYes = 1, dbNo = 2, dbOk = 4, dbCancel = 8 };
+// The icon of the dialog; any other value shows the question.
+enum class TDialogKind { Warning = 0, Error = 1, Information = 2, Question = 3 };
 
-// Results of ShowUserDialog.
-enum TDialogResult { drOk = 1, drCancel = 2, drYes = 6, drNo = 7 };
+// The buttons of the dialog, to be combined.
+enum class TDialogButton { Yes = 1, No = 2, Ok = 4, Cancel = 8 };
+using TDialogButtons = QFlags<TDialogButton>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDialogButtons)
+
+// What the dialog gave: the pressed button's result, Cancel when it was
+// closed without one.
+enum class TDialogResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // The one message dialog: a title, an icon of its kind, a message, and a
 // right-aligned row of stock buttons.
@@ -19,7 +26,7 @@ class TFormUserDialog : public QDialog {
 public:
     explicit TFormUserDialog(QWidget* parent = nullptr);
 
-    void SetIcon(int kind);
+    void SetIcon(TDialogKind kind);
     void SetMessage(const QString& message);
     void AddButton(TDialogButton value);
     const QList<QPushButton*>& Buttons() const { return ButtonList; }
@@ -38,10 +45,10 @@ private:
     QPushButton* CancelButton = nullptr;
 };
 
-// Shows the dialog modally and returns the pressed button's result, or 2 when
-// it was closed without one. kind: 0 warning, 1 error, 2 information, anything
-// else question. buttons: a sum of TDialogButton values.
-int ShowUserDialog(const QString& caption, const QString& message, int kind, int buttons);
+// Shows the dialog modally, over the active window, and returns the pressed
+// button's result.
+TDialogResult ShowUserDialog(const QString& caption, const QString& message, TDialogKind kind,
+                             TDialogButtons buttons);
 
 // A label text as the message dialog shows it: "&&" is one "&", and a lone
 // "&" (an accelerator mark) is not shown.

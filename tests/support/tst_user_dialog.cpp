@@ -8,6 +8,16 @@
 
 using TButtonPlaces = QList<QPair<QString, int>>;
 
+namespace {
+
+// The dialog with the numbers of its kinds, buttons and results.
+int Show(const QString& caption, const QString& message, int kind, int buttons) {
+    return static_cast<int>(ShowUserDialog(caption, message, static_cast<TDialogKind>(kind),
+                                           TDialogButtons::fromInt(buttons)));
+}
+
+} // namespace
+
 class TestUserDialog : public QObject {
     Q_OBJECT
 private slots:
@@ -55,7 +65,7 @@ void TestUserDialog::buttonRow() {
         }
         dialog->close();
     });
-    QCOMPARE(ShowUserDialog(QStringLiteral("Title"), QStringLiteral("Message"), 3, buttons), 2);
+    QCOMPARE(Show(QStringLiteral("Title"), QStringLiteral("Message"), 3, buttons), 2);
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(seen, places);
     QCOMPARE(size, QSize(481, 146));
@@ -91,8 +101,7 @@ void TestUserDialog::answers() {
         answerer.Then(TDialogAnswerer::Close());
     else
         answerer.Then(TDialogAnswerer::Press(how));
-    QCOMPARE(ShowUserDialog(QStringLiteral("Title"), QStringLiteral("Message"), 3, buttons),
-             result);
+    QCOMPARE(Show(QStringLiteral("Title"), QStringLiteral("Message"), 3, buttons), result);
 }
 
 void TestUserDialog::icons_data() {
@@ -116,7 +125,7 @@ void TestUserDialog::icons() {
         shown = image->pixmap().toImage();
         dialog->close();
     });
-    ShowUserDialog(QStringLiteral("Title"), QStringLiteral("Message"), kind, 4);
+    Show(QStringLiteral("Title"), QStringLiteral("Message"), kind, 4);
     QCOMPARE(shown, DialogIcon(icon).toImage());
     for (int other = 0; other < 4; ++other)
         QCOMPARE(shown == DialogIcon(other).toImage(), other == icon);
@@ -125,8 +134,8 @@ void TestUserDialog::icons() {
 void TestUserDialog::messageAndTitle() {
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    ShowUserDialog(QStringLiteral("Different Press & Release"),
-                   QStringLiteral("Add \"Different Press && Release\"\nto current macro?"), 3, 4);
+    Show(QStringLiteral("Different Press & Release"),
+         QStringLiteral("Add \"Different Press && Release\"\nto current macro?"), 3, 4);
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Different Press & Release"));
     QCOMPARE(answerer.Seen[0].Message,
@@ -137,8 +146,8 @@ void TestUserDialog::eachCallBuildsAFreshWindow() {
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("Cancel")))
         .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
-    QCOMPARE(ShowUserDialog(QStringLiteral("First"), QStringLiteral("One"), 0, 11), 2);
-    QCOMPARE(ShowUserDialog(QStringLiteral("Second"), QStringLiteral("Two"), 1, 4), 1);
+    QCOMPARE(Show(QStringLiteral("First"), QStringLiteral("One"), 0, 11), 2);
+    QCOMPARE(Show(QStringLiteral("Second"), QStringLiteral("Two"), 1, 4), 1);
     QCOMPARE(answerer.Seen.size(), 2);
     QCOMPARE(answerer.Seen[0].Buttons,
              (QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}));

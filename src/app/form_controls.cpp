@@ -1,0 +1,64 @@
+#include "app/form_controls.h"
+
+#include "app/macro_box.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// clang-format off
+const TInputLayout InputLayouts[PedalInputCount] = {
+    {"bLeft", {57, 450, 72, 25}, "Left pedal", "lblMiddle2", "Left Pedal", 160, "lblLeftModified", 93, "memoLeft", "bMoreLeft", "left pedal"},
+    {"bMiddle", {259, 450, 72, 25}, "Middle pedal", "lblRight", "Middle Pedal", 226, "lblMiddleModified", 115, "memoMiddle", "bMoreMiddle", "middle pedal"},
+    {"bRight", {457, 450, 72, 25}, "Right pedal", "lblRight1", "Right Pedal", 294, "lblRightModified", 104, "memoRight", "bMoreRight", "right pedal"},
+    {"bJack1", {498, 256, 72, 25}, "Jack 1", "lblRight2", "Jack 1", 378, "lblJack1Modified", 64, "memoJack1", "bMoreJack1", "jack 1"},
+    {"bJack2", {498, 310, 72, 25}, "Jack 2", "lblRight3", "Jack 2", 446, "lblJack2Modified", 64, "memoJack2", "bMoreJack2", "jack 2"},
+    {"bJack3", {14, 256, 72, 25}, "Jack 3", "lblRight4", "Jack 3", 514, "lblJack3Modified", 64, "memoJack3", "bMoreJack3", "jack 3"},
+    {"bJack4", {14, 310, 72, 25}, "Jack 4", "lblRight5", "Jack 4", 582, "lblJack4Modified", 64, "memoJack4", "bMoreJack4", "jack 4"},
+};
+// clang-format on
+
+} // namespace
+
+const TInputLayout& InputLayout(TPedalInput input) {
+    return InputLayouts[static_cast<int>(input) - 1];
+}
+
+QString Latin(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+void SetPixelSize(QWidget* widget, int pixels, bool bold) {
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                  int pixels, bool bold) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(Latin(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetPixelSize(label, pixels, bold);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                        int pixels) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(Latin(name));
+    button->setGeometry(geometry);
+    SetPixelSize(button, pixels);
+    return button;
+}
+
+TMacroBox* MakeMemo(QWidget* parent, const char* name, QRect geometry, bool editingBox) {
+    auto* memo = new TMacroBox(parent, editingBox);
+    memo->setObjectName(Latin(name));
+    memo->setGeometry(geometry);
+    SetPixelSize(memo, 16, editingBox);
+    return memo;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "config/u_const.h"
+
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+class TMacroBox;
+
+// Where each input's controls go on the main window, and their names.
+struct TInputLayout {
+    const char* Configure;
+    QRect ConfigureGeometry;
+    const char* PedalCaption; // lblPedal while the input is edited
+    const char* CaptionName;
+    const char* Caption;
+    int CaptionTop;
+    const char* Marker;
+    int MarkerLeft;
+    const char* Memo;
+    const char* More;
+    const char* Spoken; // what a screen reader says for the input
+};
+
+const TInputLayout& InputLayout(TPedalInput input);
+
+QString Latin(const char* text);
+void SetPixelSize(QWidget* widget, int pixels, bool bold = false);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                  int pixels, bool bold = false);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                        int pixels = 13);
+TMacroBox* MakeMemo(QWidget* parent, const char* name, QRect geometry, bool editingBox);
