@@ -30,10 +30,6 @@ constexpr int RightPanelWidth = 488;
 constexpr int WindowHeight = 675;
 const QColor EditingColor(255, 255, 0);
 
-constexpr TPedalInput AllInputs[] = {TPedalInput::lpedal, TPedalInput::mpedal, TPedalInput::rpedal,
-                                     TPedalInput::jack1,  TPedalInput::jack2,  TPedalInput::jack3,
-                                     TPedalInput::jack4};
-
 } // namespace
 
 QSize WindowSizeForScreen(QSize screen) {
@@ -118,7 +114,7 @@ void TFormKeyPress::CreateControls() {
 }
 
 void TFormKeyPress::CreateInputRows() {
-    for (TPedalInput input : AllInputs) {
+    for (TPedalInput input : PedalInputs) {
         const TInputLayout& layout = InputLayout(input);
         TInputRow& row = Row(input);
         row.PedalCaption = Latin(layout.PedalCaption);
@@ -296,7 +292,7 @@ void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
         ShowEditedList();
         return;
     }
-    for (TPedalInput input : AllInputs)
+    for (TPedalInput input : PedalInputs)
         Row(input).Memo->ShowText(KeyService->KeyListToDisplayText(
             KeyService->InputList(static_cast<int>(input)), TMacroBox::ShownLength));
 }
@@ -347,7 +343,7 @@ void TFormKeyPress::ShowFileName(const QString& name) {
 // ---------------------------------------------------------------- editing
 
 void TFormKeyPress::ShowConfigureButtons() {
-    for (TPedalInput input : AllInputs)
+    for (TPedalInput input : PedalInputs)
         Row(input).Configure->setChecked(EditSession->Editing() && EditSession->Input() == input);
 }
 
@@ -365,7 +361,7 @@ void TFormKeyPress::ShowEditState() {
 
 void TFormKeyPress::ShowChanges() {
     bSave->setEnabled(Configuration->Modified());
-    for (TPedalInput input : AllInputs)
+    for (TPedalInput input : PedalInputs)
         Row(input).Marker->setVisible(Configuration->IsMarked(input));
 }
 

@@ -100,7 +100,7 @@ private:
     void ShowAddedEntry();
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
-    TInputRow& Row(TPedalInput input) { return Inputs[static_cast<int>(input) - 1]; }
+    TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TKeyService> KeyService;
     std::unique_ptr<TConfiguration> Configuration;

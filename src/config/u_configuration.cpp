@@ -11,8 +11,8 @@ TConfiguration::TLoad TConfiguration::Load(const QString& path, QString& error) 
     File.LoadFile(path, error);
     if (!error.isEmpty())
         return TLoad::Failed;
-    for (int input = 1; input <= PedalInputCount; ++input)
-        Keys.LoadKeyList(Keys.InputList(input), File.Pedals[input - 1]);
+    for (TPedalInput input : PedalInputs)
+        Keys.LoadKeyList(Keys.InputList(static_cast<int>(input)), File.Pedal(input));
     return TLoad::Loaded;
 }
 
@@ -21,15 +21,15 @@ void TConfiguration::StartNew() {
 }
 
 bool TConfiguration::Save(QString& error) {
-    for (int input = 1; input <= PedalInputCount; ++input)
-        File.Pedals[input - 1] = Keys.KeyListToMacroText(Keys.InputList(input));
+    for (TPedalInput input : PedalInputs)
+        File.Pedal(input) = Keys.KeyListToMacroText(Keys.InputList(static_cast<int>(input)));
     return File.SaveFile(error, Marks);
 }
 
 void TConfiguration::MarkChanged(TPedalInput input) {
     if (input == TPedalInput::none)
         return;
-    Marks[Index(input)] = true;
+    Marks[InputIndex(input)] = true;
     IsModified = true;
     emit ChangesChanged();
 }

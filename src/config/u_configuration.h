@@ -35,7 +35,7 @@ public:
     bool Save(QString& error);
 
     bool Modified() const { return IsModified; }
-    bool IsMarked(TPedalInput input) const { return Marks[Index(input)]; }
+    bool IsMarked(TPedalInput input) const { return Marks[InputIndex(input)]; }
     TChangedInputs Marked() const { return Marks; }
     // An input was re-programmed: it is marked, and the configuration modified.
     void MarkChanged(TPedalInput input);
@@ -50,8 +50,6 @@ signals:
     void ChangesChanged(); // Modified or a mark changed
 
 private:
-    static int Index(TPedalInput input) { return static_cast<int>(input) - 1; }
-
     TKeyService& Keys;
     TFileService File;
     bool IsModified = false;

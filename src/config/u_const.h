@@ -10,6 +10,16 @@ enum class TPedalInput { none = 0, lpedal, mpedal, rpedal, jack1, jack2, jack3, 
 
 inline constexpr int PedalInputCount = 7;
 
+// The seven inputs in their order, for loops over them.
+inline constexpr TPedalInput PedalInputs[PedalInputCount] = {
+    TPedalInput::lpedal, TPedalInput::mpedal, TPedalInput::rpedal, TPedalInput::jack1,
+    TPedalInput::jack2,  TPedalInput::jack3,  TPedalInput::jack4};
+
+// The place of an input in per-input arrays (lpedal first).
+constexpr int InputIndex(TPedalInput input) {
+    return static_cast<int>(input) - 1;
+}
+
 // One input's assignment as the configuration file holds it.
 struct TPedalText {
     QString Text;         // what stands after the tag and its separator

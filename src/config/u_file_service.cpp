@@ -269,10 +269,8 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
     Error.clear();
     TLines rebuilt;
     if (Lines.IsEmpty()) {
-        for (int input = 1; input <= PedalInputCount; ++input) {
-            const auto pedalInput = static_cast<TPedalInput>(input);
-            rebuilt.Append(BuildPedalLine(Pedal(pedalInput), pedalInput));
-        }
+        for (TPedalInput input : PedalInputs)
+            rebuilt.Append(BuildPedalLine(Pedal(input), input));
     } else {
         rebuilt.Reserve(Lines.Bytes().size());
         TChangedInputs hasLine{};
@@ -282,14 +280,13 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
                 rebuilt.Append(line);
             } else {
                 rebuilt.Append(BuildPedalLine(Pedal(input), input));
-                hasLine[static_cast<int>(input) - 1] = true;
+                hasLine[InputIndex(input)] = true;
             }
         }
         // A re-programmed input without a line would otherwise not be saved.
-        for (int input = 1; input <= PedalInputCount; ++input) {
-            if (changed[input - 1] && !hasLine[input - 1])
-                rebuilt.Append(BuildPedalLine(Pedal(static_cast<TPedalInput>(input)),
-                                              static_cast<TPedalInput>(input)));
+        for (TPedalInput input : PedalInputs) {
+            if (changed[InputIndex(input)] && !hasLine[InputIndex(input)])
+                rebuilt.Append(BuildPedalLine(Pedal(input), input));
         }
     }
     Lines = std::move(rebuilt);

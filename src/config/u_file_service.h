@@ -32,8 +32,8 @@ public:
     bool LoadFailed = false;
     std::array<TPedalText, PedalInputCount> Pedals; // lpedal .. jack4
 
-    TPedalText& Pedal(TPedalInput input) { return Pedals[static_cast<int>(input) - 1]; }
-    const TPedalText& Pedal(TPedalInput input) const { return Pedals[static_cast<int>(input) - 1]; }
+    TPedalText& Pedal(TPedalInput input) { return Pedals[InputIndex(input)]; }
+    const TPedalText& Pedal(TPedalInput input) const { return Pedals[InputIndex(input)]; }
 
     static bool CheckFileExists(const QString& Path);
     void LoadFile(const QString& Path, QString& Error);
