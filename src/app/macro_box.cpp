@@ -66,6 +66,10 @@ void TMacroBox::ShowText(const TDisplayText& display) {
     }
     cursor.endEditBlock();
     Shown = std::move(next);
+    // A row's box shows its macro from the start; the editing box follows
+    // the end itself.
+    if (!EditingBox)
+        setTextCursor(QTextCursor(document()));
 }
 
 void TMacroBox::AppendText(const TDisplayText& display, qsizetype shownLength) {
@@ -173,6 +177,7 @@ bool TMacroBox::Expand(int maxBottom) {
     const int room = std::max(CollapsedHeight, maxBottom - y());
     resize(width(), std::min(wanted, room));
     setVerticalScrollBarPolicy(wanted > room ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setValue(0);
     raise();
     SetBackground(QColor(255, 255, 200));
     return true;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -299,6 +300,7 @@ void TestFormKeyPress::showMoreStopsAtTheWindowsBottom() {
     QVERIFY(box->height() > 43);
     QVERIFY(box->mapTo(window.get(), QPoint(0, box->height())).y() <= window->height());
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(box->verticalScrollBar()->value(), 0); // from its start
     More(window, 1)->click();
     QCOMPARE(box->height(), 43);
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
