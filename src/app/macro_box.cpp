@@ -40,8 +40,9 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), Edit
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setWordWrapMode(QTextOption::WrapAnywhere);
     }
-    // The keyboard's Menu key is just another key while editing.
-    setContextMenuPolicy(Qt::NoContextMenu);
+    // The keyboard's Menu key is just another key while editing, and the
+    // window's own menu is for its empty area.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void TMacroBox::ShowText(const TDisplayText& display) {

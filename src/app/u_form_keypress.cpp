@@ -1,6 +1,7 @@
 #include "app/u_form_keypress.h"
 
 #include "app/device_picture.h"
+#include "app/edit_history.h"
 #include "app/form_controls.h"
 #include "app/key_capture.h"
 #include "config/u_configuration.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
@@ -46,7 +48,8 @@ TFormKeyPress::TFormKeyPress(QWidget* parent) : TFormKeyPress(QString(), parent)
 TFormKeyPress::TFormKeyPress(const QString& fileToOpen, QWidget* parent)
     : QWidget(parent), KeyService(std::make_unique<TKeyService>()),
       Configuration(std::make_unique<TConfiguration>(*KeyService)),
-      EditSession(std::make_unique<TEditSession>(*KeyService)) {
+      EditSession(std::make_unique<TEditSession>(*KeyService)),
+      Edits(std::make_unique<TEditHistory>(*KeyService, *Configuration)) {
     CreateControls();
     FormCreate(fileToOpen);
 }
@@ -111,6 +114,18 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miAbout"));
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
+
+    // Undo and redo of finished edits, by the platform's shortcuts and by the
+    // context menu of the window's empty area.
+    UndoAction = new QAction(this);
+    UndoAction->setObjectName(QStringLiteral("actUndo"));
+    UndoAction->setShortcut(QKeySequence::Undo);
+    RedoAction = new QAction(this);
+    RedoAction->setObjectName(QStringLiteral("actRedo"));
+    RedoAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::Redo));
+    addActions({UndoAction, RedoAction});
+    connect(UndoAction, &QAction::triggered, this, [this] { Edits->Undo(); });
+    connect(RedoAction, &QAction::triggered, this, [this] { Edits->Redo(); });
 }
 
 void TFormKeyPress::CreateInputRows() {
@@ -256,6 +271,11 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen) {
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(Configuration.get(), &TConfiguration::ChangesChanged, this,
             &TFormKeyPress::ShowChanges);
+    connect(Edits.get(), &TEditHistory::Changed, this, [this] {
+        RefreshMacroDisplay(false);
+        ShowHistory();
+    });
+    connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
     SetModified(false);
     ShowEditState();
     LoadConfiguration(fileToOpen.isEmpty() ? Locations().PedalsFilePath : fileToOpen);
@@ -275,6 +295,7 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
                          TDialogButton::Yes | TDialogButton::No) != TDialogResult::Yes)
             return false;
         Configuration->StartNew();
+        Edits->Forget();
         ShowFileName(QStringLiteral("[New file]"));
         return true;
     case TConfiguration::TLoad::Failed:
@@ -283,6 +304,7 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
     case TConfiguration::TLoad::Loaded: break;
     }
     ShowFileName(Configuration->FullPath());
+    Edits->Forget();
     RefreshMacroDisplay(false);
     return true;
 }
@@ -397,8 +419,9 @@ void TFormKeyPress::FinishEdit(bool apply) {
         EditSession->Cancel();
         return;
     }
+    // The backup is the list as it was before the edit.
     if (EditSession->Done())
-        Configuration->MarkChanged(input);
+        Edits->Record(input, KeyService->BackupList);
     RefreshMacroDisplay(false);
 }
 
@@ -408,6 +431,8 @@ void TFormKeyPress::SetModified(bool modified) {
     // Ends an edit keeping what the list holds, as a save or a declined save does.
     if (EditSession->Editing())
         EditSession->End();
+    // What there is now is what undo comes back to as unmodified.
+    Edits->MarkSaved();
     Configuration->SetUnmodified();
 }
 
@@ -546,6 +571,33 @@ void TFormKeyPress::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+}
+
+// ---------------------------------------------------------------- undo
+
+// Undo and redo name the input they change, and work only while no input is
+// being edited: then every key is the edit's.
+void TFormKeyPress::ShowHistory() {
+    const bool idle = !EditSession->Editing();
+    const TPedalInput undo = Edits->UndoInput();
+    const TPedalInput redo = Edits->RedoInput();
+    UndoAction->setEnabled(idle && undo != TPedalInput::none);
+    RedoAction->setEnabled(idle && redo != TPedalInput::none);
+    UndoAction->setText(undo == TPedalInput::none
+                            ? QStringLiteral("Undo")
+                            : QStringLiteral("Undo ") + Row(undo).PedalCaption);
+    RedoAction->setText(redo == TPedalInput::none
+                            ? QStringLiteral("Redo")
+                            : QStringLiteral("Redo ") + Row(redo).PedalCaption);
+}
+
+void TFormKeyPress::contextMenuEvent(QContextMenuEvent* event) {
+    if (EditSession->Editing())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pmEdits"));
+    menu.addActions({UndoAction, RedoAction});
+    menu.exec(event->globalPos());
 }
 
 // ---------------------------------------------------------------- help

@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class TConfiguration;
 class TDevicePicture;
+class TEditHistory;
 class TKeyCapture;
 class TKeyService;
 
@@ -41,6 +42,7 @@ public:
 
     TEditSession& Session() { return *EditSession; }
     TConfiguration& Document() { return *Configuration; }
+    TEditHistory& History() { return *Edits; }
 
     // Start-up and display.
     bool LoadConfiguration(const QString& path);
@@ -78,6 +80,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct TInputRow {
@@ -100,11 +103,15 @@ private:
     void ShowAddedEntry();
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
+    void ShowHistory();
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TKeyService> KeyService;
     std::unique_ptr<TConfiguration> Configuration;
     std::unique_ptr<TEditSession> EditSession;
+    std::unique_ptr<TEditHistory> Edits;
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
     TKeyCapture* Capture = nullptr;
 
     std::array<TInputRow, PedalInputCount> Inputs;

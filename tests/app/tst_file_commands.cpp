@@ -10,11 +10,14 @@
 #include "test_drive.h"
 #include "window_parts.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -61,6 +64,7 @@ private slots:
     void saveFailureKeepsTheOldFile();
     void saveOnAVanishedFile();
     void editedInputWithoutALineIsAppended();
+    void undoAndRedoEdits();
     void fileThatFailedToLoadIsNotOverwritten();
     void close_data();
     void close();
@@ -413,6 +417,70 @@ void TestFileCommands::fileThatFailedToLoadIsNotOverwritten() {
     QCOMPARE(QFileInfo(other).size(), MaxConfigurationBytes + 1);
     QCOMPARE(Drive->ReadPedals(), Sample);
     QVERIFY(Button(Window, "bSave")->isEnabled());
+}
+
+void TestFileCommands::undoAndRedoEdits() {
+    EditJack1ToControlC();
+    Button(Window, "bLeft")->click();
+    Keys->Tap(Qt::Key_F7);
+    Button(Window, "bDone")->click();
+    QAction* undo = Action(Window, "actUndo");
+    QAction* redo = Action(Window, "actRedo");
+    QCOMPARE(undo->text(), QStringLiteral("Undo Left pedal"));
+    QVERIFY(!redo->isEnabled());
+
+    const auto state = [this] {
+        return QStringList{Memo(Window, 1)->toPlainText(), Memo(Window, 4)->toPlainText(),
+                           Marker(Window, 1)->isVisible() ? "left marked" : "",
+                           Marker(Window, 4)->isVisible() ? "jack 1 marked" : "",
+                           Button(Window, "bSave")->isEnabled() ? "save" : ""};
+    };
+    QCOMPARE(state(), (QStringList{"[F7]", "{ctrl+c}", "left marked", "jack 1 marked", "save"}));
+    Keys->Tap(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(state(), (QStringList{"[escape]", "{ctrl+c}", "", "jack 1 marked", "save"}));
+    QCOMPARE(redo->text(), QStringLiteral("Redo Left pedal"));
+    Keys->Tap(Qt::Key_Z, Qt::ControlModifier);
+    // Back to the file as loaded: nothing to save.
+    QCOMPARE(state(), (QStringList{"[escape]", "", "", "", ""}));
+    QVERIFY(!undo->isEnabled());
+    Keys->Tap(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(state(), (QStringList{"[escape]", "{ctrl+c}", "", "jack 1 marked", "save"}));
+
+    // While an input is edited, Control+Z is a key of the macro.
+    Button(Window, "bJack2")->click();
+    Button(Window, "bMultipleKeys")->click();
+    QVERIFY(!undo->isEnabled());
+    Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("{ctrl+z}"));
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
+    Button(Window, "bDone")->click();
+    QCOMPARE(undo->text(), QStringLiteral("Undo Jack 2"));
+
+    // Without the keyboard: the window's context menu names the inputs.
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        for (QAction* action : popup->actions())
+            entries.append(action->text() + (action->isEnabled() ? "" : " (disabled)"));
+        popup->close();
+    });
+    QWidget* panel = Window->findChild<QWidget*>(QStringLiteral("pnlLeft"));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(300, 110),
+                              panel->mapToGlobal(QPoint(300, 110)));
+    QApplication::sendEvent(panel, &request);
+    QCOMPARE(entries, (QStringList{"Undo Jack 2", "Redo (disabled)"}));
+
+    // Another file: nothing left to undo.
+    const QString other = Drive->Root + QStringLiteral("active/other.txt");
+    TTestDrive::Write(other, "{jack3}>{a}{b}\n");
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("No")))
+        .Then(TDialogAnswerer::ChooseFile(other));
+    Button(Window, "bOpenFile")->click();
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
 }
 
 QTEST_MAIN(TestFileCommands)

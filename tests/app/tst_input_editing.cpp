@@ -437,7 +437,7 @@ void TestInputEditing::menuKeyOpensNoContextMenu() {
     QCoreApplication::processEvents();
     QVERIFY(!QApplication::activePopupWidget());
     for (TMacroBox* box : Window->findChildren<TMacroBox*>())
-        QCOMPARE(box->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(box->contextMenuPolicy(), Qt::PreventContextMenu);
     QVERIFY(Window->Session().Editing());
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "config/u_configuration.h"
+#include "config/u_const.h"
+#include "keys/u_keys.h"
+
+#include <QObject>
+#include <QUndoStack>
+
+class TConfiguration;
+class TKeyService;
+
+// The finished edits of a configuration, to be undone and redone: each step
+// holds one input's key list before and after. Undoing back to where the
+// configuration was loaded or saved leaves nothing modified; anywhere else
+// the inputs changed since then are marked.
+class TEditHistory : public QObject {
+    Q_OBJECT
+public:
+    TEditHistory(TKeyService& keys, TConfiguration& document, QObject* parent = nullptr);
+
+    // An edit changed input from before to what its list holds now.
+    void Record(TPedalInput input, const TKeyList& before);
+    void Undo() { Stack.undo(); }
+    void Redo() { Stack.redo(); }
+    bool CanUndo() const { return Stack.canUndo(); }
+    bool CanRedo() const { return Stack.canRedo(); }
+    // The input the next undo or redo changes; none when there is none.
+    TPedalInput UndoInput() const;
+    TPedalInput RedoInput() const;
+
+    // Another file (or a new one): nothing to undo.
+    void Forget();
+    // Saved: this is the state of the file.
+    void MarkSaved();
+
+    const QUndoStack& UndoStack() const { return Stack; }
+
+signals:
+    void Changed(); // an input's list changed by undo or redo, or the stack changed
+
+private:
+    class TInputEdit;
+    void ShowChanges();
+    // The inputs that the steps between two places of the stack change.
+    TChangedInputs Marks(int from, int to) const;
+
+    TKeyService& Keys;
+    TConfiguration& Document;
+    QUndoStack Stack;
+    // Changed against the file by steps that a new step dropped, and where.
+    TChangedInputs Diverged{};
+    int DivergedAt = 0;
+};
