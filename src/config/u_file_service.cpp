@@ -234,16 +234,23 @@ void TFileService::ClearPedals() {
 void TFileService::ParseLines() {
     ClearPedals();
     for (const QByteArrayView line : Lines) {
-        const TTag* tag = FindTag(line);
-        if (!tag)
+        const TPedalLine read = ReadPedalLine(line);
+        if (read.Input == TPedalInput::none)
             continue;
-        // One character after the tag is the separator; it is skipped unseen.
-        const QByteArrayView rest = line.sliced(tag->Text.size());
-        const QByteArrayView text = rest.sliced(CharacterLength(rest));
-        TPedalText& pedal = Pedal(tag->Input);
-        pedal.Text = QString::fromUtf8(text).toLower();
-        pedal.IsMacro = pedal.IsMacro || tag->IsMacro;
+        TPedalText& pedal = Pedal(read.Input);
+        pedal.Text = read.Text.Text;
+        pedal.IsMacro = pedal.IsMacro || read.Text.IsMacro;
     }
+}
+
+TFileService::TPedalLine TFileService::ReadPedalLine(QByteArrayView line) {
+    const TTag* tag = FindTag(line);
+    if (!tag)
+        return {};
+    // One character after the tag is the separator; it is skipped unseen.
+    const QByteArrayView rest = line.sliced(tag->Text.size());
+    const QByteArrayView text = rest.sliced(CharacterLength(rest));
+    return {tag->Input, {QString::fromUtf8(text).toLower(), tag->IsMacro}};
 }
 
 TPedalInput TFileService::FindLineInput(QByteArrayView line) {

@@ -47,6 +47,13 @@ public:
     void ParseLines();
 
     static QByteArray BuildPedalLine(const TPedalText& Rec, TPedalInput Input);
+    // What an input line says: its input and text (lower-cased, as read);
+    // none for a line that is not an input line.
+    struct TPedalLine {
+        TPedalInput Input = TPedalInput::none;
+        TPedalText Text;
+    };
+    static TPedalLine ReadPedalLine(QByteArrayView line);
     // The input whose tag starts the line, in any letter case; none for other lines.
     static TPedalInput FindLineInput(QByteArrayView line);
 };

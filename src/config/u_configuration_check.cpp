@@ -1,0 +1,250 @@
+#include "config/u_configuration_check.h"
+
+#include "config/u_file_service.h"
+#include "keys/u_key_service.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <map>
+
+namespace {
+
+constexpr const char* Names[] = {"",      "lpedal", "mpedal", "rpedal",
+                                 "jack1", "jack2",  "jack3",  "jack4"};
+
+// Control characters shown so that they can be seen.
+QString Visible(QStringView text) {
+    QString shown;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+bool HasControl(QStringView text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+// The findings inside one input line's text, as the reader takes it.
+class TLineChecker {
+public:
+    TLineChecker(const TKeyService& keys, QList<TFinding>& findings, TPedalInput input,
+                 qsizetype line)
+        : Keys(keys), Findings(findings), Input(input), Line(line) {}
+
+    bool Check(QStringView text, bool isMacro) {
+        if (text.isEmpty())
+            return false;
+        return isMacro ? CheckMacro(text) : CheckSingle(text);
+    }
+
+private:
+    void Add(QStringView offending, const QString& message) {
+        Findings.append({Input, Line, Visible(offending), message});
+        Found = true;
+    }
+
+    void CheckItem(QStringView item, QStringView body) {
+        if (HasControl(body))
+            Add(item, QStringLiteral("an item with a control character matches no key; saving "
+                                     "drops it"));
+        else if (!Keys.FindKeyByToken(body))
+            Add(item, QStringLiteral("no key is called \"%1\"; saving drops it").arg(body));
+    }
+
+    bool CheckSingle(QStringView text) {
+        if (text.front() != u'[') {
+            Add(text, text.front() == u'{'
+                          ? QStringLiteral("a macro's {...} items on a single-action line "
+                                           "(\"[\" tag): nothing is read")
+                          : QStringLiteral("text before the item: nothing is read"));
+            return Found;
+        }
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0) {
+            Add(text, QStringLiteral("an item with no closing \"]\": nothing is read"));
+            return Found;
+        }
+        CheckItem(text.first(close + 1), text.sliced(1, close - 1));
+        const QStringView after = text.sliced(close + 1);
+        if (!after.isEmpty())
+            Add(after, after.contains(u'[') || after.contains(u'{')
+                           ? QStringLiteral("a single action holds one item: only the first is "
+                                            "kept")
+                           : QStringLiteral("text after the item: dropped"));
+        return Found;
+    }
+
+    bool CheckMacro(QStringView text) {
+        if (text.front() != u'{') {
+            Add(text, text.front() == u'['
+                          ? QStringLiteral("a single action's [...] item on a macro line (\"{\" "
+                                           "tag): nothing is read")
+                          : QStringLiteral("text before the first item: nothing is read"));
+            return Found;
+        }
+        std::map<quint16, QString> pressed; // by key code, the item that pressed it
+        qsizetype position = 0;
+        while (position < text.size()) {
+            if (text[position] != u'{') {
+                const qsizetype next = text.indexOf(u'{', position);
+                const QStringView stray =
+                    text.sliced(position, (next < 0 ? text.size() : next) - position);
+                Add(stray, next < 0 ? QStringLiteral("text after the last item: dropped")
+                                    : QStringLiteral("text between items: dropped"));
+                if (next < 0)
+                    break;
+                position = next;
+            }
+            const qsizetype close = text.indexOf(u'}', position);
+            if (close < 0) {
+                Add(text.sliced(position),
+                    QStringLiteral("an item with no closing \"}\": dropped"));
+                break;
+            }
+            const QStringView item = text.sliced(position, close + 1 - position);
+            QStringView body = item.sliced(1, item.size() - 2);
+            const bool press = body.startsWith(u'-');
+            const bool release = body.startsWith(u'+');
+            if (press || release)
+                body = body.sliced(1);
+            position = close + 1;
+            if (body.isEmpty()) {
+                if (position < text.size())
+                    Add(text.sliced(position),
+                        QStringLiteral("reading stops at the empty item %1: the rest is dropped")
+                            .arg(item));
+                break;
+            }
+            const TKey* key = HasControl(body) ? nullptr : Keys.FindKeyByToken(body);
+            if (!key) {
+                CheckItem(item, body);
+                continue;
+            }
+            if (press) {
+                pressed[key->KeyCode] = item.toString();
+            } else if (release) {
+                if (pressed.erase(key->KeyCode) == 0)
+                    Add(item, QStringLiteral("a release with no press before it: dropped"));
+            }
+        }
+        for (const auto& [code, item] : pressed)
+            Add(item, IsModifierCode(code)
+                          ? QStringLiteral("pressed and never released: saving releases it")
+                          : QStringLiteral("pressed and never released: saving makes it a tap"));
+        return Found;
+    }
+
+    const TKeyService& Keys;
+    QList<TFinding>& Findings;
+    TPedalInput Input;
+    qsizetype Line;
+    bool Found = false;
+};
+
+// A line that looks like an input line but is not read as one.
+void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& findings) {
+    static const QRegularExpression tagLike(QStringLiteral("^(\\s*)([\\[{]([a-z]+[0-9]*)[\\]}])"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const bool byteOrderMark = line.startsWith("\xEF\xBB\xBF");
+    if (byteOrderMark)
+        line = line.sliced(3);
+    const QString text = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 64)));
+    const QRegularExpressionMatch match = tagLike.match(text);
+    if (!match.hasMatch())
+        return;
+    const QString name = match.captured(3).toLower();
+    TPedalInput input = TPedalInput::none;
+    for (int i = 1; i <= PedalInputCount; ++i) {
+        if (name == QLatin1String(Names[i]))
+            input = static_cast<TPedalInput>(i);
+    }
+    QString why;
+    if (input == TPedalInput::none) {
+        // Words in brackets may just be a note; only input-like names count.
+        if (!name.startsWith(QStringLiteral("jack")) && !name.endsWith(QStringLiteral("pedal")))
+            return;
+        why = QStringLiteral("no input is called \"%1\"").arg(name);
+    } else if (byteOrderMark) {
+        why = QStringLiteral("the line starts with a byte-order mark");
+    } else if (!match.captured(1).isEmpty()) {
+        why = QStringLiteral("the tag comes after spaces");
+    } else {
+        return;
+    }
+    findings.append({input, number,
+                     (byteOrderMark ? QStringLiteral("\\xef\\xbb\\xbf") : QString()) +
+                         Visible(match.captured(0)),
+                     why + QStringLiteral(": the line is not read as an input's; saving keeps it "
+                                          "as it is")});
+}
+
+} // namespace
+
+QString InputName(TPedalInput input) {
+    return QString::fromLatin1(Names[static_cast<int>(input)]);
+}
+
+QList<TFinding> CheckConfiguration(const TLines& lines, const TKeyService& keys) {
+    QList<TFinding> findings;
+    // What saving writes for each input: the last line's text, braces when
+    // any of its lines has them.
+    std::array<QList<qsizetype>, PedalInputCount> lineNumbers;
+    std::array<TPedalText, PedalInputCount> last;
+    qsizetype number = 0;
+    for (const QByteArrayView line : lines) {
+        ++number;
+        const TFileService::TPedalLine read = TFileService::ReadPedalLine(line);
+        if (read.Input == TPedalInput::none) {
+            CheckOtherLine(line, number, findings);
+            continue;
+        }
+        const int index = InputIndex(read.Input);
+        lineNumbers[index].append(number);
+        last[index] = {read.Text.Text, last[index].IsMacro || read.Text.IsMacro};
+    }
+
+    number = 0;
+    for (const QByteArrayView line : lines) {
+        ++number;
+        const TFileService::TPedalLine read = TFileService::ReadPedalLine(line);
+        if (read.Input == TPedalInput::none)
+            continue;
+        const int index = InputIndex(read.Input);
+        TKeyList list;
+        keys.LoadKeyList(&list, last[index]);
+        const QByteArray written =
+            TFileService::BuildPedalLine(keys.KeyListToMacroText(&list), read.Input);
+        const QString saving = QStringLiteral("; saving writes ") + QString::fromUtf8(written);
+        const qsizetype before = findings.size();
+        if (number != lineNumbers[index].constLast()) {
+            findings.append({read.Input, number, Visible(QString::fromUtf8(line)),
+                             QStringLiteral("a second line for %1: the last one (line %2) is "
+                                            "read and written over this one too")
+                                     .arg(InputName(read.Input))
+                                     .arg(lineNumbers[index].constLast()) +
+                                 saving});
+            continue;
+        }
+        TLineChecker(keys, findings, read.Input, number).Check(read.Text.Text, read.Text.IsMacro);
+        // Anything else that saving writes otherwise: forms of items that
+        // mean something else once written back.
+        const QString asWritten = keys.KeyListToMacroText(&list).Text;
+        if (findings.size() == before && read.Text.IsMacro == last[index].IsMacro &&
+            asWritten.compare(read.Text.Text, Qt::CaseInsensitive) != 0)
+            findings.append({read.Input, number, Visible(read.Text.Text),
+                             QStringLiteral("not read as written") + saving});
+        for (qsizetype i = before; i < findings.size(); ++i) {
+            if (!findings[i].Message.contains(QStringLiteral("; saving writes")))
+                findings[i].Message += saving;
+        }
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const TFinding& a, const TFinding& b) { return a.Line < b.Line; });
+    return findings;
+}
