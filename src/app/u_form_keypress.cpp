@@ -5,6 +5,7 @@
 #include "app/form_controls.h"
 #include "app/key_capture.h"
 #include "config/u_configuration.h"
+#include "config/u_configuration_check.h"
 #include "keys/u_key_service.h"
 #include "support/button_icons.h"
 #include "support/prompts.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -147,6 +149,18 @@ void TFormKeyPress::CreateInputRows() {
                                {layout.MarkerLeft, top, 64, 21}, 11, true);
         row.Marker->setAlignment(Qt::AlignCenter);
         row.Marker->hide();
+        row.Check =
+            MakeLabel(pnlRight,
+                      QString::fromLatin1(layout.Marker)
+                          .replace(QStringLiteral("Modified"), QStringLiteral("Check"))
+                          .toLatin1()
+                          .constData(),
+                      QStringLiteral("Check"), {layout.MarkerLeft + 66, top, 48, 21}, 11, true);
+        row.Check->setAlignment(Qt::AlignCenter);
+        QPalette orange = row.Check->palette();
+        orange.setColor(QPalette::WindowText, QColor(224, 112, 0));
+        row.Check->setPalette(orange);
+        row.Check->hide();
         row.Memo = MakeMemo(pnlRight, layout.Memo, {7, top + 20, 450, 43}, false);
         row.Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         row.Memo->setAccessibleName(QStringLiteral("What the ") + Latin(layout.Spoken) +
@@ -306,7 +320,39 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
     ShowFileName(Configuration->FullPath());
     Edits->Forget();
     RefreshMacroDisplay(false);
+    ShowFindings();
     return true;
+}
+
+// What in the file the device or this editor will not read as written: one
+// message, and a marker on each input concerned that lists its findings.
+void TFormKeyPress::ShowFindings() {
+    const QList<TFinding> findings =
+        CheckConfiguration(Configuration->FileService().Lines, *KeyService);
+    QSet<qsizetype> lines;
+    std::array<QStringList, PedalInputCount> perInput;
+    for (const TFinding& finding : findings) {
+        lines.insert(finding.Line);
+        if (finding.Input != TPedalInput::none)
+            perInput[InputIndex(finding.Input)].append(
+                QStringLiteral("Line %1: %2 — %3")
+                    .arg(finding.Line)
+                    .arg(finding.Offending, finding.Message));
+    }
+    for (TPedalInput input : PedalInputs) {
+        const QString list = perInput[InputIndex(input)].join(u'\n');
+        Row(input).Check->setToolTip(list);
+        Row(input).Check->setAccessibleDescription(list);
+        Row(input).Check->setVisible(!list.isEmpty());
+    }
+    if (findings.isEmpty())
+        return;
+    Prompts::Ask(QStringLiteral("Check"),
+                 QStringLiteral("%1 of this file will not be read as written by the pedal or by "
+                                "this editor. Saving will write them as the boxes show.")
+                     .arg(lines.size() == 1 ? QStringLiteral("1 line")
+                                            : QStringLiteral("%1 lines").arg(lines.size())),
+                 TDialogKind::Information, TDialogButton::Ok);
 }
 
 void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
@@ -420,8 +466,10 @@ void TFormKeyPress::FinishEdit(bool apply) {
         return;
     }
     // The backup is the list as it was before the edit.
-    if (EditSession->Done())
+    if (EditSession->Done()) {
         Edits->Record(input, KeyService->BackupList);
+        Row(input).Check->hide(); // re-programmed: what the file said is gone
+    }
     RefreshMacroDisplay(false);
 }
 
@@ -555,6 +603,8 @@ bool TFormKeyPress::SaveConfiguration() {
                                 "IMPLEMENT CHANGES."),
                  TDialogKind::Question, TDialogButton::Ok);
     ShowFileName(Configuration->FullPath());
+    for (TInputRow& row : Inputs)
+        row.Check->hide();
     SetModified(false);
     return true;
 }

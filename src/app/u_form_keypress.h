@@ -87,6 +87,7 @@ private:
         QPushButton* Configure = nullptr;
         QString PedalCaption;
         QLabel* Marker = nullptr;
+        QLabel* Check = nullptr; // what in the file will not be read as written
         TMacroBox* Memo = nullptr;
     };
 
@@ -104,6 +105,7 @@ private:
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
     void ShowHistory();
+    void ShowFindings();
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TKeyService> KeyService;

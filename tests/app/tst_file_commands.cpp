@@ -65,6 +65,7 @@ private slots:
     void saveOnAVanishedFile();
     void editedInputWithoutALineIsAppended();
     void undoAndRedoEdits();
+    void findingsShownAfterLoading();
     void fileThatFailedToLoadIsNotOverwritten();
     void close_data();
     void close();
@@ -481,6 +482,51 @@ void TestFileCommands::undoAndRedoEdits() {
     QVERIFY(answerer.AllAnswered());
     QVERIFY(!undo->isEnabled());
     QVERIFY(!redo->isEnabled());
+}
+
+void TestFileCommands::findingsShownAfterLoading() {
+    const QByteArray typos = "# three typos\n[lpedal]>[escpe]\n{mpedal}>{-win}{c}{+win}\n"
+                             "{jack1}>{ctlr}{c}\n[jack2]>[a][b]\n";
+    Drive->WritePedals(typos);
+    TDialogAnswerer answerer;
+    QImage icon;
+    answerer.Then([&icon](QWidget* dialog) {
+        icon = dialog->findChild<QLabel*>(QStringLiteral("imgDialog"))->pixmap().toImage();
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Check"));
+    QVERIFY(answerer.Seen[0].Message.startsWith(QStringLiteral("3 lines of this file")));
+    QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(icon, DialogIcon(2).toImage()); // information
+
+    const auto checks = [this] {
+        QString shown;
+        for (const char* name :
+             {"lblLeftCheck", "lblMiddleCheck", "lblJack1Check", "lblJack2Check"})
+            shown += Label(Window, name)->isVisible() ? u'!' : u'.';
+        return shown;
+    };
+    QCOMPARE(checks(), QStringLiteral("!.!!"));
+    QLabel* left = Label(Window, "lblLeftCheck");
+    QCOMPARE(left->text(), QStringLiteral("Check"));
+    QVERIFY2(left->toolTip().contains(QStringLiteral("no key is called \"escpe\"")),
+             qPrintable(left->toolTip()));
+    QCOMPARE(left->accessibleDescription(), left->toolTip());
+    QVERIFY(Label(Window, "lblJack1Check")->toolTip().startsWith(QStringLiteral("Line 4: {ctlr}")));
+
+    // Re-programmed, an input's marker goes; saved, all go.
+    Button(Window, "bJack1")->click();
+    Keys->Tap(Qt::Key_F2);
+    Button(Window, "bDone")->click();
+    QCOMPARE(checks(), QStringLiteral("!..!"));
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QCOMPARE(checks(), QStringLiteral("...."));
+    QCOMPARE(Drive->ReadPedals(), QByteArray("# three typos\n[lpedal]>\n{mpedal}>{-win}{c}{+win}\n"
+                                             "[jack1]>[F2]\n[jack2]>[a]\n"));
 }
 
 QTEST_MAIN(TestFileCommands)
