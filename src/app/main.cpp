@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QStorageInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -18,18 +17,17 @@ namespace {
 void FindTheDrive(bool mayAsk) {
     if (IsPedalDrive(Locations().DriveRoot))
         return;
-    QStringList roots;
-    QStringList labels;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || !IsPedalDrive(volume.rootPath()))
-            continue;
-        roots.append(volume.rootPath());
-        labels.append(volume.name());
-    }
-    if (roots.size() == 1) {
-        UseDriveRoot(FindPedalDrives(roots).constFirst());
-    } else if (roots.size() > 1 && mayAsk) {
-        if (const std::optional<QString> chosen = ChoosePedalDrive(FindPedalDrives(roots), labels))
+    const QList<TPedalDrive> drives = MountedPedalDrives();
+    if (drives.size() == 1) {
+        UseDriveRoot(drives.constFirst().Root);
+    } else if (drives.size() > 1 && mayAsk) {
+        QStringList roots;
+        QStringList labels;
+        for (const TPedalDrive& drive : drives) {
+            roots.append(drive.Root);
+            labels.append(drive.Label);
+        }
+        if (const std::optional<QString> chosen = ChoosePedalDrive(roots, labels))
             UseDriveRoot(*chosen);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 qsizetype Utf16Length(QByteArrayView utf8) {
     return QString::fromUtf8(utf8).size();
@@ -94,6 +95,15 @@ QStringList FindPedalDrives(const QStringList& volumeRoots) {
     for (const QString& root : volumeRoots) {
         if (!root.isEmpty() && IsPedalDrive(root))
             drives.append(WithTrailingSlash(root));
+    }
+    return drives;
+}
+
+QList<TPedalDrive> MountedPedalDrives() {
+    QList<TPedalDrive> drives;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && IsPedalDrive(volume.rootPath()))
+            drives.append({WithTrailingSlash(volume.rootPath()), volume.name()});
     }
     return drives;
 }

@@ -82,6 +82,14 @@ bool IsPedalDrive(const QString& root);
 // ending with "/".
 QStringList FindPedalDrives(const QStringList& volumeRoots);
 
+// A mounted volume that is a pedal drive: its root ("/" at the end) and label.
+struct TPedalDrive {
+    QString Root;
+    QString Label;
+};
+// The pedal drives among the volumes mounted now.
+QList<TPedalDrive> MountedPedalDrives();
+
 // The user's guides to try, in order: the drive's two names, then the
 // installed copy's.
 QStringList HelpDocumentPaths(const TLocations& locations);

@@ -11,8 +11,13 @@
 namespace {
 
 TErrorBoxHandler GErrorBox;
+bool GReportsEnabled = true;
 
 } // namespace
+
+void SetReportsEnabled(bool enabled) {
+    GReportsEnabled = enabled;
+}
 
 void SetErrorBoxHandler(TErrorBoxHandler handler) {
     GErrorBox = std::move(handler);
@@ -57,6 +62,11 @@ void CleanLogFolder(const QString& LogFolder) {
 }
 
 void LogException(const TFailure& E, const QString& Msg) {
+    if (!GReportsEnabled) {
+        if (GErrorBox)
+            GErrorBox(Msg);
+        return;
+    }
     const QString logFolder = Locations().DriveRoot + QStringLiteral("Logs");
     QDir().mkpath(logFolder);
     const QString stamp =

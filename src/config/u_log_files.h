@@ -26,6 +26,10 @@ inline constexpr int MaxLogFiles = 100;
 using TErrorBoxHandler = std::function<void(const QString& message)>;
 void SetErrorBoxHandler(TErrorBoxHandler handler);
 
+// Whether failures leave reports in the drive's "Logs" folder (on for the
+// editor; the command-line companion reports on its standard error instead).
+void SetReportsEnabled(bool enabled);
+
 // Writes a report into the drive's "Logs" folder, shows Msg in the error box and
 // prunes the folder to its newest reports. Never fails towards its caller.
 void LogException(const TFailure& E, const QString& Msg);

@@ -28,7 +28,7 @@ echo "Depends: $depends"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/quillex \
+for file in usr/bin/quillex usr/bin/quillex-cli \
     usr/share/applications/com.dorvane.Quillex.desktop \
     usr/share/icons/hicolor/scalable/apps/com.dorvane.Quillex.svg \
     usr/share/metainfo/com.dorvane.Quillex.metainfo.xml \

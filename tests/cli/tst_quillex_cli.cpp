@@ -1,0 +1,197 @@
+// quillex-cli run as a user runs it, on temporary files.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct TRun {
+    int Exit = -1;
+    QString Out;
+    QString Err;
+};
+
+TRun Run(const QStringList& arguments) {
+    QProcess cli;
+    cli.start(QStringLiteral(QUILLEX_CLI), arguments);
+    cli.waitForFinished(20000);
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+            QString::fromUtf8(cli.readAllStandardOutput()),
+            QString::fromUtf8(cli.readAllStandardError())};
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+const QByteArray Clean = "# my pedals\r\n[lpedal]>[escape]\r\n{mpedal}>{-win}{c}{+win}\r\n"
+                         "[rpedal]>\r\nnote: keep me \xe9\r\n";
+const QByteArray Typos = "# typos\n[lpedal]>[escpe]\n{mpedal}>{-win}{c}{+win}\n{jack1}>{ctlr}{c}\n";
+
+} // namespace
+
+class TestQuillexCli : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void helpAndVersion();
+    void show();
+    void showJson();
+    void check();
+    void get();
+    void setWritesWhatTheEditorWould();
+    void setRefusesBadText();
+    void setRefusesWhenOtherLinesWouldChange();
+    void errors_data();
+    void errors();
+
+private:
+    QTemporaryDir* Folder = nullptr;
+    QString Path;
+};
+
+void TestQuillexCli::init() {
+    delete Folder;
+    Folder = new QTemporaryDir;
+    Path = Folder->filePath(QStringLiteral("pedals.txt"));
+    WriteAll(Path, Clean);
+}
+
+void TestQuillexCli::helpAndVersion() {
+    const TRun version = Run({QStringLiteral("--version")});
+    QCOMPARE(version.Exit, 0);
+    QCOMPARE(version.Out, QStringLiteral("quillex-cli 1.2.0.0\n"));
+    const TRun help = Run({QStringLiteral("--help")});
+    QCOMPARE(help.Exit, 0);
+    QVERIFY(help.Out.contains(QStringLiteral("set FILE INPUT TEXT")));
+}
+
+void TestQuillexCli::show() {
+    const TRun run = Run({QStringLiteral("show"), Path});
+    QCOMPARE(run.Exit, 0);
+    const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[0], QStringLiteral("lpedal\tsingle\t[escape]"));
+    QCOMPARE(lines[1], QStringLiteral("mpedal\tmacro\t{cmd+c}"));
+    QCOMPARE(lines[6], QStringLiteral("jack4\tsingle\t"));
+}
+
+void TestQuillexCli::showJson() {
+    const TRun run = Run({QStringLiteral("show"), QStringLiteral("--json"), Path});
+    QCOMPARE(run.Exit, 0);
+    const QJsonArray inputs = QJsonDocument::fromJson(run.Out.toUtf8()).array();
+    QCOMPARE(inputs.size(), 7);
+    const QJsonObject middle = inputs[1].toObject();
+    QCOMPARE(middle[QStringLiteral("input")].toString(), QStringLiteral("mpedal"));
+    QCOMPARE(middle[QStringLiteral("macroText")].toString(), QStringLiteral("{-win}{c}{+win}"));
+    QCOMPARE(middle[QStringLiteral("displayText")].toString(), QStringLiteral("{cmd+c}"));
+    QCOMPARE(middle[QStringLiteral("highlights")].toArray(), (QJsonArray{QJsonArray{0, 7}}));
+}
+
+void TestQuillexCli::check() {
+    QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
+    WriteAll(Path, Typos);
+    const TRun run = Run({QStringLiteral("check"), Path});
+    QCOMPARE(run.Exit, 1);
+    const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(Path + QStringLiteral(":2: lpedal: no key is called \"escpe\"")),
+             qPrintable(lines[0]));
+    QVERIFY(lines[1].startsWith(Path + QStringLiteral(":4: jack1: ")));
+}
+
+void TestQuillexCli::get() {
+    const TRun run = Run({QStringLiteral("get"), Path, QStringLiteral("MPEDAL")});
+    QCOMPARE(run.Exit, 0);
+    QCOMPARE(run.Out, QStringLiteral("{-win}{c}{+win}\n"));
+}
+
+// The bytes of the editor's Save: other lines kept byte for byte (their ends
+// written as LF, as the editor writes them), an input without a line added.
+void TestQuillexCli::setWritesWhatTheEditorWould() {
+    const TRun run = Run({QStringLiteral("set"), Path, QStringLiteral("jack4"),
+                          QStringLiteral("{-ctrl}{c}{+ctrl}")});
+    QCOMPARE(run.Exit, 0);
+    QCOMPARE(run.Out, QStringLiteral("{ctrl+c}\n"));
+    QCOMPARE(ReadAll(Path),
+             QByteArray("# my pedals\n[lpedal]>[escape]\n{mpedal}>{-win}{c}{+win}\n"
+                        "[rpedal]>\nnote: keep me \xe9\n{jack4}>{-ctrl}{c}{+ctrl}\n"));
+    QCOMPARE(
+        Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("[F5]")}).Exit,
+        0);
+    QVERIFY(ReadAll(Path).contains("\n[lpedal]>[F5]\n"));
+}
+
+void TestQuillexCli::setRefusesBadText() {
+    const TRun run =
+        Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("{ctlr}")});
+    QCOMPARE(run.Exit, 2);
+    QVERIFY2(run.Err.contains(QStringLiteral("no key is called \"ctlr\"")), qPrintable(run.Err));
+    QCOMPARE(ReadAll(Path), Clean);
+    QCOMPARE(
+        Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("escape")}).Exit,
+        2);
+    QCOMPARE(ReadAll(Path), Clean);
+}
+
+void TestQuillexCli::setRefusesWhenOtherLinesWouldChange() {
+    WriteAll(Path, Typos);
+    const TRun refused =
+        Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("[escape]")});
+    QCOMPARE(refused.Exit, 2);
+    QVERIFY(refused.Err.contains(QStringLiteral(":4: jack1: ")));
+    QVERIFY(!refused.Err.contains(QStringLiteral(":2: lpedal")));
+    QCOMPARE(ReadAll(Path), Typos);
+    const TRun forced = Run({QStringLiteral("set"), QStringLiteral("--force"), Path,
+                             QStringLiteral("lpedal"), QStringLiteral("[escape]")});
+    QCOMPARE(forced.Exit, 0);
+    QCOMPARE(ReadAll(Path),
+             QByteArray("# typos\n[lpedal]>[escape]\n{mpedal}>{-win}{c}{+win}\n{jack1}>{c}\n"));
+    QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
+}
+
+void TestQuillexCli::errors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("missing file") << QStringList{"show", "missing.txt"} << "no such file";
+    QTest::addRow("unknown input") << QStringList{"get", "pedals.txt", "jack9"} << "no input";
+    QTest::addRow("unknown command") << QStringList{"frob"} << "no command";
+    QTest::addRow("a folder") << QStringList{"check", "folder"} << "not a regular file";
+    QTest::addRow("a pipe") << QStringList{"show", "fifo"} << "not a regular file";
+    QTest::addRow("missing text") << QStringList{"set", "pedals.txt", "lpedal"} << "arguments";
+}
+
+void TestQuillexCli::errors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QVERIFY(QDir(Folder->path()).mkpath(QStringLiteral("folder")));
+    QCOMPARE(mkfifo(QFile::encodeName(Folder->filePath(QStringLiteral("fifo"))).constData(), 0600),
+             0);
+    for (QString& argument : arguments) {
+        if (argument.endsWith(QStringLiteral(".txt")) || argument == QStringLiteral("folder") ||
+            argument == QStringLiteral("fifo"))
+            argument = Folder->filePath(argument);
+    }
+    const TRun run = Run(arguments);
+    QCOMPARE(run.Exit, 2);
+    QVERIFY2(run.Err.startsWith(QStringLiteral("quillex-cli: ")) && run.Err.contains(error),
+             qPrintable(run.Err));
+    QVERIFY(run.Out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestQuillexCli)
+#include "tst_quillex_cli.moc"
