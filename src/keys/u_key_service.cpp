@@ -573,7 +573,7 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
 TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list, qsizetype maxLength) const {
     TDisplayBuilder builder;
     if (list)
-        builder.Display.Text.reserve(std::min(list->Count() * 8, maxLength + 64));
+        builder.Display.Text.reserve(std::min(list->Count() * 8, maxLength) + 64);
     ExtendDisplay(list, builder, maxLength);
     return builder.Display;
 }

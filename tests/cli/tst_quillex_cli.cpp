@@ -48,6 +48,7 @@ class TestQuillexCli : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void helpAndVersion();
     void show();
     void showJson();
@@ -65,10 +66,14 @@ private:
 };
 
 void TestQuillexCli::init() {
-    delete Folder;
     Folder = new QTemporaryDir;
     Path = Folder->filePath(QStringLiteral("pedals.txt"));
     WriteAll(Path, Clean);
+}
+
+void TestQuillexCli::cleanup() {
+    delete Folder;
+    Folder = nullptr;
 }
 
 void TestQuillexCli::helpAndVersion() {

@@ -39,8 +39,9 @@ desktop-file-validate "$root/usr/share/applications/com.dorvane.Quillex.desktop"
     fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.dorvane.Quillex.metainfo.xml" ||
     fail "metainfo"
-tar -tzf "$tarball" | grep -q '/bin/quillex$' || fail "the tarball holds no bin/quillex"
-tar -tzf "$tarball" | grep -q '/share/doc/quillex/TD3 Quillex App Help.pdf$' ||
+listing=$(tar -tzf "$tarball")
+grep -q '/bin/quillex$' <<<"$listing" || fail "the tarball holds no bin/quillex"
+grep -q '/share/doc/quillex/TD3 Quillex App Help.pdf$' <<<"$listing" ||
     fail "the tarball holds no user's guide"
 
 [[ $("$root/usr/bin/quillex" --version) == "quillex 1.2.0.0" ]] || fail "--version"
