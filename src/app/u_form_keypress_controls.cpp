@@ -1,0 +1,218 @@
+// The main window's controls: made, named and placed as the design has them.
+#include "app/u_form_keypress.h"
+
+#include "app/device_picture.h"
+#include "app/edit_history.h"
+#include "app/form_controls.h"
+#include "support/button_icons.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+constexpr int LeftPanelWidth = 598;
+constexpr int RightPanelWidth = 488;
+constexpr int WindowHeight = 675;
+
+} // namespace
+
+void TFormKeyPress::CreateControls() {
+    setObjectName(QStringLiteral("FormKeyPress"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    SetPixelSize(this, 16);
+
+    pnlLeft = new QWidget(this);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft->setGeometry(0, 0, LeftPanelWidth, WindowHeight);
+    SetPixelSize(pnlLeft, 12);
+    pnlRight = new QWidget(this);
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    pnlRight->setGeometry(LeftPanelWidth, 0, RightPanelWidth, WindowHeight);
+
+    MakeLabel(pnlLeft, "lblInfoConfig",
+              QStringLiteral("TO RE-PROGRAM CLICK ON A \"CONFIGURE\" BUTTON, THEN SELECT "
+                             "ACTION(S) AT RIGHT"),
+              {10, 10, 569, 22}, 13);
+    QLabel* lblInfoInput =
+        MakeLabel(pnlLeft, "lblInfoInput",
+                  QStringLiteral("Image below shows all possible inputs. Your product will have "
+                                 "only some of the pedals or jacks shown below"),
+                  {10, 32, 577, 19}, 12);
+    QPalette blue = lblInfoInput->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    lblInfoInput->setPalette(blue);
+
+    auto* bOpenFile = MakeButton(pnlLeft, "bOpenFile", QStringLiteral("Open another file"),
+                                 {10, 55, 132, 25}, 12);
+    bSave = MakeButton(pnlLeft, "bSave", QStringLiteral("Save"), {154, 55, 92, 25});
+    auto* bSaveAs = MakeButton(pnlLeft, "bSaveAs", QStringLiteral("Save as"), {258, 55, 92, 25});
+    auto* bExit = MakeButton(pnlLeft, "bExit", QStringLiteral("Exit program"), {362, 55, 104, 25});
+    bHelp = MakeButton(pnlLeft, "bHelp", QStringLiteral("Help"), {478, 55, 92, 25});
+    MakeLabel(pnlLeft, "Label3", QStringLiteral("File name:"), {10, 96, 62, 16}, 13);
+    lblFileName = MakeLabel(pnlLeft, "lblFileName", QString(), {82, 96, 0, 16}, 13);
+    lblFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* Image1 = new TDevicePicture(pnlLeft);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(14, 121, 556, 503);
+    connect(bOpenFile, &QPushButton::clicked, this, &TFormKeyPress::bOpenFileClick);
+    connect(bSave, &QPushButton::clicked, this, &TFormKeyPress::bSaveClick);
+    connect(bSaveAs, &QPushButton::clicked, this, &TFormKeyPress::bSaveAsClick);
+    connect(bExit, &QPushButton::clicked, this, &TFormKeyPress::bExitClick);
+    connect(bHelp, &QPushButton::clicked, this, &TFormKeyPress::bHelpClick);
+
+    CreateInputRows();
+    CreateEditingControls();
+
+    pmHelp = new QMenu(this);
+    pmHelp->setObjectName(QStringLiteral("pmHelp"));
+    pmHelp->addAction(QStringLiteral("Help"), this, &TFormKeyPress::miHelpClick)
+        ->setObjectName(QStringLiteral("miHelp"));
+    pmHelp->addAction(QStringLiteral("About"), this, &TFormKeyPress::miAboutClick)
+        ->setObjectName(QStringLiteral("miAbout"));
+    pmSpecial = new QMenu(this);
+    pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
+
+    // Undo and redo of finished edits, by the platform's shortcuts and by the
+    // context menu of the window's empty area.
+    UndoAction = new QAction(this);
+    UndoAction->setObjectName(QStringLiteral("actUndo"));
+    UndoAction->setShortcut(QKeySequence::Undo);
+    RedoAction = new QAction(this);
+    RedoAction->setObjectName(QStringLiteral("actRedo"));
+    RedoAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::Redo));
+    addActions({UndoAction, RedoAction});
+    connect(UndoAction, &QAction::triggered, this, [this] { Edits->Undo(); });
+    connect(RedoAction, &QAction::triggered, this, [this] { Edits->Redo(); });
+}
+
+void TFormKeyPress::CreateInputRows() {
+    for (TPedalInput input : PedalInputs) {
+        const TInputLayout& layout = InputLayout(input);
+        TInputRow& row = Row(input);
+        row.PedalCaption = Latin(layout.PedalCaption);
+        row.Configure = MakeButton(pnlLeft, layout.Configure, QStringLiteral("Configure"),
+                                   layout.ConfigureGeometry);
+        row.Configure->setCheckable(true);
+        row.Configure->setAccessibleName(QStringLiteral("Configure the ") + Latin(layout.Spoken));
+        connect(row.Configure, &QPushButton::clicked, this,
+                [this, input] { SetEditState(true, input); });
+
+        const int top = layout.CaptionTop;
+        MakeLabel(pnlRight, layout.CaptionName, Latin(layout.Caption), {7, top, 200, 20}, 16, true)
+            ->adjustSize();
+        row.Marker = MakeLabel(pnlRight, layout.Marker, QStringLiteral("*Modified"),
+                               {layout.MarkerLeft, top, 64, 21}, 11, true);
+        row.Marker->setAlignment(Qt::AlignCenter);
+        row.Marker->hide();
+        row.Check =
+            MakeLabel(pnlRight,
+                      QString::fromLatin1(layout.Marker)
+                          .replace(QStringLiteral("Modified"), QStringLiteral("Check"))
+                          .toLatin1()
+                          .constData(),
+                      QStringLiteral("Check"), {layout.MarkerLeft + 66, top, 48, 21}, 11, true);
+        row.Check->setAlignment(Qt::AlignCenter);
+        QPalette orange = row.Check->palette();
+        orange.setColor(QPalette::WindowText, QColor(224, 112, 0));
+        row.Check->setPalette(orange);
+        row.Check->hide();
+        row.Memo = MakeMemo(pnlRight, layout.Memo, {7, top + 20, 450, 43}, false);
+        row.Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        row.Memo->setAccessibleName(QStringLiteral("What the ") + Latin(layout.Spoken) +
+                                    QStringLiteral(" does"));
+        auto* more =
+            MakeButton(pnlRight, layout.More, QStringLiteral("..."), {460, top + 20, 19, 24});
+        more->setToolTip(QStringLiteral("Show more..."));
+        more->setAccessibleName(QStringLiteral("Show more of the ") + Latin(layout.Spoken));
+        more->setFocusPolicy(Qt::ClickFocus);
+        connect(more, &QPushButton::clicked, this,
+                [this, input] { ResizeControlMemo(Row(input).Memo); });
+    }
+}
+
+void TFormKeyPress::CreateEditingControls() {
+    lblInfoConfig2 = MakeLabel(
+        pnlRight, "lblInfoConfig2",
+        QStringLiteral("SELECT SINGLE OR MULTIPLE THEN TYPE IN THE BOX OR SELECT SPECIAL ACTION"),
+        {-6, 10, 491, 22}, 12);
+    lblInfoConfig2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblPedal = MakeLabel(pnlRight, "lblPedal", QString(), {8, 35, 113, 21}, 16, true);
+    lblPedal->setAlignment(Qt::AlignCenter);
+
+    bSingleKey =
+        MakeButton(pnlRight, "bSingleKey", QStringLiteral("Single Action"), {122, 32, 92, 25});
+    bMultipleKeys = MakeButton(pnlRight, "bMultipleKeys",
+                               QStringLiteral("Multiple Actions (Macro)"), {217, 32, 152, 25});
+    auto* modeGroup = new QButtonGroup(this);
+    for (QPushButton* mode : {bSingleKey, bMultipleKeys}) {
+        mode->setCheckable(true);
+        modeGroup->addButton(mode);
+    }
+    bSingleKey->setChecked(true);
+    connect(bSingleKey, &QPushButton::clicked, this,
+            [this] { SetActionMode(TActionMode::Single); });
+    connect(bMultipleKeys, &QPushButton::clicked, this,
+            [this] { SetActionMode(TActionMode::Macro); });
+
+    bSpecialAction = MakeButton(pnlRight, "bSpecialAction", QStringLiteral("Special Actions"),
+                                {371, 32, 114, 25});
+    bSpecialAction->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
+    auto* triangle = new QLabel(QStringLiteral(u"\u25BE"), bSpecialAction);
+    triangle->setGeometry(95, 0, 17, 25);
+    triangle->setAlignment(Qt::AlignCenter);
+    triangle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(bSpecialAction, &QPushButton::clicked, this, &TFormKeyPress::bSpecialActionClick);
+    auto* shSpecialAction = new QFrame(pnlRight);
+    shSpecialAction->setObjectName(QStringLiteral("shSpecialAction"));
+    shSpecialAction->setGeometry(464, 33, 1, 23);
+    shSpecialAction->setFrameStyle(QFrame::VLine | QFrame::Plain);
+    shSpecialAction->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    memoConfig = MakeMemo(pnlRight, "memoConfig", {7, 61, 478, 61}, true);
+    memoConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memoConfig->setAccessibleName(QStringLiteral("The input being programmed"));
+
+    auto* bBackspace =
+        MakeButton(pnlRight, "bBackspace", QStringLiteral("Backspace"), {8, 128, 70, 25});
+    auto* bClear = MakeButton(pnlRight, "bClear", QStringLiteral("Clear"), {94, 128, 66, 25});
+    auto* bCancel = MakeButton(pnlRight, "bCancel", QStringLiteral("Cancel"), {176, 128, 75, 27});
+    bCancel->setIcon(CancelIcon());
+    bCancel->setFocusPolicy(Qt::ClickFocus);
+    auto* bDone = MakeButton(pnlRight, "bDone", QStringLiteral("Done"), {402, 128, 75, 27});
+    bDone->setIcon(DoneIcon());
+    bDone->setFocusPolicy(Qt::ClickFocus);
+    connect(bBackspace, &QPushButton::clicked, this, &TFormKeyPress::bBackspaceClick);
+    connect(bClear, &QPushButton::clicked, this, &TFormKeyPress::bClearClick);
+    connect(bCancel, &QPushButton::clicked, this, &TFormKeyPress::bCancelClick);
+    connect(bDone, &QPushButton::clicked, this, &TFormKeyPress::bDoneClick);
+    EditingControls = {bBackspace,     bClear,     bCancel,      bDone,
+                       bSpecialAction, bSingleKey, bMultipleKeys};
+}
+
+void TFormKeyPress::BuildSpecialActionsMenu() {
+    pmSpecial->clear();
+    const auto rows = SpecialActions();
+    for (qsizetype index = 0; index < qsizetype(rows.size()); ++index) {
+        const TSpecialAction& row = rows[index];
+        QAction* action = row.Kind == TRowKind::Separator
+                              ? pmSpecial->addSeparator()
+                              : pmSpecial->addAction(Latin(row.Caption));
+        action->setObjectName(Latin(row.Name));
+        if (row.Kind == TRowKind::Header) {
+            QFont bold = action->font();
+            bold.setBold(true);
+            action->setFont(bold);
+        } else if (row.Kind == TRowKind::Action) {
+            action->setData(index);
+            connect(action, &QAction::triggered, this, [this, action] { miSpecialClick(action); });
+        }
+    }
+}
