@@ -14,22 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "peak_memory.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// The peak resident size so far, in bytes; 0 where the system does not say.
-qint64 PeakResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
 
 QByteArray Content(qsizetype megabytes, bool oneLongLine) {
     const qsizetype size = megabytes * 1024 * 1024;

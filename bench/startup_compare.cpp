@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "peak_memory.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -33,14 +35,7 @@ double CpuSeconds() {
 }
 
 double PeakMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
+    return double(PeakResidentBytes()) / (1024 * 1024);
 }
 
 // Shows the window, lets every pending event run, and reports once idle.

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "file_contents.h"
+
 #include <sys/stat.h>
 
 #include "file_size_limit.h"
@@ -17,17 +19,6 @@ Q_DECLARE_METATYPE(TPedalText)
 Q_DECLARE_METATYPE(TChangedInputs)
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
 
 TPedals PedalsOf(const TFileService& service) {
     return TPedals(service.Pedals.begin(), service.Pedals.end());

@@ -29,6 +29,19 @@ TKeyList Parsed(TKeyService& service, const QString& text, bool isMacro) {
     return list;
 }
 
+// What the writer makes of the list, read back as the file reader hands it
+// over (lower-cased), is written again the same.
+bool WrittenReadsBackAsItself(const TKeyService& service, const TKeyList& list) {
+    const QString written = service.KeyListToMacroText(&list).Text;
+    TKeyList read;
+    service.LoadKeyList(&read, {written.toLower(), list.IsMacro});
+    const QString rewritten = service.KeyListToMacroText(&read).Text;
+    if (rewritten != written)
+        qWarning("%s -> %s -> %s", qPrintable(KeyListNotation(list)), qPrintable(written),
+                 qPrintable(rewritten));
+    return rewritten == written;
+}
+
 } // namespace
 
 class TestMacroText : public QObject {
@@ -255,14 +268,7 @@ void TestMacroText::randomRoundTrip() {
             }
             list.Add(key);
         }
-        const QString written = service.KeyListToMacroText(&list).Text;
-        TKeyList read;
-        QVERIFY(service.LoadKeyList(&read, {written.toLower(), list.IsMacro}));
-        const QString rewritten = service.KeyListToMacroText(&read).Text;
-        QVERIFY2(rewritten == written,
-                 qPrintable(QStringLiteral("%1: %2 -> %3 -> %4")
-                                .arg(round)
-                                .arg(KeyListNotation(list), written, rewritten)));
+        QVERIFY2(WrittenReadsBackAsItself(service, list), qPrintable(QString::number(round)));
     }
 }
 
@@ -288,14 +294,7 @@ void TestMacroText::anyWrittenTextReadsBackAsItself() {
             key.DifferentPressRelease = random.bounded(3) == 0;
             list.Add(key);
         }
-        const QString written = service.KeyListToMacroText(&list).Text;
-        TKeyList read;
-        QVERIFY(service.LoadKeyList(&read, {written.toLower(), list.IsMacro}));
-        const QString rewritten = service.KeyListToMacroText(&read).Text;
-        QVERIFY2(rewritten == written,
-                 qPrintable(QStringLiteral("%1: %2 -> %3 -> %4")
-                                .arg(round)
-                                .arg(KeyListNotation(list), written, rewritten)));
+        QVERIFY2(WrittenReadsBackAsItself(service, list), qPrintable(QString::number(round)));
     }
 }
 
