@@ -74,6 +74,8 @@ void BM_SaveFile(benchmark::State& state) {
     TFileService service;
     QString error;
     service.LoadFile(sample.Path, error);
+    if (!error.isEmpty())
+        state.SkipWithError("load failed");
     for (auto _ : state) {
         if (!service.SaveFile(error))
             state.SkipWithError("save failed");
@@ -83,8 +85,9 @@ void BM_SaveFile(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LoadFile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveFile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 60 MB stays under the 64 MiB a configuration may hold.
+BENCHMARK(BM_LoadFile)->Arg(6)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFile)->Arg(6)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     // By default glibc hands the memory of a freed configuration back to the
     // kernel, and the next load pays to fault tens of megabytes in again (on a

@@ -127,7 +127,7 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
 // message, and a marker on each input concerned that lists its findings.
 void TFormKeyPress::ShowFindings() {
     const QList<TFinding> findings =
-        CheckConfiguration(Configuration->FileService().Lines, *KeyService);
+        CheckConfiguration(Configuration->FileService(), *KeyService, true);
     QSet<qsizetype> lines;
     std::array<QStringList, PedalInputCount> perInput;
     for (const TFinding& finding : findings) {

@@ -113,7 +113,7 @@ int Show(TKeyService& keys, bool json) {
 }
 
 int Check(const TConfiguration& document, const TKeyService& keys, const QString& path) {
-    const QList<TFinding> findings = CheckConfiguration(document.FileService().Lines, keys);
+    const QList<TFinding> findings = CheckConfiguration(document.FileService(), keys, true);
     for (const TFinding& finding : findings)
         Print(stdout, FindingLine(path, finding));
     return findings.isEmpty() ? Ok : Findings;
@@ -127,8 +127,9 @@ int Set(TConfiguration& document, TKeyService& keys, const QString& path, TPedal
                                    "(a single action)")
                         .arg(text));
     // The text as a line of its own goes through the same check as a file.
-    TLines alone;
-    alone.Append(TFileService::BuildPedalLine({text, isMacro}, input));
+    TFileService alone;
+    alone.Lines.Append(TFileService::BuildPedalLine({text, isMacro}, input));
+    alone.ParseLines();
     const QList<TFinding> textFindings = CheckConfiguration(alone, keys);
     for (const TFinding& finding : textFindings)
         Print(stderr, FindingLine(QStringLiteral("TEXT"), finding));
@@ -138,7 +139,7 @@ int Set(TConfiguration& document, TKeyService& keys, const QString& path, TPedal
     // Saving rewrites every input line: lines of other inputs that would
     // change stop it, unless forced.
     QList<TFinding> others;
-    for (const TFinding& finding : CheckConfiguration(document.FileService().Lines, keys)) {
+    for (const TFinding& finding : CheckConfiguration(document.FileService(), keys, true)) {
         if (finding.Input != TPedalInput::none && finding.Input != input &&
             !finding.Message.contains(QStringLiteral("saving keeps it")))
             others.append(finding);

@@ -6,15 +6,22 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr const char* Names[] = {"",      "lpedal", "mpedal", "rpedal",
                                  "jack1", "jack2",  "jack3",  "jack4"};
 
-// Control characters shown so that they can be seen.
+constexpr qsizetype LongestShown = 160;
+
+// Control characters shown so that they can be seen, and a long text cut
+// short: a message is read by a person.
 QString Visible(QStringView text) {
+    const bool cut = text.size() > LongestShown;
+    if (cut)
+        text = text.first(LongestShown);
     QString shown;
     for (QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
@@ -22,7 +29,7 @@ QString Visible(QStringView text) {
         else
             shown += c;
     }
-    return shown;
+    return cut ? shown + QChar(0x2026) : shown;
 }
 
 bool HasControl(QStringView text) {
@@ -88,7 +95,8 @@ private:
                           : QStringLiteral("text before the first item: nothing is read"));
             return Found;
         }
-        std::map<quint16, QString> pressed; // by key code, the item that pressed it
+        // By key code, the item that pressed it; a few at a time.
+        std::vector<std::pair<quint16, QStringView>> pressed;
         qsizetype position = 0;
         while (position < text.size()) {
             if (text[position] != u'{') {
@@ -111,8 +119,10 @@ private:
             QStringView body = item.sliced(1, item.size() - 2);
             const bool press = body.startsWith(u'-');
             const bool release = body.startsWith(u'+');
-            if (press || release)
+            if (press || release) {
                 body = body.sliced(1);
+                PressOrRelease = true;
+            }
             position = close + 1;
             if (body.isEmpty()) {
                 if (position < text.size())
@@ -126,11 +136,16 @@ private:
                 CheckItem(item, body);
                 continue;
             }
-            if (press) {
-                pressed[key->KeyCode] = item.toString();
+            const auto held = std::find_if(pressed.begin(), pressed.end(), [key](const auto& p) {
+                return p.first == key->KeyCode;
+            });
+            if (press && held == pressed.end()) {
+                pressed.emplace_back(key->KeyCode, item);
             } else if (release) {
-                if (pressed.erase(key->KeyCode) == 0)
+                if (held == pressed.end())
                     Add(item, QStringLiteral("a release with no press before it: dropped"));
+                else
+                    pressed.erase(held);
             }
         }
         for (const auto& [code, item] : pressed)
@@ -145,6 +160,11 @@ private:
     TPedalInput Input;
     qsizetype Line;
     bool Found = false;
+
+public:
+    // Items that hold keys: only those can be written back otherwise
+    // without being at fault themselves.
+    bool PressOrRelease = false;
 };
 
 // A line that looks like an input line but is not read as one.
@@ -190,58 +210,78 @@ QString InputName(TPedalInput input) {
     return QString::fromLatin1(Names[static_cast<int>(input)]);
 }
 
-QList<TFinding> CheckConfiguration(const TLines& lines, const TKeyService& keys) {
+QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
+                                   bool listsLoaded) {
     QList<TFinding> findings;
-    // What saving writes for each input: the last line's text, braces when
-    // any of its lines has them.
     std::array<QList<qsizetype>, PedalInputCount> lineNumbers;
-    std::array<TPedalText, PedalInputCount> last;
     qsizetype number = 0;
-    for (const QByteArrayView line : lines) {
+    for (const QByteArrayView line : file.Lines) {
         ++number;
-        const TFileService::TPedalLine read = TFileService::ReadPedalLine(line);
-        if (read.Input == TPedalInput::none) {
+        const TPedalInput input = TFileService::FindLineInput(line);
+        if (input == TPedalInput::none)
             CheckOtherLine(line, number, findings);
-            continue;
-        }
-        const int index = InputIndex(read.Input);
-        lineNumbers[index].append(number);
-        last[index] = {read.Text.Text, last[index].IsMacro || read.Text.IsMacro};
+        else
+            lineNumbers[InputIndex(input)].append(number);
     }
 
-    number = 0;
-    for (const QByteArrayView line : lines) {
-        ++number;
-        const TFileService::TPedalLine read = TFileService::ReadPedalLine(line);
-        if (read.Input == TPedalInput::none)
+    for (TPedalInput input : PedalInputs) {
+        const int index = InputIndex(input);
+        if (lineNumbers[index].isEmpty())
             continue;
-        const int index = InputIndex(read.Input);
-        TKeyList list;
-        keys.LoadKeyList(&list, last[index]);
-        const QByteArray written =
-            TFileService::BuildPedalLine(keys.KeyListToMacroText(&list), read.Input);
-        const QString saving = QStringLiteral("; saving writes ") + QString::fromUtf8(written);
+        // What the file service took from the input's lines: the last one's
+        // text, braces when any of them has them.
+        const TPedalText& text = file.Pedal(input);
+        const qsizetype lastLine = lineNumbers[index].constLast();
         const qsizetype before = findings.size();
-        if (number != lineNumbers[index].constLast()) {
-            findings.append({read.Input, number, Visible(QString::fromUtf8(line)),
-                             QStringLiteral("a second line for %1: the last one (line %2) is "
-                                            "read and written over this one too")
-                                     .arg(InputName(read.Input))
-                                     .arg(lineNumbers[index].constLast()) +
-                                 saving});
-            continue;
+        for (qsizetype lineNumber : std::as_const(lineNumbers[index])) {
+            if (lineNumber != lastLine)
+                findings.append({input,
+                                 lineNumber,
+                                 {},
+                                 QStringLiteral("a second line for %1: the last one (line %2) is "
+                                                "read and written over this one too")
+                                     .arg(InputName(input))
+                                     .arg(lastLine)});
         }
-        TLineChecker(keys, findings, read.Input, number).Check(read.Text.Text, read.Text.IsMacro);
-        // Anything else that saving writes otherwise: forms of items that
-        // mean something else once written back.
-        const QString asWritten = keys.KeyListToMacroText(&list).Text;
-        if (findings.size() == before && read.Text.IsMacro == last[index].IsMacro &&
-            asWritten.compare(read.Text.Text, Qt::CaseInsensitive) != 0)
-            findings.append({read.Input, number, Visible(read.Text.Text),
-                             QStringLiteral("not read as written") + saving});
-        for (qsizetype i = before; i < findings.size(); ++i) {
-            if (!findings[i].Message.contains(QStringLiteral("; saving writes")))
-                findings[i].Message += saving;
+        TLineChecker checker(keys, findings, input, lastLine);
+        const bool found = checker.Check(text.Text, text.IsMacro);
+
+        // What saving writes, worked out only when it is to be said or
+        // compared: a long macro is not written twice for nothing.
+        std::optional<TPedalText> written;
+        const auto writtenText = [&]() -> const TPedalText& {
+            if (!written) {
+                TKeyList parsed;
+                const TKeyList* list = keys.InputList(static_cast<int>(input));
+                if (!listsLoaded) {
+                    keys.LoadKeyList(&parsed, text);
+                    list = &parsed;
+                }
+                written = keys.KeyListToMacroText(list);
+            }
+            return *written;
+        };
+        // Forms of held keys that mean something else once written back.
+        if (!found && checker.PressOrRelease &&
+            writtenText().Text.compare(text.Text, Qt::CaseInsensitive) != 0)
+            findings.append(
+                {input, lastLine, Visible(text.Text), QStringLiteral("not read as written")});
+        if (findings.size() == before)
+            continue;
+        const QString saving =
+            QStringLiteral("; saving writes ") +
+            Visible(QString::fromUtf8(TFileService::BuildPedalLine(writtenText(), input)));
+        for (qsizetype i = before; i < findings.size(); ++i)
+            findings[i].Message += saving;
+    }
+    // A second line is shown whole.
+    number = 0;
+    for (const QByteArrayView line : file.Lines) {
+        ++number;
+        for (TFinding& finding : findings) {
+            if (finding.Line == number && finding.Offending.isEmpty())
+                finding.Offending = Visible(QString::fromUtf8(
+                    line.first(std::min<qsizetype>(line.size(), LongestShown * 4))));
         }
     }
     std::stable_sort(findings.begin(), findings.end(),

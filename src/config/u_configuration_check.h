@@ -1,11 +1,11 @@
 #pragma once
 
 #include "config/u_const.h"
-#include "config/u_lines.h"
 
 #include <QList>
 #include <QString>
 
+class TFileService;
 class TKeyService;
 
 // Something in a configuration file that the device or the editor will not
@@ -19,9 +19,12 @@ struct TFinding {
     bool operator==(const TFinding&) const = default;
 };
 
-// The findings of every line of a configuration, in line order. The lines as
-// the program writes them give none.
-QList<TFinding> CheckConfiguration(const TLines& lines, const TKeyService& keys);
+// The findings of every line of a configuration (its lines, and the inputs
+// the file service took from them), in line order. The lines as the program
+// writes them give none. listsLoaded: the key service's input lists hold the
+// inputs as loaded, and are not read again.
+QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
+                                   bool listsLoaded = false);
 
 // The input's name as its tag has it: "lpedal" ... "jack4".
 QString InputName(TPedalInput input);

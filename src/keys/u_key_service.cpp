@@ -206,6 +206,10 @@ TKeyList* TKeyService::InputList(int input) {
     return input >= 1 && input <= PedalInputCount ? &InputLists[input - 1] : nullptr;
 }
 
+const TKeyList* TKeyService::InputList(int input) const {
+    return input >= 1 && input <= PedalInputCount ? &InputLists[input - 1] : nullptr;
+}
+
 const TKey* TKeyService::FindKeyByCode(quint16 code) const {
     qint16 row = -1;
     if (code < KeyIndex.size())

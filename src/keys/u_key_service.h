@@ -53,6 +53,7 @@ public:
 
     // Inputs count from 1; anything else gives none.
     TKeyList* InputList(int input);
+    const TKeyList* InputList(int input) const;
 
     // Lookups give the table's entry itself, the first that matches; a caller
     // that keeps one stores a copy.

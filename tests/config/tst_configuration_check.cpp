@@ -7,6 +7,13 @@
 
 namespace {
 
+QList<TFinding> Check(const TLines& lines, const TKeyService& keys) {
+    TFileService file;
+    file.Lines = lines;
+    file.ParseLines();
+    return CheckConfiguration(file, keys);
+}
+
 // "line|input|offending|start of the message" for each finding.
 QStringList Described(const QList<TFinding>& findings) {
     QStringList described;
@@ -80,13 +87,12 @@ void TestConfigurationCheck::findings() {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
     const TKeyService keys;
-    QCOMPARE(Described(CheckConfiguration(SplitLines(file), keys)), expected);
+    QCOMPARE(Described(Check(SplitLines(file), keys)), expected);
 }
 
 void TestConfigurationCheck::savingIsSaid() {
     const TKeyService keys;
-    const QList<TFinding> findings =
-        CheckConfiguration(SplitLines("{lpedal}>{a}{ctlr}{b}\n"), keys);
+    const QList<TFinding> findings = Check(SplitLines("{lpedal}>{a}{ctlr}{b}\n"), keys);
     QCOMPARE(findings.size(), 1);
     QVERIFY2(findings[0].Message.endsWith(QStringLiteral("; saving writes {lpedal}>{a}{b}")),
              qPrintable(findings[0].Message));
@@ -112,7 +118,7 @@ void TestConfigurationCheck::theProgramsOwnOutputHasNone() {
             }
             lines.Append(TFileService::BuildPedalLine(keys.KeyListToMacroText(&list), input));
         }
-        const QList<TFinding> findings = CheckConfiguration(lines, keys);
+        const QList<TFinding> findings = Check(lines, keys);
         QVERIFY2(findings.isEmpty(), qPrintable(Described(findings).join(u'\n') + u'\n' +
                                                 QString::fromUtf8(lines.Bytes())));
     }
