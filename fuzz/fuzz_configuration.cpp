@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as a configuration file, through the same reader as a
 // file on the drive, and puts every input through the macro reader, writer and
 // display: nothing may crash, the highlight ranges must lie inside the display
-// text, in order, and what the writer writes must read back as itself.
+// text, in order, what the writer writes must read back as itself, and the
+// check finds nothing in the lines the program writes.
+#include "config/u_configuration_check.h"
 #include "config/u_file_service.h"
 #include "keys/u_key_service.h"
 
@@ -40,10 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (keys.KeyListToMacroText(&again) != written)
             std::abort();
     }
-    for (const QByteArrayView line : file.Lines) {
-        const TPedalInput input = TFileService::FindLineInput(line);
-        if (input != TPedalInput::none)
-            TFileService::BuildPedalLine(file.Pedal(input), input);
-    }
+    // The check runs on anything; on the program's own lines it finds nothing.
+    CheckConfiguration(file, keys);
+    TFileService written;
+    for (TPedalInput input : PedalInputs)
+        written.Lines.Append(TFileService::BuildPedalLine(file.Pedal(input), input));
+    written.ParseLines();
+    if (!CheckConfiguration(written, keys).isEmpty())
+        std::abort();
     return 0;
 }
