@@ -95,15 +95,18 @@ void TMacroBox::AppendSegments(QTextCursor& cursor, const QString& text, const T
     QTextCharFormat red;
     red.setForeground(HighlightColor);
     qsizetype position = from;
-    for (const TPedalPos& range : ranges) {
-        if (range.EndPos <= from)
-            continue;
-        if (range.StartPos > position)
-            AppendRun(cursor, QStringView(text).sliced(position, range.StartPos - position), plain,
+    // Ranges are in order: those before from were drawn already.
+    const auto first =
+        std::lower_bound(ranges.begin(), ranges.end(), from,
+                         [](const TPedalPos& range, qsizetype at) { return range.EndPos <= at; });
+    for (auto range = first; range != ranges.end(); ++range) {
+        if (range->StartPos > position)
+            AppendRun(cursor, QStringView(text).sliced(position, range->StartPos - position), plain,
                       false);
-        AppendRun(cursor, QStringView(text).sliced(range.StartPos, range.EndPos - range.StartPos),
-                  red, true);
-        position = range.EndPos;
+        AppendRun(cursor,
+                  QStringView(text).sliced(range->StartPos, range->EndPos - range->StartPos), red,
+                  true);
+        position = range->EndPos;
     }
     if (position < text.size())
         AppendRun(cursor, QStringView(text).sliced(position), plain, false);
