@@ -136,10 +136,10 @@ void BM_TypeKey(benchmark::State& state) {
                           red ? QString() : QStringLiteral("a"));
         QApplication::sendEvent(editing, &press);
         QApplication::sendEvent(editing, &release);
-        // As on a screen: the box laid out and what changed in it painted.
+        // As on a screen: the box laid out, and what changed painted as the
+        // window's own update paints it.
         editing->document()->documentLayout()->documentSize();
-        QCoreApplication::sendPostedEvents();
-        window.repaint(editing->geometry().translated(editing->parentWidget()->pos()));
+        QCoreApplication::processEvents();
         // Keep the macro at its size: take the typed entries away now and then.
         if (++typed == 50) {
             state.PauseTiming();
