@@ -34,10 +34,8 @@ public:
     // Saved: this is the state of the file.
     void MarkSaved();
 
-    const QUndoStack& UndoStack() const { return Stack; }
-
 signals:
-    void Changed(); // an input's list changed by undo or redo, or the stack changed
+    void Changed(); // the stack changed: what undo and redo would do
 
 private:
     class TInputEdit;

@@ -20,7 +20,6 @@ public:
     void WatchPopup(QMenu* menu);
     // Off while a dialog of the window takes the keys.
     void SetEnabled(bool enabled) { Enabled = enabled; }
-    bool IsEnabled() const { return Enabled; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -84,10 +84,7 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen) {
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(Configuration.get(), &TConfiguration::ChangesChanged, this,
             &TFormKeyPress::ShowChanges);
-    connect(Edits.get(), &TEditHistory::Changed, this, [this] {
-        RefreshMacroDisplay(false);
-        ShowHistory();
-    });
+    connect(Edits.get(), &TEditHistory::Changed, this, &TFormKeyPress::ShowHistory);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
     SetModified(false);
     ShowEditState();

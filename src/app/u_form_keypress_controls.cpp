@@ -89,8 +89,15 @@ void TFormKeyPress::CreateControls() {
     RedoAction->setObjectName(QStringLiteral("actRedo"));
     RedoAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::Redo));
     addActions({UndoAction, RedoAction});
-    connect(UndoAction, &QAction::triggered, this, [this] { Edits->Undo(); });
-    connect(RedoAction, &QAction::triggered, this, [this] { Edits->Redo(); });
+    // Only undo and redo change the lists behind the boxes' backs.
+    connect(UndoAction, &QAction::triggered, this, [this] {
+        Edits->Undo();
+        RefreshMacroDisplay(false);
+    });
+    connect(RedoAction, &QAction::triggered, this, [this] {
+        Edits->Redo();
+        RefreshMacroDisplay(false);
+    });
 }
 
 void TFormKeyPress::CreateInputRows() {

@@ -36,7 +36,6 @@ public:
 
     bool Modified() const { return IsModified; }
     bool IsMarked(TPedalInput input) const { return Marks[InputIndex(input)]; }
-    TChangedInputs Marked() const { return Marks; }
     // An input was re-programmed: it is marked, and the configuration modified.
     void MarkChanged(TPedalInput input);
     // Saved, reloaded or its changes declined: nothing modified, no marks.

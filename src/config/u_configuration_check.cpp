@@ -174,6 +174,11 @@ void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& find
     const bool byteOrderMark = line.startsWith("\xEF\xBB\xBF");
     if (byteOrderMark)
         line = line.sliced(3);
+    // Most such lines are notes or blank: turned away on their first byte.
+    const auto start =
+        std::find_if(line.begin(), line.end(), [](char c) { return c != ' ' && c != '\t'; });
+    if (start == line.end() || (*start != '[' && *start != '{'))
+        return;
     const QString text = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 64)));
     const QRegularExpressionMatch match = tagLike.match(text);
     if (!match.hasMatch())
@@ -213,7 +218,8 @@ QString InputName(TPedalInput input) {
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
                                    bool listsLoaded) {
     QList<TFinding> findings;
-    std::array<QList<qsizetype>, PedalInputCount> lineNumbers;
+    // Each input's lines, by number and text.
+    std::array<QList<std::pair<qsizetype, QByteArrayView>>, PedalInputCount> inputLines;
     qsizetype number = 0;
     for (const QByteArrayView line : file.Lines) {
         ++number;
@@ -221,23 +227,23 @@ QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& 
         if (input == TPedalInput::none)
             CheckOtherLine(line, number, findings);
         else
-            lineNumbers[InputIndex(input)].append(number);
+            inputLines[InputIndex(input)].append({number, line});
     }
 
     for (TPedalInput input : PedalInputs) {
         const int index = InputIndex(input);
-        if (lineNumbers[index].isEmpty())
+        if (inputLines[index].isEmpty())
             continue;
         // What the file service took from the input's lines: the last one's
         // text, braces when any of them has them.
         const TPedalText& text = file.Pedal(input);
-        const qsizetype lastLine = lineNumbers[index].constLast();
+        const qsizetype lastLine = inputLines[index].constLast().first;
         const qsizetype before = findings.size();
-        for (qsizetype lineNumber : std::as_const(lineNumbers[index])) {
+        for (const auto& [lineNumber, line] : std::as_const(inputLines[index])) {
             if (lineNumber != lastLine)
-                findings.append({input,
-                                 lineNumber,
-                                 {},
+                findings.append({input, lineNumber,
+                                 Visible(QString::fromUtf8(line.first(
+                                     std::min<qsizetype>(line.size(), LongestShown * 4)))),
                                  QStringLiteral("a second line for %1: the last one (line %2) is "
                                                 "read and written over this one too")
                                      .arg(InputName(input))
@@ -273,16 +279,6 @@ QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& 
             Visible(QString::fromUtf8(TFileService::BuildPedalLine(writtenText(), input)));
         for (qsizetype i = before; i < findings.size(); ++i)
             findings[i].Message += saving;
-    }
-    // A second line is shown whole.
-    number = 0;
-    for (const QByteArrayView line : file.Lines) {
-        ++number;
-        for (TFinding& finding : findings) {
-            if (finding.Line == number && finding.Offending.isEmpty())
-                finding.Offending = Visible(QString::fromUtf8(
-                    line.first(std::min<qsizetype>(line.size(), LongestShown * 4))));
-        }
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const TFinding& a, const TFinding& b) { return a.Line < b.Line; });

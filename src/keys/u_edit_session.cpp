@@ -101,16 +101,6 @@ void TEditSession::Interrupt() {
     ReleasedCode = 0;
 }
 
-void TEditSession::KeepOnlyHeld(const QList<quint16>& stillDown) {
-    QList<quint16> released;
-    for (const TKey& held : Keys.HeldModifiers.List()) {
-        if (!stillDown.contains(held.KeyCode))
-            released.append(held.KeyCode);
-    }
-    for (quint16 code : released)
-        Keys.ModifierUp(code);
-}
-
 bool TEditSession::Backspace() {
     if (!IsEditing || !Keys.RemoveLastKey())
         return false;

@@ -43,9 +43,6 @@ public:
     // Something other than a key (a click on a menu) came between a
     // modifier's press and its release: the modifier is not an action alone.
     void Interrupt();
-    // Drops held modifiers that the keyboard no longer holds (released while
-    // another window had the keys, such as a popup menu).
-    void KeepOnlyHeld(const QList<quint16>& stillDown);
 
     bool Backspace();
     void Clear();
