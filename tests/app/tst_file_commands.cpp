@@ -2,6 +2,7 @@
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
 #include "support/dialog_icons.h"
+#include "support/prompts.h"
 
 #include "dialog_answerer.h"
 #include "file_size_limit.h"
@@ -56,6 +57,7 @@ private slots:
     void saveWhileEditing_data();
     void saveWhileEditing();
     void saveAsNewFile();
+    void queuedAnswersDriveSaveAs();
     void keysInTheSaveDialogAreNotCaptured();
     void newFileSavesThroughTheDialog();
     void openAnotherFile_data();
@@ -86,6 +88,7 @@ void TestFileCommands::init() {
 }
 
 void TestFileCommands::cleanup() {
+    Prompts::ClearQueue();
     Keys.reset();
     Window.reset();
     delete Drive;
@@ -178,6 +181,21 @@ void TestFileCommands::saveAsNewFile() {
     Button(Window, "bSave")->click();
     QCOMPARE(TTestDrive::Read(other), SampleWith("[lpedal]>[F8]", "{jack1}>{-ctrl}{c}{+ctrl}"));
     QCOMPARE(Drive->ReadPedals(), Sample);
+}
+
+// The same flow with the answers queued through the prompts seam: no dialog
+// is shown at all.
+void TestFileCommands::queuedAnswersDriveSaveAs() {
+    EditJack1ToControlC();
+    const QString other = Drive->Root + QStringLiteral("active/other.txt");
+    Prompts::QueueFile(other);
+    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    TDialogAnswerer answerer;
+    Button(Window, "bSaveAs")->click();
+    QVERIFY(Prompts::AllAnswered());
+    QVERIFY(answerer.Seen.isEmpty());
+    QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
 }
 
 void TestFileCommands::keysInTheSaveDialogAreNotCaptured() {
