@@ -21,13 +21,7 @@ void FindTheDrive(bool mayAsk) {
     if (drives.size() == 1) {
         UseDriveRoot(drives.constFirst().Root);
     } else if (drives.size() > 1 && mayAsk) {
-        QStringList roots;
-        QStringList labels;
-        for (const TPedalDrive& drive : drives) {
-            roots.append(drive.Root);
-            labels.append(drive.Label);
-        }
-        if (const std::optional<QString> chosen = ChoosePedalDrive(roots, labels))
+        if (const std::optional<QString> chosen = ChoosePedalDrive(drives))
             UseDriveRoot(*chosen);
     }
 }

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-std::optional<QString> ChoosePedalDrive(const QStringList& roots, const QStringList& labels) {
+std::optional<QString> ChoosePedalDrive(const QList<TPedalDrive>& drives) {
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("DriveChooser"));
     dialog.setWindowTitle(QStringLiteral("Pedal drive"));
@@ -18,10 +18,10 @@ std::optional<QString> ChoosePedalDrive(const QStringList& roots, const QStringL
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("lstDrives"));
     list->setAccessibleName(QStringLiteral("Pedal drives"));
-    for (qsizetype i = 0; i < roots.size(); ++i) {
-        const QString label = labels.value(i);
-        list->addItem(label.isEmpty() ? roots[i] : label + QStringLiteral(" (") + roots[i] + u')');
-    }
+    for (const TPedalDrive& drive : drives)
+        list->addItem(drive.Label.isEmpty()
+                          ? drive.Root
+                          : drive.Label + QStringLiteral(" (") + drive.Root + u')');
     list->setCurrentRow(0);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -31,5 +31,5 @@ std::optional<QString> ChoosePedalDrive(const QStringList& roots, const QStringL
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
         return std::nullopt;
-    return roots[list->currentRow()];
+    return drives[list->currentRow()].Root;
 }

@@ -38,8 +38,8 @@ void TestDriveChooser::choose() {
         QTest::keyClick(list, key);
     });
     const std::optional<QString> result =
-        ChoosePedalDrive({QStringLiteral("/media/a/TD3/"), QStringLiteral("/media/b/")},
-                         {QStringLiteral("TD3"), QString()});
+        ChoosePedalDrive({{QStringLiteral("/media/a/TD3/"), QStringLiteral("TD3")},
+                          {QStringLiteral("/media/b/"), QString()}});
     QCOMPARE(result.value_or(QString()), chosen);
     // Each drive named by its label and its path, or its path alone.
     QCOMPARE(shown,
