@@ -87,7 +87,13 @@ void TFormKeyPress::CreateControls() {
     UndoAction->setShortcut(QKeySequence::Undo);
     RedoAction = new QAction(this);
     RedoAction->setObjectName(QStringLiteral("actRedo"));
-    RedoAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::Redo));
+    // Some desktops bind Redo to Ctrl+Shift+Z alone; Ctrl+Y is as expected.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+#if !defined(Q_OS_MACOS)
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+#endif
+    RedoAction->setShortcuts(redoKeys);
     addActions({UndoAction, RedoAction});
     // Only undo and redo change the lists behind the boxes' backs.
     connect(UndoAction, &QAction::triggered, this, [this] {
