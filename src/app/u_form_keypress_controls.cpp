@@ -190,7 +190,6 @@ void TFormKeyPress::CreateEditingControls() {
     shSpecialAction->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     memoConfig = MakeMemo(pnlRight, "memoConfig", {7, 61, 478, 61}, true);
-    memoConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memoConfig->setAccessibleName(QStringLiteral("The input being programmed"));
 
     auto* bBackspace =

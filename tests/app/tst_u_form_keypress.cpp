@@ -358,15 +358,30 @@ void TestFormKeyPress::editingBoxDrawnAsAFreshBoxWould() {
             session.KeyService().KeyListToDisplayText(session.List(), TMacroBox::ShownLength));
         QCOMPARE(editing->toPlainText(), fresh.toPlainText());
         QCOMPARE(RedMask(editing), RedMask(&fresh));
+        // Each paragraph is one line as shown: none wraps again once the
+        // scroll bar is there.
+        QCOMPARE(MemoLineCount(editing), editing->document()->blockCount());
     };
     // Enough to fill several lines, so that lines break where a fresh box
     // breaks them.
+    // From an empty box, letters first, which break anywhere: lines must
+    // break as they do once the box scrolls.
+    Button(window, "bClear")->click();
+    for (int letter = 0; letter < 200; ++letter) {
+        session.KeyDown(65);
+        session.KeyUp(65);
+        check();
+        if (QTest::currentTestFailed())
+            return;
+    }
     const quint16 keys[] = {65, 32, 9, 66, 13, 27, 67, 116, 81, 10001};
     for (int round = 0; round < 6; ++round) {
         for (quint16 key : keys) {
             session.KeyDown(key);
             session.KeyUp(key);
             check();
+            if (QTest::currentTestFailed())
+                return;
         }
     }
     QVERIFY(editing->document()->blockCount() > 3);
