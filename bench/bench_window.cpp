@@ -6,6 +6,7 @@
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "config/u_log_files.h"
+#include "keys/u_edit_session.h"
 #include "keys/u_key_service.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -109,7 +111,9 @@ void BM_WindowWithHugeLine(benchmark::State& state) {
 }
 
 // One key typed into an edited macro of range(0) entries; range(1) 1 types a
-// key that is shown in red (F5), 0 a letter.
+// key that is shown in red (F5), 0 a letter. Keys are typed in bursts of ten,
+// each taken away again before the next, so the macro stays within ten
+// entries of its size.
 void BM_TypeKey(benchmark::State& state) {
     const TDrive drive("[lpedal]>\n");
     TFormKeyPress window;
@@ -121,14 +125,12 @@ void BM_TypeKey(benchmark::State& state) {
     const bool red = state.range(1) != 0;
     const Qt::Key key = red ? Qt::Key_F5 : Qt::Key_A;
     const quint16 code = red ? 116 : 65;
-    const auto fill = [&] {
-        window.Session().Clear();
-        for (qsizetype i = 0; i < state.range(0); ++i)
-            window.Session().AddKey(code, {});
-        UntilIdle(window);
-    };
-    fill();
-    qsizetype typed = 0;
+    TEditSession& session = window.Session();
+    for (qsizetype i = 0; i < state.range(0); ++i)
+        session.AddKey(code, {});
+    UntilIdle(window);
+    constexpr int Burst = 10;
+    int typed = 0;
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
                         red ? QString() : QStringLiteral("a"));
@@ -140,10 +142,16 @@ void BM_TypeKey(benchmark::State& state) {
         // window's own update paints it.
         editing->document()->documentLayout()->documentSize();
         QCoreApplication::processEvents();
-        // Keep the macro at its size: take the typed entries away now and then.
-        if (++typed == 50) {
+        if (++typed == Burst) {
             state.PauseTiming();
-            fill();
+            {
+                // One redraw for the whole burst taken away.
+                const QSignalBlocker quiet(session);
+                for (int i = 1; i < Burst; ++i)
+                    session.Backspace();
+            }
+            session.Backspace();
+            UntilIdle(window);
             typed = 0;
             state.ResumeTiming();
         }

@@ -1,5 +1,7 @@
 #include "app/macro_box.h"
 
+#include "app/line_layout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -27,6 +29,8 @@ int MemoLineCount(const QTextEdit* box) {
 }
 
 TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), EditingBox(editingBox) {
+    if (EditingBox)
+        document()->setDocumentLayout(new TLineLayout(document()));
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -43,6 +47,11 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), Edit
     // The keyboard's Menu key is just another key while editing, and the
     // window's own menu is for its empty area.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // Key names read left to right; fixed, the layout does not scan every
+    // paragraph for its direction at each change.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document()->setDefaultTextOption(option);
 }
 
 void TMacroBox::ShowText(const TDisplayText& display) {
@@ -82,10 +91,15 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype shownLength) {
     Shown.Text += EditingBox ? WithVisibleSpaces(added) : added;
     Shown.Ranges = display.Ranges;
     QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
+    // Moved inside the edit block, the cursor does not lay the line out.
     cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
     AppendSegments(cursor, Shown.Text, Shown.Ranges, shownLength);
     cursor.endEditBlock();
+    // The box's own cursor, at the end, moved with the text; only the view
+    // has to follow it.
+    if (EditingBox)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TMacroBox::AppendSegments(QTextCursor& cursor, const QString& text, const TPedalsPos& ranges,

@@ -179,7 +179,6 @@ void TFormKeyPress::ShowAddedEntry() {
         return;
     }
     memoConfig->AppendText(Edited.Display, shown);
-    memoConfig->moveCursor(QTextCursor::End);
     memoConfig->setFocus();
 }
 

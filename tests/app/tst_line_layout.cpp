@@ -1,0 +1,219 @@
+// The editing box's layout against Qt's own: the same document, built by the
+// same edits, laid out by each, must draw the same pixels and give the same
+// paragraph rectangles and positions under the mouse, as it is built, as keys
+// are added at its end, and after changes in its middle and to its width.
+#include "app/line_layout.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+// Two boxes set up as the editing box is: ours, and one on Qt's layout.
+struct TBoxes {
+    TBoxes() {
+        Ours.document()->setDocumentLayout(new TLineLayout(Ours.document()));
+        for (QTextEdit* box : {&Ours, &Qts}) {
+            QFont font = box->font();
+            font.setPixelSize(16);
+            box->setFont(font);
+            box->setReadOnly(true);
+            box->setWordWrapMode(QTextOption::WrapAnywhere);
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            box->setCursorWidth(0);
+            QTextOption option = box->document()->defaultTextOption();
+            option.setTextDirection(Qt::LeftToRight);
+            box->document()->setDefaultTextOption(option);
+            box->resize(478, 61);
+            box->show();
+        }
+    }
+    // The same edit made to both documents.
+    template <typename Edit> void Both(Edit edit) {
+        for (QTextEdit* box : {&Ours, &Qts}) {
+            QTextCursor cursor(box->document());
+            cursor.beginEditBlock();
+            edit(cursor);
+            cursor.endEditBlock();
+        }
+    }
+    QTextEdit Ours;
+    QTextEdit Qts;
+};
+
+QTextCharFormat Red() {
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    return red;
+}
+
+// Lines as the editing box makes them: plain text, keys in red, one paragraph
+// per line, an empty one, and one too long for the box, which wraps.
+void Fill(QTextCursor& cursor) {
+    cursor.insertText(QStringLiteral("a\u2423b"));
+    cursor.insertText(QStringLiteral("{F5}{ctrl+c}"), Red());
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("hello"));
+    cursor.insertBlock();
+    cursor.insertBlock();
+    cursor.insertText(QString(90, u'w'));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("{lmouse}"), Red());
+    cursor.insertText(QStringLiteral("tail"));
+}
+
+void CompareLayouts(TBoxes& boxes) {
+    QTextDocument* ours = boxes.Ours.document();
+    QTextDocument* qts = boxes.Qts.document();
+    QCOMPARE(ours->toPlainText(), qts->toPlainText());
+    QCOMPARE(ours->documentLayout()->documentSize(), qts->documentLayout()->documentSize());
+    for (QTextBlock block = ours->begin(), other = qts->begin(); block.isValid();
+         block = block.next(), other = other.next()) {
+        QCOMPARE(ours->documentLayout()->blockBoundingRect(block),
+                 qts->documentLayout()->blockBoundingRect(other));
+        QCOMPARE(block.layout()->lineCount(), other.layout()->lineCount());
+    }
+    const QSizeF size = qts->documentLayout()->documentSize();
+    for (qreal y = -6; y < size.height() + 6; y += 3) {
+        for (qreal x = -6; x < size.width() + 6; x += 5) {
+            for (Qt::HitTestAccuracy accuracy : {Qt::FuzzyHit, Qt::ExactHit}) {
+                const int found = ours->documentLayout()->hitTest(QPointF(x, y), accuracy);
+                const int expected = qts->documentLayout()->hitTest(QPointF(x, y), accuracy);
+                if (found != expected)
+                    QFAIL(qPrintable(QStringLiteral("hit test at %1,%2 (%3): %4 instead of %5")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(accuracy == Qt::FuzzyHit ? "fuzzy" : "exact")
+                                         .arg(found)
+                                         .arg(expected)));
+            }
+        }
+    }
+    QCOMPARE(boxes.Ours.grab().toImage(), boxes.Qts.grab().toImage());
+}
+
+} // namespace
+
+class TestLineLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void empty();
+    void built();
+    void keysAddedAtTheEnd();
+    void changedInTheMiddle_data();
+    void changedInTheMiddle();
+    void newWidth();
+    void selectedAndScrolled();
+    void withoutWidth();
+};
+
+void TestLineLayout::empty() {
+    TBoxes boxes;
+    CompareLayouts(boxes);
+}
+
+void TestLineLayout::built() {
+    TBoxes boxes;
+    boxes.Both(Fill);
+    CompareLayouts(boxes);
+}
+
+// As typing does it: a few characters at a time at the end, now and then on a
+// new line, with the box following the end.
+void TestLineLayout::keysAddedAtTheEnd() {
+    TBoxes boxes;
+    for (int key = 0; key < 60; ++key) {
+        boxes.Both([key](QTextCursor& cursor) {
+            cursor.movePosition(QTextCursor::End);
+            if (key % 7 == 6)
+                cursor.insertBlock();
+            if (key % 3 == 0)
+                cursor.insertText(QStringLiteral("{F%1}").arg(key % 12 + 1), Red());
+            else
+                cursor.insertText(QString(1, QChar(u'a' + key % 26)));
+        });
+        for (QTextEdit* box : {&boxes.Ours, &boxes.Qts})
+            box->ensureCursorVisible();
+        CompareLayouts(boxes);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestLineLayout::changedInTheMiddle_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("added");
+    QTest::addRow("text that makes a line wrap") << 10 << 0 << QString(70, u'x');
+    QTest::addRow("a line break added") << 12 << 0 << QStringLiteral("\n");
+    QTest::addRow("a line break taken away") << 18 << 1 << QString();
+    QTest::addRow("a wrapping line taken away") << 26 << 91 << QString();
+    QTest::addRow("the first character") << 0 << 1 << QStringLiteral("z");
+    QTest::addRow("everything") << 0 << 126 << QString();
+}
+
+void TestLineLayout::changedInTheMiddle() {
+    QFETCH(int, position);
+    QFETCH(int, removed);
+    QFETCH(QString, added);
+    TBoxes boxes;
+    boxes.Both(Fill);
+    boxes.Both([&](QTextCursor& cursor) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + removed, QTextCursor::KeepAnchor);
+        cursor.insertText(added);
+    });
+    CompareLayouts(boxes);
+}
+
+void TestLineLayout::newWidth() {
+    TBoxes boxes;
+    boxes.Both(Fill);
+    for (int width : {300, 120, 600}) {
+        for (QTextEdit* box : {&boxes.Ours, &boxes.Qts})
+            box->resize(width, 100);
+        CompareLayouts(boxes);
+    }
+}
+
+void TestLineLayout::selectedAndScrolled() {
+    TBoxes boxes;
+    boxes.Both(Fill);
+    for (QTextEdit* box : {&boxes.Ours, &boxes.Qts}) {
+        QTextCursor selection(box->document());
+        selection.setPosition(5);
+        selection.setPosition(40, QTextCursor::KeepAnchor);
+        box->setTextCursor(selection);
+        box->setFocus();
+    }
+    CompareLayouts(boxes);
+    for (int scrolled : {10, 1000}) {
+        for (QTextEdit* box : {&boxes.Ours, &boxes.Qts})
+            box->verticalScrollBar()->setValue(scrolled);
+        CompareLayouts(boxes);
+    }
+}
+
+// A document not shown in a box has no width: its lines do not wrap.
+void TestLineLayout::withoutWidth() {
+    QTextDocument ours;
+    ours.setDocumentLayout(new TLineLayout(&ours));
+    QTextDocument qts;
+    for (QTextDocument* document : {&ours, &qts}) {
+        QTextCursor cursor(document);
+        Fill(cursor);
+    }
+    QCOMPARE(ours.documentLayout()->documentSize(), qts.documentLayout()->documentSize());
+    for (QTextBlock block = ours.begin(), other = qts.begin(); block.isValid();
+         block = block.next(), other = other.next()) {
+        QCOMPARE(block.layout()->lineCount(), 1);
+        QCOMPARE(ours.documentLayout()->blockBoundingRect(block),
+                 qts.documentLayout()->blockBoundingRect(other));
+    }
+}
+
+QTEST_MAIN(TestLineLayout)
+#include "tst_line_layout.moc"
