@@ -87,6 +87,10 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype shownLength) {
         ShowText(display);
         return;
     }
+    // A selection made with the mouse goes when a key is added, and the
+    // box's own cursor waits at the end, where it follows the added text.
+    if (EditingBox && (textCursor().hasSelection() || !textCursor().atEnd()))
+        moveCursor(QTextCursor::End);
     const QString added = display.Text.sliced(shownLength);
     Shown.Text += EditingBox ? WithVisibleSpaces(added) : added;
     Shown.Ranges = display.Ranges;
@@ -96,8 +100,7 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype shownLength) {
     cursor.movePosition(QTextCursor::End);
     AppendSegments(cursor, Shown.Text, Shown.Ranges, shownLength);
     cursor.endEditBlock();
-    // The box's own cursor, at the end, moved with the text; only the view
-    // has to follow it.
+    // Only the view has to follow the cursor.
     if (EditingBox)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -59,6 +60,7 @@ private slots:
     void keysInADialogAreNotCaptured();
     void keysPassWhenIdle();
     void caretStaysHidden();
+    void selectionGoesWhenAKeyIsAdded();
     void unknownKeyIgnored();
 
 private:
@@ -358,6 +360,27 @@ void TestInputEditing::caretStaysHidden() {
     Box(Window, "memoConfig")->setFocus();
     QCOMPARE(Box(Window, "memoConfig")->cursorWidth(), 0);
     QCOMPARE(Box(Window, "memoConfig")->textCursor().position(), 3);
+}
+
+// Text selected with the mouse, then a key typed: the selection goes and the
+// box shows the end, where the key was added.
+void TestInputEditing::selectionGoesWhenAKeyIsAdded() {
+    Button(Window, "bJack1")->click();
+    Button(Window, "bMultipleKeys")->click();
+    QTextEdit* editing = Box(Window, "memoConfig");
+    for (int key = 0; key < 60; ++key)
+        Keys->Tap(Qt::Key_F5);
+    QTextCursor selection = editing->textCursor();
+    selection.setPosition(5);
+    selection.setPosition(30, QTextCursor::KeepAnchor);
+    editing->setTextCursor(selection);
+    editing->verticalScrollBar()->setValue(0);
+    Keys->Tap(Qt::Key_A);
+    QVERIFY(!editing->textCursor().hasSelection());
+    QVERIFY(editing->textCursor().atEnd());
+    QVERIFY(editing->toPlainText().endsWith(QStringLiteral("{F5}a")));
+    QVERIFY(editing->verticalScrollBar()->value() > 0);
+    QCOMPARE(editing->verticalScrollBar()->value(), editing->verticalScrollBar()->maximum());
 }
 
 void TestInputEditing::unknownKeyIgnored() {
