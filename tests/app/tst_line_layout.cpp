@@ -4,6 +4,7 @@
 // are added at its end, and after changes in its middle and to its width.
 #include "app/line_layout.h"
 
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -108,6 +109,7 @@ private slots:
     void newWidth();
     void selectedAndScrolled();
     void withoutWidth();
+    void randomEdits();
 };
 
 void TestLineLayout::empty() {
@@ -212,6 +214,31 @@ void TestLineLayout::withoutWidth() {
         QCOMPARE(block.layout()->lineCount(), 1);
         QCOMPARE(ours.documentLayout()->blockBoundingRect(block),
                  qts.documentLayout()->blockBoundingRect(other));
+    }
+}
+
+// Seeded random edits anywhere in the document, plain and red, with and
+// without line breaks, compared after each.
+void TestLineLayout::randomEdits() {
+    TBoxes boxes;
+    boxes.Both(Fill);
+    QRandomGenerator random(20261216);
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("{F5}"), QStringLiteral("\n"),
+                              QString(60, u'm'), QStringLiteral("x\ny")};
+    for (int edit = 0; edit < 80; ++edit) {
+        const int length = boxes.Qts.document()->characterCount() - 1;
+        const int position = random.bounded(length + 1);
+        const int removed = random.bounded(std::min(length - position, 12) + 1);
+        const QString& added = pieces[random.bounded(5)];
+        const bool red = random.bounded(2) == 0;
+        boxes.Both([&](QTextCursor& cursor) {
+            cursor.setPosition(position);
+            cursor.setPosition(position + removed, QTextCursor::KeepAnchor);
+            cursor.insertText(added, red ? Red() : QTextCharFormat());
+        });
+        CompareLayouts(boxes);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
