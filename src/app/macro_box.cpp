@@ -29,8 +29,13 @@ int MemoLineCount(const QTextEdit* box) {
 }
 
 TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), EditingBox(editingBox) {
-    if (EditingBox)
-        document()->setDocumentLayout(new TLineLayout(document()));
+    if (EditingBox) {
+        // Measured for the screen the box is on, as the box set up its first
+        // layout.
+        auto* layout = new TLineLayout(document());
+        layout->setPaintDevice(viewport());
+        document()->setDocumentLayout(layout);
+    }
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setFocusPolicy(Qt::ClickFocus);

@@ -1,8 +1,9 @@
 // The editing box's layout against Qt's own: the same document, built by the
-// same edits, laid out by each, must draw the same pixels and give the same
-// paragraph rectangles and positions under the mouse, as it is built, as keys
-// are added at its end, and after changes in its middle and to its width.
+// same edits, laid out by the editing box and by a box on Qt's layout, must draw the same pixels
+// and give the same paragraph rectangles and positions under the mouse, as it is built, as keys are
+// added at its end, and after changes in its middle and to its width.
 #include "app/line_layout.h"
+#include "app/macro_box.h"
 
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -13,35 +14,37 @@
 
 namespace {
 
-// Two boxes set up as the editing box is: ours, and one on Qt's layout.
+// The editing box, and a box on Qt's own layout set up as the editing box is.
 struct TBoxes {
     TBoxes() {
-        Ours.document()->setDocumentLayout(new TLineLayout(Ours.document()));
-        for (QTextEdit* box : {&Ours, &Qts}) {
-            QFont font = box->font();
-            font.setPixelSize(16);
-            box->setFont(font);
-            box->setReadOnly(true);
-            box->setWordWrapMode(QTextOption::WrapAnywhere);
-            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            box->setCursorWidth(0);
-            QTextOption option = box->document()->defaultTextOption();
-            option.setTextDirection(Qt::LeftToRight);
-            box->document()->setDefaultTextOption(option);
+        QFont font = Ours.font();
+        font.setPixelSize(16);
+        Ours.setFont(font);
+        Qts.setFont(font);
+        Qts.setReadOnly(true);
+        Qts.setWordWrapMode(Ours.wordWrapMode());
+        Qts.setVerticalScrollBarPolicy(Ours.verticalScrollBarPolicy());
+        Qts.setHorizontalScrollBarPolicy(Ours.horizontalScrollBarPolicy());
+        Qts.setTextInteractionFlags(Ours.textInteractionFlags());
+        Qts.setFrameStyle(Ours.frameStyle());
+        Qts.setLineWidth(Ours.lineWidth());
+        Qts.setCursorWidth(0);
+        Qts.document()->setDefaultTextOption(Ours.document()->defaultTextOption());
+        for (QTextEdit* box : {static_cast<QTextEdit*>(&Ours), &Qts}) {
             box->resize(478, 61);
             box->show();
         }
     }
     // The same edit made to both documents.
     template <typename Edit> void Both(Edit edit) {
-        for (QTextEdit* box : {&Ours, &Qts}) {
+        for (QTextEdit* box : {static_cast<QTextEdit*>(&Ours), &Qts}) {
             QTextCursor cursor(box->document());
             cursor.beginEditBlock();
             edit(cursor);
             cursor.endEditBlock();
         }
     }
-    QTextEdit Ours;
+    TMacroBox Ours{nullptr, true};
     QTextEdit Qts;
 };
 
@@ -114,6 +117,8 @@ private slots:
 
 void TestLineLayout::empty() {
     TBoxes boxes;
+    QVERIFY(qobject_cast<TLineLayout*>(boxes.Ours.document()->documentLayout()));
+    QVERIFY(!qobject_cast<TLineLayout*>(boxes.Qts.document()->documentLayout()));
     CompareLayouts(boxes);
 }
 
@@ -137,7 +142,7 @@ void TestLineLayout::keysAddedAtTheEnd() {
             else
                 cursor.insertText(QString(1, QChar(u'a' + key % 26)));
         });
-        for (QTextEdit* box : {&boxes.Ours, &boxes.Qts})
+        for (QTextEdit* box : {static_cast<QTextEdit*>(&boxes.Ours), &boxes.Qts})
             box->ensureCursorVisible();
         CompareLayouts(boxes);
         if (QTest::currentTestFailed())
@@ -175,7 +180,7 @@ void TestLineLayout::newWidth() {
     TBoxes boxes;
     boxes.Both(Fill);
     for (int width : {300, 120, 600}) {
-        for (QTextEdit* box : {&boxes.Ours, &boxes.Qts})
+        for (QTextEdit* box : {static_cast<QTextEdit*>(&boxes.Ours), &boxes.Qts})
             box->resize(width, 100);
         CompareLayouts(boxes);
     }
@@ -184,7 +189,7 @@ void TestLineLayout::newWidth() {
 void TestLineLayout::selectedAndScrolled() {
     TBoxes boxes;
     boxes.Both(Fill);
-    for (QTextEdit* box : {&boxes.Ours, &boxes.Qts}) {
+    for (QTextEdit* box : {static_cast<QTextEdit*>(&boxes.Ours), &boxes.Qts}) {
         QTextCursor selection(box->document());
         selection.setPosition(5);
         selection.setPosition(40, QTextCursor::KeepAnchor);
@@ -193,7 +198,7 @@ void TestLineLayout::selectedAndScrolled() {
     }
     CompareLayouts(boxes);
     for (int scrolled : {10, 1000}) {
-        for (QTextEdit* box : {&boxes.Ours, &boxes.Qts})
+        for (QTextEdit* box : {static_cast<QTextEdit*>(&boxes.Ours), &boxes.Qts})
             box->verticalScrollBar()->setValue(scrolled);
         CompareLayouts(boxes);
     }
