@@ -1,7 +1,8 @@
 // The main window with long macros, offscreen: filling one macro box, starting
 // the window on configurations of 10,000 and 100,000 entries per input and on
 // a 50 MB macro line, and the cost of one typed key as the edited macro grows
-// from 10 to 1,000 entries (letters, and keys shown in red).
+// from 10 to 10,000 entries (letters, and keys shown in red; 10,000 red keys
+// are past what the editing box shows).
 #include "app/macro_box.h"
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
@@ -164,7 +165,7 @@ void BM_TypeKey(benchmark::State& state) {
 BENCHMARK(BM_FillMacroBox)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWithSevenMacros)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWithHugeLine)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeKey)->ArgsProduct({{10, 100, 1000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeKey)->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -63,57 +63,75 @@ void TMacroBox::ShowText(const TDisplayText& display) {
     TDisplayText next = display;
     if (EditingBox)
         next.Text = WithVisibleSpaces(next.Text);
-    if (next.Text == Shown.Text && next.Ranges == Shown.Ranges &&
-        next.HiddenEntries == Shown.HiddenEntries && !document()->isEmpty())
-        return;
+    if (next.Text == Shown.Text && next.Ranges == Shown.Ranges && !document()->isEmpty()) {
+        // A macro growing past what is shown changes only the count of what
+        // is not.
+        if (Shown.HiddenEntries > 0 && next.HiddenEntries > 0 &&
+            next.HiddenEntries != Shown.HiddenEntries) {
+            QTextCursor cursor(document());
+            cursor.beginEditBlock();
+            cursor.setPosition(NoteStart);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.insertText(HiddenNote(next.HiddenEntries), PlainFormat());
+            cursor.endEditBlock();
+            Shown.HiddenEntries = next.HiddenEntries;
+        }
+        if (next.HiddenEntries == Shown.HiddenEntries)
+            return;
+    }
     // One pass, text and colours together, laid out once at the end.
     document()->clear();
     LineWidth = 0;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     AppendSegments(cursor, next.Text, next.Ranges, 0);
-    if (next.HiddenEntries > 0) {
-        QTextCharFormat plain;
-        plain.setForeground(palette().color(QPalette::Text));
-        cursor.insertText(QStringLiteral(u" \u2026 ") + QLocale().toString(next.HiddenEntries) +
-                              QStringLiteral(" more actions not shown"),
-                          plain);
-    }
+    NoteStart = cursor.position();
+    if (next.HiddenEntries > 0)
+        cursor.insertText(HiddenNote(next.HiddenEntries), PlainFormat());
     cursor.endEditBlock();
     Shown = std::move(next);
-    // A row's box shows its macro from the start; the editing box follows
-    // the end itself.
+    // A row's box shows its macro from the start.
     if (!EditingBox)
         setTextCursor(QTextCursor(document()));
+}
+
+QString TMacroBox::HiddenNote(qsizetype hiddenEntries) {
+    return QStringLiteral(u" \u2026 ") + QLocale().toString(hiddenEntries) +
+           QStringLiteral(" more actions not shown");
+}
+
+QTextCharFormat TMacroBox::PlainFormat() const {
+    QTextCharFormat plain;
+    plain.setForeground(palette().color(QPalette::Text));
+    return plain;
 }
 
 void TMacroBox::AppendText(const TDisplayText& display, qsizetype shownLength) {
     if (Shown.HiddenEntries > 0 || display.HiddenEntries > 0 || Shown.Text.size() != shownLength) {
         ShowText(display);
-        return;
+    } else {
+        const QString added = display.Text.sliced(shownLength);
+        Shown.Text += EditingBox ? WithVisibleSpaces(added) : added;
+        Shown.Ranges = display.Ranges;
+        QTextCursor cursor(document());
+        // Moved inside the edit block, the cursor does not lay the line out.
+        cursor.beginEditBlock();
+        cursor.movePosition(QTextCursor::End);
+        AppendSegments(cursor, Shown.Text, Shown.Ranges, shownLength);
+        cursor.endEditBlock();
     }
-    // A selection made with the mouse goes when a key is added, and the
-    // box's own cursor waits at the end, where it follows the added text.
-    if (EditingBox && (textCursor().hasSelection() || !textCursor().atEnd()))
+    if (!EditingBox)
+        return;
+    // The box's own cursor waits at the end, where it moves along with what
+    // is added; a selection made with the mouse goes.
+    if (textCursor().hasSelection() || !textCursor().atEnd())
         moveCursor(QTextCursor::End);
-    const QString added = display.Text.sliced(shownLength);
-    Shown.Text += EditingBox ? WithVisibleSpaces(added) : added;
-    Shown.Ranges = display.Ranges;
-    QTextCursor cursor(document());
-    // Moved inside the edit block, the cursor does not lay the line out.
-    cursor.beginEditBlock();
-    cursor.movePosition(QTextCursor::End);
-    AppendSegments(cursor, Shown.Text, Shown.Ranges, shownLength);
-    cursor.endEditBlock();
-    // Only the view has to follow the cursor.
-    if (EditingBox)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TMacroBox::AppendSegments(QTextCursor& cursor, const QString& text, const TPedalsPos& ranges,
                                qsizetype from) {
-    QTextCharFormat plain;
-    plain.setForeground(palette().color(QPalette::Text));
+    const QTextCharFormat plain = PlainFormat();
     QTextCharFormat red;
     red.setForeground(HighlightColor);
     qsizetype position = from;

@@ -51,10 +51,13 @@ private:
     void AppendRun(QTextCursor& cursor, QStringView run, const QTextCharFormat& format,
                    bool keepWhole);
     qreal CharacterWidth(QChar c);
+    QTextCharFormat PlainFormat() const;
+    static QString HiddenNote(qsizetype hiddenEntries);
 
     bool EditingBox;
     TDisplayText Shown;  // as laid out, spaces already made visible
     qreal LineWidth = 0; // of the editing box's last line
+    int NoteStart = 0;   // where "… N more actions not shown" begins
     QHash<char16_t, qreal> Widths;
     int CollapsedHeight = 0;
     QColor CollapsedColor;

@@ -60,6 +60,7 @@ private slots:
     void showMoreStopsAtTheWindowsBottom();
     void hugeMacroShownCutAndSavedWhole();
     void editingBoxDrawnAsAFreshBoxWould();
+    void editingBoxPastWhatItShows();
     void windowSize_data();
     void windowSize();
     void windowFitsTheScreen();
@@ -395,6 +396,36 @@ void TestFormKeyPress::editingBoxDrawnAsAFreshBoxWould() {
     Action(window, "miDifPressRel")->trigger();
     check();
     QVERIFY(editing->toPlainText().endsWith(QStringLiteral("{cmd+c+{\u2423}}")));
+}
+
+// Keys typed past what the editing box shows: it counts those not shown, as a
+// fresh box would, and keeps showing its end.
+void TestFormKeyPress::editingBoxPastWhatItShows() {
+    TTestDrive drive;
+    drive.WritePedals(Sample);
+    const auto window = drive.OpenWindow();
+    Button(window, "bJack1")->click();
+    Button(window, "bMultipleKeys")->click();
+    TMacroBox* editing = Box(window, "memoConfig");
+    TEditSession& session = window->Session();
+    const qsizetype shownKeys = TMacroBox::ShownLength / 4; // "{F5}"
+    for (qsizetype key = 0; key < shownKeys + 3; ++key)
+        session.AddKey(116, {});
+    TMacroBox fresh(nullptr, true);
+    fresh.setFont(editing->font());
+    fresh.resize(editing->size());
+    fresh.show();
+    for (int more : {3, 4, 5}) {
+        fresh.ClearText();
+        fresh.ShowText(
+            session.KeyService().KeyListToDisplayText(session.List(), TMacroBox::ShownLength));
+        QCOMPARE(editing->toPlainText(), fresh.toPlainText());
+        QVERIFY(editing->toPlainText().endsWith(
+            QStringLiteral(u"{F5} \u2026 %1 more actions not shown").arg(more)));
+        QVERIFY(editing->textCursor().atEnd());
+        QCOMPARE(editing->verticalScrollBar()->value(), editing->verticalScrollBar()->maximum());
+        session.AddKey(116, {});
+    }
 }
 
 void TestFormKeyPress::windowSize_data() {
