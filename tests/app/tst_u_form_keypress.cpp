@@ -41,6 +41,22 @@ QString RedMask(const QTextEdit* box) {
     return mask;
 }
 
+// A box like the editing box, drawn afresh from the whole list being edited.
+struct TFreshBox {
+    explicit TFreshBox(const TMacroBox* editing) {
+        Box.setFont(editing->font());
+        Box.resize(editing->size());
+        Box.show();
+    }
+    const TMacroBox& DrawnFrom(TEditSession& session) {
+        Box.ClearText();
+        Box.ShowText(
+            session.KeyService().KeyListToDisplayText(session.List(), TMacroBox::ShownLength));
+        return Box;
+    }
+    TMacroBox Box{nullptr, true};
+};
+
 } // namespace
 
 class TestFormKeyPress : public QObject {
@@ -348,23 +364,16 @@ void TestFormKeyPress::editingBoxDrawnAsAFreshBoxWould() {
     Button(window, "bJack3")->click();
     Button(window, "bMultipleKeys")->click();
     TMacroBox* editing = Box(window, "memoConfig");
-    TMacroBox fresh(nullptr, true);
-    fresh.setFont(editing->font());
-    fresh.resize(editing->size());
-    fresh.show();
+    TFreshBox fresh(editing);
     TEditSession& session = window->Session();
     const auto check = [&] {
-        fresh.ClearText();
-        fresh.ShowText(
-            session.KeyService().KeyListToDisplayText(session.List(), TMacroBox::ShownLength));
-        QCOMPARE(editing->toPlainText(), fresh.toPlainText());
-        QCOMPARE(RedMask(editing), RedMask(&fresh));
+        const TMacroBox& drawn = fresh.DrawnFrom(session);
+        QCOMPARE(editing->toPlainText(), drawn.toPlainText());
+        QCOMPARE(RedMask(editing), RedMask(&drawn));
         // Each paragraph is one line as shown: none wraps again once the
         // scroll bar is there.
         QCOMPARE(MemoLineCount(editing), editing->document()->blockCount());
     };
-    // Enough to fill several lines, so that lines break where a fresh box
-    // breaks them.
     // From an empty box, letters first, which break anywhere: lines must
     // break as they do once the box scrolls.
     Button(window, "bClear")->click();
@@ -375,6 +384,8 @@ void TestFormKeyPress::editingBoxDrawnAsAFreshBoxWould() {
         if (QTest::currentTestFailed())
             return;
     }
+    // Enough to fill several lines, so that lines break where a fresh box
+    // breaks them.
     const quint16 keys[] = {65, 32, 9, 66, 13, 27, 67, 116, 81, 10001};
     for (int round = 0; round < 6; ++round) {
         for (quint16 key : keys) {
@@ -411,15 +422,9 @@ void TestFormKeyPress::editingBoxPastWhatItShows() {
     const qsizetype shownKeys = TMacroBox::ShownLength / 4; // "{F5}"
     for (qsizetype key = 0; key < shownKeys + 3; ++key)
         session.AddKey(116, {});
-    TMacroBox fresh(nullptr, true);
-    fresh.setFont(editing->font());
-    fresh.resize(editing->size());
-    fresh.show();
+    TFreshBox fresh(editing);
     for (int more : {3, 4, 5}) {
-        fresh.ClearText();
-        fresh.ShowText(
-            session.KeyService().KeyListToDisplayText(session.List(), TMacroBox::ShownLength));
-        QCOMPARE(editing->toPlainText(), fresh.toPlainText());
+        QCOMPARE(editing->toPlainText(), fresh.DrawnFrom(session).toPlainText());
         QVERIFY(editing->toPlainText().endsWith(
             QStringLiteral(u"{F5} \u2026 %1 more actions not shown").arg(more)));
         QVERIFY(editing->textCursor().atEnd());
