@@ -586,7 +586,7 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
                                 qsizetype maxLength) const {
     if (!list)
         return true;
-    if (builder.Display.HiddenEntries > 0 || builder.Next > list->Count())
+    if (builder.Next > list->Count())
         return false;
     const qsizetype last = list->Count() - 1;
     // A double click that the new entries complete changes what the entries
@@ -596,6 +596,12 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
             list->Items(s + 1).KeyCode == KeyCode::Delay125 &&
             list->Items(s + 2).KeyCode == KeyCode::LeftMouse)
             return false;
+    }
+    // Past the cut, new entries are only counted.
+    if (builder.Display.HiddenEntries > 0) {
+        builder.Display.HiddenEntries += list->Count() - builder.Next;
+        builder.Next = list->Count();
+        return true;
     }
     TDisplayText& result = builder.Display;
     QString& text = result.Text;

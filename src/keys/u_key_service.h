@@ -93,9 +93,10 @@ public:
         qsizetype Next = 0; // entries done
         qsizetype DoubleClickStart = -1;
     };
-    // Adds the entries of list from builder.Next on. False, changing nothing,
-    // when they would change what is built already (they complete a double
-    // click, or the text was cut short): build it afresh.
+    // Adds the entries of list from builder.Next on (past a cut, counts them).
+    // False, changing nothing, when they would change what is built already
+    // (they complete a double click, or the list got shorter): build it
+    // afresh.
     bool ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder, qsizetype maxLength) const;
 
 private:

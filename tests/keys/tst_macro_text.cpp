@@ -54,6 +54,7 @@ private slots:
     void loadKeyListWithoutList();
     void randomRoundTrip();
     void anyWrittenTextReadsBackAsItself();
+    void displayBuiltEntryByEntry_data();
     void displayBuiltEntryByEntry();
 };
 
@@ -300,7 +301,14 @@ void TestMacroText::anyWrittenTextReadsBackAsItself() {
 
 // Extended entry by entry, the display is the one built in one go, or the
 // builder says it must start again.
+void TestMacroText::displayBuiltEntryByEntry_data() {
+    QTest::addColumn<qsizetype>("maxLength");
+    QTest::addRow("whole") << qsizetype(1000);
+    QTest::addRow("cut short") << qsizetype(30);
+}
+
 void TestMacroText::displayBuiltEntryByEntry() {
+    QFETCH(qsizetype, maxLength);
     TKeyService service;
     QRandomGenerator random(77);
     // Clicks and delays often, so that double clicks form and overlap.
@@ -316,14 +324,15 @@ void TestMacroText::displayBuiltEntryByEntry() {
             key.Modifiers = letters[random.bounded(4)];
             key.DifferentPressRelease = random.bounded(5) == 0;
             list.Add(key);
-            if (!service.ExtendDisplay(&list, builder, 1000)) {
+            if (!service.ExtendDisplay(&list, builder, maxLength)) {
                 ++rebuilt;
                 builder = {};
-                QVERIFY(service.ExtendDisplay(&list, builder, 1000));
+                QVERIFY(service.ExtendDisplay(&list, builder, maxLength));
             }
-            const TDisplayText whole = service.KeyListToDisplayText(&list);
+            const TDisplayText whole = service.KeyListToDisplayText(&list, maxLength);
             QCOMPARE(builder.Display.Text, whole.Text);
             QCOMPARE(builder.Display.Ranges, whole.Ranges);
+            QCOMPARE(builder.Display.HiddenEntries, whole.HiddenEntries);
         }
     }
     QVERIFY(rebuilt > 0); // double clicks did form
