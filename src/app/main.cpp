@@ -5,25 +5,32 @@
 #include "support/drive_chooser.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 // A copy that does not run from a pedal drive (an installed one) looks for
-// the drive among the mounted volumes; with several it asks which one.
-void FindTheDrive(bool mayAsk) {
+// the drive among the mounted volumes; with several it asks which one. False
+// when none is connected and the program does not run from one (a drive has
+// its "active" folder beside the program, whatever that folder holds).
+bool FindTheDrive(bool mayAsk) {
     if (IsPedalDrive(Locations().DriveRoot))
-        return;
+        return true;
     const QList<TPedalDrive> drives = MountedPedalDrives();
+    if (drives.isEmpty())
+        return QFileInfo(Locations().ActiveFolder).isDir();
     if (drives.size() == 1) {
         UseDriveRoot(drives.constFirst().Root);
     } else if (drives.size() > 1 && mayAsk) {
         if (const std::optional<QString> chosen = ChoosePedalDrive(drives))
             UseDriveRoot(*chosen);
     }
+    return true;
 }
 
 } // namespace
@@ -47,12 +54,17 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     NameApplication();
     InitLocations(arguments.value(0), QCoreApplication::applicationFilePath());
-    FindTheDrive(commandLine.File.isEmpty());
+    // With no drive yet the window waits for one rather than asking at once
+    // to create a file: the pedal is usually about to be plugged in.
+    const bool waitForDrive = !FindTheDrive(commandLine.File.isEmpty()) &&
+                              commandLine.File.isEmpty();
     SetErrorBoxHandler([](const QString& message) {
         QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), message);
     });
 
-    TFormKeyPress window(commandLine.File);
-    window.show();
+    std::unique_ptr<TFormKeyPress> window =
+        waitForDrive ? std::make_unique<TFormKeyPress>(TFormKeyPress::TWaitForDrive{})
+                     : std::make_unique<TFormKeyPress>(commandLine.File);
+    window->show();
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "app/edit_history.h"
 #include "app/key_capture.h"
+#include "app/outside_changes.h"
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_key_service.h"
@@ -43,17 +44,23 @@ QSize WindowSizeForScreen(QSize screen) {
 TFormKeyPress::TFormKeyPress(QWidget* parent) : TFormKeyPress(QString(), parent) {}
 
 TFormKeyPress::TFormKeyPress(const QString& fileToOpen, QWidget* parent)
+    : TFormKeyPress(fileToOpen, false, parent) {}
+
+TFormKeyPress::TFormKeyPress(TWaitForDrive, QWidget* parent)
+    : TFormKeyPress(QString(), true, parent) {}
+
+TFormKeyPress::TFormKeyPress(const QString& fileToOpen, bool waitForDrive, QWidget* parent)
     : QWidget(parent), KeyService(std::make_unique<TKeyService>()),
       Configuration(std::make_unique<TConfiguration>(*KeyService)),
       EditSession(std::make_unique<TEditSession>(*KeyService)),
       Edits(std::make_unique<TEditHistory>(*KeyService, *Configuration)) {
     CreateControls();
-    FormCreate(fileToOpen);
+    FormCreate(fileToOpen, waitForDrive);
 }
 
 TFormKeyPress::~TFormKeyPress() = default;
 
-void TFormKeyPress::FormCreate(const QString& fileToOpen) {
+void TFormKeyPress::FormCreate(const QString& fileToOpen, bool waitForDrive) {
     const QSize screen = this->screen() ? this->screen()->geometry().size()
                                         : QSize(LeftPanelWidth + RightPanelWidth + 20, 695);
     resize(WindowSizeForScreen(screen));
@@ -88,7 +95,32 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen) {
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
     SetModified(false);
     ShowEditState();
-    LoadConfiguration(fileToOpen.isEmpty() ? Locations().PedalsFilePath : fileToOpen);
+    WatchOutside(waitForDrive);
+    if (!waitForDrive)
+        LoadConfiguration(fileToOpen.isEmpty() ? Locations().PedalsFilePath : fileToOpen);
+}
+
+// The file changed elsewhere, the pedal plugged in after start-up.
+void TFormKeyPress::WatchOutside(bool waitForDrive) {
+    Outside = new TOutsideChanges(*Configuration, *EditSession, *Edits, this);
+    connect(Outside, &TOutsideChanges::Reloaded, this, &TFormKeyPress::ShowReloaded);
+    connect(Outside, &TOutsideChanges::DriveFound, this, &TFormKeyPress::OpenFoundDrive);
+    if (!waitForDrive)
+        return;
+    Outside->WaitForPedalDrive();
+    ShowFileName(QStringLiteral("[No pedal drive]"));
+}
+
+// Taken in by itself: the findings are marked, without a message over the
+// work the user is doing.
+void TFormKeyPress::ShowReloaded() {
+    ShowFileName(Configuration->FullPath());
+    RefreshMacroDisplay(false);
+    ShowFindings(false);
+}
+
+void TFormKeyPress::OpenFoundDrive() {
+    LoadConfiguration(Locations().PedalsFilePath);
 }
 
 // ---------------------------------------------------------------- display
@@ -122,7 +154,7 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
 
 // What in the file the device or this editor will not read as written: one
 // message, and a marker on each input concerned that lists its findings.
-void TFormKeyPress::ShowFindings() {
+void TFormKeyPress::ShowFindings(bool tell) {
     const QList<TFinding> findings =
         CheckConfiguration(Configuration->FileService(), *KeyService, true);
     QSet<qsizetype> lines;
@@ -141,7 +173,7 @@ void TFormKeyPress::ShowFindings() {
         Row(input).Check->setAccessibleDescription(list);
         Row(input).Check->setVisible(!list.isEmpty());
     }
-    if (findings.isEmpty())
+    if (findings.isEmpty() || !tell)
         return;
     Prompts::Ask(QStringLiteral("Check"),
                  QStringLiteral("%1 of this file will not be read as written by the pedal or by "

@@ -22,6 +22,7 @@ class TDevicePicture;
 class TEditHistory;
 class TKeyCapture;
 class TKeyService;
+class TOutsideChanges;
 
 // The size of the main window on a screen of the given size: 1106 × 675, less
 // 20 pixels from the screen in a dimension that does not fit.
@@ -38,6 +39,10 @@ public:
     // Opens fileToOpen instead of the drive's configuration (a file named on
     // the command line).
     explicit TFormKeyPress(const QString& fileToOpen, QWidget* parent = nullptr);
+    // Opens no file and waits for a pedal drive to be plugged in: an
+    // installed copy started with none connected.
+    struct TWaitForDrive {};
+    explicit TFormKeyPress(TWaitForDrive, QWidget* parent = nullptr);
     ~TFormKeyPress() override;
 
     TEditSession& Session() { return *EditSession; }
@@ -91,11 +96,15 @@ private:
         TMacroBox* Memo = nullptr;
     };
 
+    TFormKeyPress(const QString& fileToOpen, bool waitForDrive, QWidget* parent);
     void CreateControls();
     void CreateInputRows();
     void CreateEditingControls();
     void BuildSpecialActionsMenu();
-    void FormCreate(const QString& fileToOpen);
+    void FormCreate(const QString& fileToOpen, bool waitForDrive);
+    void WatchOutside(bool waitForDrive);
+    void ShowReloaded();
+    void OpenFoundDrive();
     void FinishEdit(bool apply);
     void Save();
     void ShowEditState();
@@ -105,7 +114,8 @@ private:
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
     void ShowHistory();
-    void ShowFindings();
+    // tell: also say so in a message, as after the user's own load.
+    void ShowFindings(bool tell = true);
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TKeyService> KeyService;
@@ -115,6 +125,7 @@ private:
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
     TKeyCapture* Capture = nullptr;
+    TOutsideChanges* Outside = nullptr;
 
     std::array<TInputRow, PedalInputCount> Inputs;
     QWidget* pnlLeft = nullptr;

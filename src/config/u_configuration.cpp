@@ -1,5 +1,6 @@
 #include "config/u_configuration.h"
 
+#include "config/u_file_watch.h"
 #include "keys/u_key_service.h"
 
 TConfiguration::TConfiguration(TKeyService& keys, QObject* parent) : QObject(parent), Keys(keys) {}
@@ -9,10 +10,16 @@ TConfiguration::TLoad TConfiguration::Load(const QString& path, QString& error) 
     if (!TFileService::CheckFileExists(path))
         return TLoad::Missing;
     File.LoadFile(path, error);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        // What is held is no longer that file's, nor the target's.
+        if (Watch)
+            Watch->Stop();
         return TLoad::Failed;
+    }
     for (TPedalInput input : PedalInputs)
         Keys.LoadKeyList(Keys.InputList(static_cast<int>(input)), File.Pedal(input));
+    if (Watch)
+        Watch->Follow(File.GetFullPath(), File.Digest);
     return TLoad::Loaded;
 }
 
@@ -20,10 +27,31 @@ void TConfiguration::StartNew() {
     File.IsNewFile = true;
 }
 
+void TConfiguration::CancelNew() {
+    File.IsNewFile = false;
+}
+
+void TConfiguration::WatchFile() {
+    if (Watch)
+        return;
+    Watch = new TFileWatch(this);
+    connect(Watch, &TFileWatch::ChangedElsewhere, this, &TConfiguration::ChangedElsewhere);
+}
+
+TConfiguration::TLoad TConfiguration::Reload(QString& error) {
+    return Load(Watch && !Watch->Path().isEmpty() ? Watch->Path() : FullPath(), error);
+}
+
 bool TConfiguration::Save(QString& error) {
     for (TPedalInput input : PedalInputs)
         File.Pedal(input) = Keys.KeyListToMacroText(Keys.InputList(static_cast<int>(input)));
-    return File.SaveFile(error, Marks);
+    const QByteArray before = File.Digest;
+    const bool saved = File.SaveFile(error, Marks);
+    // Once renamed into place the new content is this program's, also when
+    // syncing its folder failed afterwards: not a change from elsewhere.
+    if (Watch && (saved || File.Digest != before))
+        Watch->Follow(File.GetFullPath(), File.Digest);
+    return saved;
 }
 
 void TConfiguration::MarkChanged(TPedalInput input) {

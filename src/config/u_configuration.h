@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class TFileWatch;
 class TKeyService;
 
 // The configuration being edited: the file it comes from and goes to, the
@@ -23,6 +24,15 @@ public:
     TLoad Load(const QString& path, QString& error);
     // The user agreed to start a new file: the next save asks where.
     void StartNew();
+    // The new file is given up for one that was found (a pedal drive plugged
+    // in): saves go where that one is.
+    void CancelNew();
+
+    // Watches the file last loaded or saved for changes made elsewhere
+    // (ChangedElsewhere); the window does, the command line has no need.
+    void WatchFile();
+    // Loads that file again, after it changed elsewhere.
+    TLoad Reload(QString& error);
 
     bool IsValid() const { return File.IsValid(); }
     bool IsNewFile() const { return File.IsNewFile; }
@@ -47,10 +57,14 @@ public:
 
 signals:
     void ChangesChanged(); // Modified or a mark changed
+    // The watched file holds content that is neither what was loaded nor what
+    // was saved here; told once per change.
+    void ChangedElsewhere();
 
 private:
     TKeyService& Keys;
     TFileService File;
+    TFileWatch* Watch = nullptr;
     bool IsModified = false;
     TChangedInputs Marks{};
 };

@@ -10,6 +10,14 @@
 #include <cstring>
 #include <optional>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 struct TTag {
@@ -140,8 +148,9 @@ bool WriteAll(QFileDevice& file, QByteArrayView bytes) {
     return true;
 }
 
-// Reads the file at path into lines, or says why it was refused or failed.
-std::optional<TFailure> ReadFile(const QString& path, TLines& lines) {
+// Reads the file at path into lines and its digest, or says why it was
+// refused or failed.
+std::optional<TFailure> ReadFile(const QString& path, TLines& lines, QCryptographicHash& digest) {
     // Only regular files: a pipe would block before any window shows, and a
     // device such as /dev/zero never ends.
     const QFileInfo info(path);
@@ -155,7 +164,7 @@ std::optional<TFailure> ReadFile(const QString& path, TLines& lines) {
     if (file.isSequential())
         return NotRegularFile;
     lines.Reserve(file.size() + 1);
-    if (!ReadConfigurationLines(file, lines)) {
+    if (!ReadConfigurationLines(file, lines, &digest)) {
         if (file.error() == QFileDevice::NoError)
             return TooLarge; // it grew while being read
         return FailureOf(file, QFileDevice::ReadError);
@@ -163,9 +172,71 @@ std::optional<TFailure> ReadFile(const QString& path, TLines& lines) {
     return std::nullopt;
 }
 
+TFolderSync& FolderSyncStep() {
+    static TFolderSync step = SyncFolder;
+    return step;
+}
+
+TFailure SyncFailure(const QString& folder, const QString& message) {
+    return {QStringLiteral("SyncError"),
+            QStringLiteral("the folder %1 could not be synced to the drive: %2").arg(folder, message)};
+}
+
 } // namespace
 
-bool ReadConfigurationLines(QIODevice& device, TLines& lines) {
+QByteArray ContentDigest(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, DigestAlgorithm);
+}
+
+std::optional<TFailure> SyncFolder(const QString& folder) {
+#if defined(Q_OS_WIN)
+    // Only a handle opened for writing can be flushed, and Windows gives one
+    // for a folder to administrators alone; without it there is nothing more
+    // a program can do.
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(folder.utf16()),
+                                      GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED)
+            return std::nullopt;
+        return SyncFailure(folder, qt_error_string(int(error)));
+    }
+    const bool flushed = FlushFileBuffers(handle);
+    const DWORD error = flushed ? 0 : GetLastError();
+    CloseHandle(handle);
+    if (!flushed)
+        return SyncFailure(folder, qt_error_string(int(error)));
+    return std::nullopt;
+#else
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return SyncFailure(folder, qt_error_string(errno));
+    int result = -1;
+#if defined(Q_OS_MACOS)
+    // fsync leaves the entry in the drive's own cache on macOS; F_FULLFSYNC
+    // empties that cache too, the file's data with it.
+    result = ::fcntl(fd, F_FULLFSYNC);
+#endif
+    if (result != 0) {
+        do
+            result = ::fsync(fd);
+        while (result != 0 && errno == EINTR);
+    }
+    const int error = result == 0 ? 0 : errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder at all: nothing more to do there.
+    if (result != 0 && error != EINVAL)
+        return SyncFailure(folder, qt_error_string(error));
+    return std::nullopt;
+#endif
+}
+
+void SetFolderSync(TFolderSync sync) {
+    FolderSyncStep() = sync ? std::move(sync) : TFolderSync(SyncFolder);
+}
+
+bool ReadConfigurationLines(QIODevice& device, TLines& lines, QCryptographicHash* digest) {
     // A small file needs no piece larger than itself.
     const qint64 known = device.isSequential() ? ChunkSize : device.size() - device.pos() + 1;
     QByteArray chunk(qsizetype(std::clamp<qint64>(known, 1, ChunkSize)), Qt::Uninitialized);
@@ -177,6 +248,8 @@ bool ReadConfigurationLines(QIODevice& device, TLines& lines) {
         if (total > MaxConfigurationBytes)
             return false;
         splitter.Feed(QByteArrayView(chunk.constData(), read));
+        if (digest)
+            digest->addData(QByteArrayView(chunk.constData(), read));
     }
     splitter.Finish();
     return read == 0;
@@ -195,11 +268,13 @@ void TFileService::LoadFile(const QString& Path, QString& Error) {
     // Read aside and taken over only when complete: after a failure the lines
     // held stay those of the configuration the window still shows.
     TLines read;
-    const std::optional<TFailure> failure = ReadFile(Folder + FileName, read);
+    QCryptographicHash digest(DigestAlgorithm);
+    const std::optional<TFailure> failure = ReadFile(Folder + FileName, read, digest);
     LoadFailed = failure.has_value();
     if (!failure) {
         read.Squeeze();
         Lines = std::move(read);
+        Digest = digest.result();
         ParseLines();
         return;
     }
@@ -314,6 +389,12 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
             file.cancelWriting();
         } else if (!file.commit()) {
             failure = FailureOf(file, QFileDevice::WriteError);
+        } else {
+            // In place: whatever follows, the file now holds these bytes.
+            Digest = ContentDigest(bytes);
+            // The data was synced before the rename; the folder holding the
+            // new name is synced after it, so that "saved" means on the drive.
+            failure = FolderSyncStep()(Folder);
         }
     }
     if (!failure) {

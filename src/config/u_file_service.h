@@ -2,11 +2,15 @@
 
 #include "config/u_const.h"
 #include "config/u_lines.h"
+#include "config/u_log_files.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -31,6 +35,9 @@ public:
     // content, so it must not be written over it without the user choosing it.
     bool LoadFailed = false;
     std::array<TPedalText, PedalInputCount> Pedals; // lpedal .. jack4
+    // The fingerprint (ContentDigest) of the bytes last read from the target
+    // or written to it: what the file holds as far as this service knows.
+    QByteArray Digest;
 
     TPedalText& Pedal(TPedalInput input) { return Pedals[InputIndex(input)]; }
     const TPedalText& Pedal(TPedalInput input) const { return Pedals[InputIndex(input)]; }
@@ -58,7 +65,22 @@ public:
     static TPedalInput FindLineInput(QByteArrayView line);
 };
 
-// Reads a configuration from the device to its end into lines. False when
-// reading failed or the content passed MaxConfigurationBytes; lines then hold
-// what was read.
-bool ReadConfigurationLines(QIODevice& device, TLines& lines);
+// Reads a configuration from the device to its end into lines, and into
+// digest when given. False when reading failed or the content passed
+// MaxConfigurationBytes; lines then hold what was read.
+bool ReadConfigurationLines(QIODevice& device, TLines& lines,
+                            QCryptographicHash* digest = nullptr);
+
+// How a file's content is fingerprinted, to tell a change from elsewhere from
+// the content this program read or wrote itself.
+inline constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Sha1;
+QByteArray ContentDigest(QByteArrayView bytes);
+
+// Puts a folder's entries on the device: after a file was renamed into it,
+// the new name must reach the drive, not only the computer's cache. None on
+// success.
+using TFolderSync = std::function<std::optional<TFailure>(const QString& folder)>;
+std::optional<TFailure> SyncFolder(const QString& folder);
+// The step a save runs after its rename; tests replace it, and an empty
+// function puts SyncFolder back.
+void SetFolderSync(TFolderSync sync);

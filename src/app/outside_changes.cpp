@@ -1,0 +1,81 @@
+#include "app/outside_changes.h"
+
+#include "app/edit_history.h"
+#include "config/u_configuration.h"
+#include "keys/u_edit_session.h"
+#include "support/drive_chooser.h"
+#include "support/prompts.h"
+
+TOutsideChanges::TOutsideChanges(TConfiguration& document, TEditSession& session,
+                                 TEditHistory& history, QObject* parent)
+    : QObject(parent), Document(document), Session(session), History(history),
+      Drives(new TDriveWatch(this)) {
+    Drives->setObjectName(QStringLiteral("DriveWatch"));
+    Document.WatchFile();
+    connect(&Document, &TConfiguration::ChangedElsewhere, this,
+            &TOutsideChanges::FileChangedElsewhere);
+    connect(Drives, &TDriveWatch::PedalDrivesFound, this, &TOutsideChanges::PedalDrivesFound);
+}
+
+void TOutsideChanges::WaitForPedalDrive() {
+    Document.StartNew();
+    Drives->Start();
+}
+
+bool TOutsideChanges::Unsaved() const {
+    return Document.Modified() || Session.Editing();
+}
+
+void TOutsideChanges::FileChangedElsewhere() {
+    // A change while the question is open is the same question: the answer
+    // Yes loads whatever the file holds by then.
+    if (Asking)
+        return;
+    if (Unsaved()) {
+        Asking = true;
+        QString name = Document.FullPath();
+        const TDialogResult answer = Prompts::Ask(
+            QStringLiteral("File changed"),
+            QStringLiteral("The file %1 was changed outside this window.\n\nLoad the changed "
+                           "file? The changes made here will be lost.\n\nNo keeps this "
+                           "window's version: saving writes it over the file.")
+                .arg(name.replace(u'&', QStringLiteral("&&"))),
+            TDialogKind::Question, TDialogButton::Yes | TDialogButton::No);
+        Asking = false;
+        if (answer != TDialogResult::Yes)
+            return;
+    }
+    if (Session.Editing())
+        Session.Cancel();
+    QString error;
+    switch (Document.Reload(error)) {
+    case TConfiguration::TLoad::Loaded:
+        History.Forget();
+        Document.SetUnmodified();
+        emit Reloaded();
+        return;
+    case TConfiguration::TLoad::Failed:
+        Prompts::Ask(QStringLiteral("Load file"), error, TDialogKind::Error, TDialogButton::Ok);
+        return;
+    case TConfiguration::TLoad::Missing: return; // gone again: the window keeps what it shows
+    }
+}
+
+void TOutsideChanges::PedalDrivesFound(const QList<TPedalDrive>& drives) {
+    // A file the user opened or saved meanwhile is theirs to keep.
+    if (!Document.FullPath().isEmpty()) {
+        Drives->Stop();
+        return;
+    }
+    // Opened once nothing here would be lost: the next look finds it again.
+    if (Unsaved())
+        return;
+    Drives->Stop();
+    const std::optional<QString> root =
+        drives.size() == 1 ? std::optional(drives.constFirst().Root) : ChoosePedalDrive(drives);
+    if (!root)
+        return; // none chosen: "Open another file" is still there
+    UseDriveRoot(*root);
+    Document.CancelNew();
+    emit DriveFound();
+}

@@ -1,0 +1,92 @@
+#include "config/u_file_watch.h"
+
+#include "config/u_file_service.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+TFileWatch::TFileWatch(QObject* parent) : QObject(parent) {
+    SettleTimer.setSingleShot(true);
+    SettleTimer.setInterval(SettleMs);
+    AbsentTimer.setInterval(AbsentPollMs);
+    connect(&SettleTimer, &QTimer::timeout, this, &TFileWatch::Check);
+    connect(&AbsentTimer, &QTimer::timeout, this, &TFileWatch::Check);
+}
+
+void TFileWatch::Follow(const QString& path, const QByteArray& digest) {
+    if (path != Watched) {
+        Stop();
+        Watched = path;
+        Folder = QFileInfo(path).absolutePath();
+    }
+    Known = digest;
+    Reported = digest;
+    Settle();
+}
+
+void TFileWatch::Stop() {
+    // A new watcher rather than removing paths: a path whose file was
+    // replaced is no longer listed, and removing it would only warn.
+    delete Watcher;
+    Watcher = nullptr;
+    SettleTimer.stop();
+    AbsentTimer.stop();
+    Watched.clear();
+    Folder.clear();
+}
+
+// The watcher drops a file that was replaced by a rename or went with its
+// drive; the folder is watched too, so a file that comes back is seen.
+void TFileWatch::Arm() {
+    if (!Watcher) {
+        Watcher = new QFileSystemWatcher(this);
+        connect(Watcher, &QFileSystemWatcher::fileChanged, this, &TFileWatch::Settle);
+        connect(Watcher, &QFileSystemWatcher::directoryChanged, this, &TFileWatch::Settle);
+    }
+    if (QFileInfo(Folder).isDir() && !Watcher->directories().contains(Folder))
+        Watcher->addPath(Folder);
+    if (QFileInfo(Watched).isFile() && !Watcher->files().contains(Watched))
+        Watcher->addPath(Watched);
+}
+
+void TFileWatch::Settle() {
+    SettleTimer.start();
+}
+
+void TFileWatch::Check() {
+    if (Watched.isEmpty())
+        return;
+    Arm();
+    const std::optional<QByteArray> digest = DigestOfFile(Watched);
+    // Missing, or not readable as a configuration: the window keeps what it
+    // shows, and the file is looked for until it is back.
+    if (!digest || !Watcher->files().contains(Watched)) {
+        AbsentTimer.start();
+        if (!digest)
+            return;
+    } else {
+        AbsentTimer.stop();
+    }
+    if (*digest == Known) {
+        Reported = Known; // back as it was: the next content is a new change
+        return;
+    }
+    if (*digest == Reported)
+        return;
+    Reported = *digest;
+    emit ChangedElsewhere();
+}
+
+std::optional<QByteArray> TFileWatch::DigestOfFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxConfigurationBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash digest(DigestAlgorithm);
+    if (!digest.addData(&file) || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return digest.result();
+}
