@@ -56,8 +56,8 @@ int main(int argc, char* argv[]) {
     InitLocations(arguments.value(0), QCoreApplication::applicationFilePath());
     // With no drive yet the window waits for one rather than asking at once
     // to create a file: the pedal is usually about to be plugged in.
-    const bool waitForDrive = !FindTheDrive(commandLine.File.isEmpty()) &&
-                              commandLine.File.isEmpty();
+    const bool waitForDrive =
+        !FindTheDrive(commandLine.File.isEmpty()) && commandLine.File.isEmpty();
     SetErrorBoxHandler([](const QString& message) {
         QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), message);
     });

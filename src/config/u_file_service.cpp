@@ -178,8 +178,9 @@ TFolderSync& FolderSyncStep() {
 }
 
 TFailure SyncFailure(const QString& folder, const QString& message) {
-    return {QStringLiteral("SyncError"),
-            QStringLiteral("the folder %1 could not be synced to the drive: %2").arg(folder, message)};
+    return {
+        QStringLiteral("SyncError"),
+        QStringLiteral("the folder %1 could not be synced to the drive: %2").arg(folder, message)};
 }
 
 } // namespace
@@ -209,7 +210,8 @@ std::optional<TFailure> SyncFolder(const QString& folder) {
         return SyncFailure(folder, qt_error_string(int(error)));
     return std::nullopt;
 #else
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return SyncFailure(folder, qt_error_string(errno));
     int result = -1;

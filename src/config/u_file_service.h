@@ -68,8 +68,7 @@ public:
 // Reads a configuration from the device to its end into lines, and into
 // digest when given. False when reading failed or the content passed
 // MaxConfigurationBytes; lines then hold what was read.
-bool ReadConfigurationLines(QIODevice& device, TLines& lines,
-                            QCryptographicHash* digest = nullptr);
+bool ReadConfigurationLines(QIODevice& device, TLines& lines, QCryptographicHash* digest = nullptr);
 
 // How a file's content is fingerprinted, to tell a change from elsewhere from
 // the content this program read or wrote itself.

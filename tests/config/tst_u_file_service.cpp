@@ -61,6 +61,10 @@ private slots:
     void saveOnAFullDrive();
     void setFile();
     void isValidFollowsTheDrive();
+    void digestIsOfTheBytesReadAndWritten();
+    void saveSyncsTheFolderAfterTheRename();
+    void failedFolderSyncIsAFailedSave();
+    void folderSyncForReal();
 
 private:
     QTemporaryDir* Drive = nullptr;
@@ -487,6 +491,96 @@ void TestFileService::isValidFollowsTheDrive() {
     QVERIFY(!service.IsValid());
     service.IsNewFile = true;
     QVERIFY(service.IsValid());
+}
+
+// What the file holds is known by its fingerprint, from a load (CR LF and
+// all, not the lines as split) and from a save.
+void TestFileService::digestIsOfTheBytesReadAndWritten() {
+    const QByteArray original = "# notes\r\n[LPEDAL]>[ESCAPE]\r\n";
+    WriteAll(PedalsPath, original);
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QCOMPARE(service.Digest, ContentDigest(original));
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(service.Digest, ContentDigest(ReadAll(PedalsPath)));
+    QVERIFY(service.Digest != ContentDigest(original));
+}
+
+// The folder is synced once the new file has its name: not before the
+// rename (the new name would still be only in the cache), and for the folder
+// that holds the file.
+void TestFileService::saveSyncsTheFolderAfterTheRename() {
+    WriteAll(PedalsPath, "[lpedal]>[a]\n");
+    QStringList synced;
+    QByteArray heldWhenSynced;
+    QStringList entriesWhenSynced;
+    SetFolderSync([&](const QString& folder) -> std::optional<TFailure> {
+        synced.append(folder);
+        heldWhenSynced = ReadAll(PedalsPath);
+        entriesWhenSynced = QDir(folder).entryList(QDir::Files);
+        return std::nullopt;
+    });
+    const auto restore = qScopeGuard([] { SetFolderSync({}); });
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[b]"), false};
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(synced, QStringList{Root + QStringLiteral("active/")});
+    QCOMPARE(heldWhenSynced, QByteArray("[lpedal]>[b]\n"));
+    QCOMPARE(entriesWhenSynced, QStringList{QStringLiteral("pedals.txt")});
+
+    // A save that fails before the rename has nothing to sync.
+    synced.clear();
+    QVERIFY(QFile::remove(PedalsPath));
+    QVERIFY(QDir().mkpath(PedalsPath));
+    QVERIFY(!service.SaveFile(error));
+    QCOMPARE(synced, QStringList());
+}
+
+void TestFileService::failedFolderSyncIsAFailedSave() {
+    WriteAll(PedalsPath, "[lpedal]>[a]\n");
+    SetFolderSync([](const QString& folder) -> std::optional<TFailure> {
+        return TFailure{QStringLiteral("SyncError"),
+                        folder + QStringLiteral(": Input/output error")};
+    });
+    const auto restore = qScopeGuard([] { SetFolderSync({}); });
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    service.IsNewFile = true; // kept, as after any failed save
+    service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[b]"), false};
+    QVERIFY(!service.SaveFile(error));
+    QCOMPARE(error, QStringLiteral("Error saving file: ") + PedalsPath + QStringLiteral(", ") +
+                        Root + QStringLiteral("active/: Input/output error"));
+    QCOMPARE(ErrorBoxes, QStringList{error});
+    QCOMPARE(LogReports(Root).size(), 1);
+    QVERIFY(ReadAll(Root + QStringLiteral("Logs/") + LogReports(Root)[0])
+                .contains("Exception class  : SyncError\n"));
+    QVERIFY(service.IsNewFile);
+    // The new content is in place all the same, and known as this program's.
+    QCOMPARE(ReadAll(PedalsPath), QByteArray("[lpedal]>[b]\n"));
+    QCOMPARE(service.Digest, ContentDigest("[lpedal]>[b]\n"));
+}
+
+// The real step, on a real folder: it succeeds there, and fails with its own
+// text where there is no folder.
+void TestFileService::folderSyncForReal() {
+    QCOMPARE(SyncFolder(Root + QStringLiteral("active/")).has_value(), false);
+    WriteAll(PedalsPath, "[lpedal]>[a]\n");
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(error, QString());
+
+    const std::optional<TFailure> missing = SyncFolder(Root + QStringLiteral("nowhere/"));
+    QVERIFY(missing);
+    QCOMPARE(missing->ClassName, QStringLiteral("SyncError"));
+    QCOMPARE(missing->Message, QStringLiteral("the folder ") + Root +
+                                   QStringLiteral("nowhere/ could not be synced to the drive: No "
+                                                  "such file or directory"));
 }
 
 QTEST_GUILESS_MAIN(TestFileService)
