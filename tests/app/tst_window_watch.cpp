@@ -1,0 +1,197 @@
+#include "app/u_form_keypress.h"
+#include "config/u_configuration.h"
+#include "config/u_drive_watch.h"
+#include "config/u_file_service.h"
+#include "config/u_file_watch.h"
+#include "support/prompts.h"
+
+#include "dialog_answerer.h"
+#include "keyboard.h"
+#include "test_drive.h"
+#include "window_parts.h"
+
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTest>
+
+// The main window when its file changes elsewhere, when a save's last step
+// fails, and when it starts with no pedal drive connected.
+
+namespace {
+
+const QByteArray Sample = "# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>\n";
+
+// As editors and the command line write: a new file renamed over the old one.
+void Replace(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    QVERIFY(file.commit());
+}
+
+const QString SaveDone =
+    QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO IMPLEMENT CHANGES.");
+
+// A sentinel answer: still queued afterwards means no question was asked.
+constexpr TDialogResult Unasked = TDialogResult::Cancel;
+
+} // namespace
+
+class TestWindowWatch : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void changeElsewhereShowsInTheBoxes();
+    void keepingTheWindowsVersionSavesItUnasked();
+    void failedFolderSyncIsNoSaveDone();
+    void startWithNoPedalDrive();
+    void pedalDrivePluggedInIsShown();
+
+private:
+    void OpenWaitingWindow();
+
+    TTestDrive* Drive = nullptr;
+    std::unique_ptr<TFormKeyPress> Window;
+    std::unique_ptr<TKeyboard> Keys;
+};
+
+void TestWindowWatch::init() {
+    Drive = new TTestDrive;
+    Drive->WritePedals(Sample);
+    Window = Drive->OpenWindow();
+    QVERIFY(Window);
+    Keys = std::make_unique<TKeyboard>(Window.get());
+}
+
+void TestWindowWatch::cleanup() {
+    Prompts::ClearQueue();
+    Keys.reset();
+    Window.reset();
+    delete Drive;
+}
+
+void TestWindowWatch::OpenWaitingWindow() {
+    Keys.reset();
+    Window = std::make_unique<TFormKeyPress>(TFormKeyPress::TWaitForDrive{});
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    Keys = std::make_unique<TKeyboard>(Window.get());
+}
+
+// Nothing unsaved: the boxes and the findings follow the file by themselves,
+// with no question and no message over the user's work.
+void TestWindowWatch::changeElsewhereShowsInTheBoxes() {
+    QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
+    Prompts::QueueAnswer(Unasked);
+    Replace(Drive->PedalsPath(), "# my pedals\n[lpedal]>[escpe]\n{mpedal}>{a}{b}\n");
+    QTRY_COMPARE_WITH_TIMEOUT(Memo(Window, 2)->toPlainText(), QStringLiteral("ab"), 1000);
+    QVERIFY(Label(Window, "lblLeftCheck")->isVisible());
+    QVERIFY(!Prompts::AllAnswered());
+    QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+}
+
+// "No" keeps the window's version; "Save" then writes it over the change
+// without another question than its own notice.
+void TestWindowWatch::keepingTheWindowsVersionSavesItUnasked() {
+    Button(Window, "bRight")->click();
+    Keys->Tap(Qt::Key_F7);
+    Button(Window, "bDone")->click();
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("No")));
+    Replace(Drive->PedalsPath(), "[lpedal]>[a]\n");
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.AllAnswered(), 2000);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File changed"));
+    QCOMPARE(Memo(Window, 3)->toPlainText(), QStringLiteral("[F7]"));
+    QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
+
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 2);
+    QCOMPARE(answerer.Seen[1].Message, SaveDone);
+    QCOMPARE(Drive->ReadPedals(), "# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>[F7]\n");
+    QTest::qWait(TFileWatch::SettleMs * 4); // its own save asks nothing
+    QCOMPARE(answerer.Seen.size(), 2);
+}
+
+void TestWindowWatch::failedFolderSyncIsNoSaveDone() {
+    SetFolderSync([](const QString& folder) -> std::optional<TFailure> {
+        return TFailure{QStringLiteral("SyncError"), folder + QStringLiteral(": I/O error")};
+    });
+    const auto restore = qScopeGuard([] { SetFolderSync({}); });
+    Button(Window, "bRight")->click();
+    Keys->Tap(Qt::Key_F7);
+    Button(Window, "bDone")->click();
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Message,
+             QStringLiteral("Error saving configuration file: Error saving file: ") +
+                 Drive->PedalsPath() + QStringLiteral(", ") + Drive->Root +
+                 QStringLiteral("active/: I/O error"));
+    QCOMPARE(Drive->ErrorBoxes.size(), 1);
+    QCOMPARE(Drive->Reports().size(), 1);
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    QVERIFY(Marker(Window, 3)->isVisible());
+}
+
+// An installed copy started before the pedal is plugged in: no question, a
+// window to edit in as for a new file.
+void TestWindowWatch::startWithNoPedalDrive() {
+    Prompts::QueueAnswer(Unasked);
+    OpenWaitingWindow();
+    QVERIFY(!Prompts::AllAnswered());
+    Prompts::ClearQueue();
+    QCOMPARE(Label(Window, "lblFileName")->text(), QStringLiteral("[No pedal drive]"));
+    for (int input = 1; input <= 7; ++input)
+        QCOMPARE(Memo(Window, input)->toPlainText(), QString());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+
+    Button(Window, "bRight")->click();
+    QVERIFY(Window->Session().Editing());
+    Keys->Tap(Qt::Key_Space);
+    Button(Window, "bDone")->click();
+    const QString saved = Drive->Root + QStringLiteral("saved.txt");
+    Prompts::QueueFile(saved);
+    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    Button(Window, "bSave")->click();
+    QVERIFY(Prompts::AllAnswered());
+    QCOMPARE(TTestDrive::Read(saved),
+             QByteArray("[lpedal]>\n[mpedal]>\n[rpedal]>[space]\n[jack1]>\n"
+                        "[jack2]>\n[jack3]>\n[jack4]>\n"));
+    QCOMPARE(Label(Window, "lblFileName")->text(), saved);
+}
+
+void TestWindowWatch::pedalDrivePluggedInIsShown() {
+    const QString root = Drive->Root;
+    InitLocations(QStringLiteral("/usr/bin/quillex"), {});
+    OpenWaitingWindow();
+    auto* drives = Window->findChild<TDriveWatch*>(QStringLiteral("DriveWatch"));
+    QVERIFY(drives);
+    drives->SetLister([root] {
+        QList<TPedalDrive> found;
+        for (const QString& drive : FindPedalDrives({root}))
+            found.append({drive, QStringLiteral("TD3")});
+        return found;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(Label(Window, "lblFileName")->text(), Drive->PedalsPath(),
+                              TDriveWatch::PollMs + 1000);
+    QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
+    // The drive's file is the one saved to now.
+    Button(Window, "bRight")->click();
+    Keys->Tap(Qt::Key_F7);
+    Button(Window, "bDone")->click();
+    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    Button(Window, "bSave")->click();
+    QVERIFY(Prompts::AllAnswered());
+    QCOMPARE(Drive->ReadPedals(), "# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>[F7]\n");
+}
+
+QTEST_MAIN(TestWindowWatch)
+#include "tst_window_watch.moc"
