@@ -6,6 +6,8 @@
 #include "support/drive_chooser.h"
 #include "support/prompts.h"
 
+#include <QFileInfo>
+
 TOutsideChanges::TOutsideChanges(TConfiguration& document, TEditSession& session,
                                  TEditHistory& history, QObject* parent)
     : QObject(parent), Document(document), Session(session), History(history),
@@ -33,12 +35,12 @@ void TOutsideChanges::FileChangedElsewhere() {
         return;
     if (Unsaved()) {
         Asking = true;
-        QString name = Document.FullPath();
+        // The name alone: the dialog is of a fixed size, the window shows the path.
+        QString name = QFileInfo(Document.FullPath()).fileName();
         const TDialogResult answer = Prompts::Ask(
             QStringLiteral("File changed"),
-            QStringLiteral("The file %1 was changed outside this window.\n\nLoad the changed "
-                           "file? The changes made here will be lost.\n\nNo keeps this "
-                           "window's version: saving writes it over the file.")
+            QStringLiteral("The file %1 was changed outside this window.\n\nLoad it and lose "
+                           "the changes made here? No keeps this window's version.")
                 .arg(name.replace(u'&', QStringLiteral("&&"))),
             TDialogKind::Question, TDialogButton::Yes | TDialogButton::No);
         Asking = false;

@@ -193,7 +193,8 @@ void TestOutsideChanges::unsavedWorkAsksOnce() {
     QTRY_VERIFY_WITH_TIMEOUT(answerer.AllAnswered(), 2000);
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File changed"));
-    QVERIFY2(answerer.Seen[0].Message.contains(Pedals), qPrintable(answerer.Seen[0].Message));
+    QVERIFY2(answerer.Seen[0].Message.startsWith(QStringLiteral("The file pedals.txt was changed")),
+             qPrintable(answerer.Seen[0].Message));
     QCOMPARE(answerer.Seen[0].Buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
     QTest::qWait(Quiet);
 
