@@ -70,8 +70,12 @@ void TOutsideChanges::PedalDrivesFound(const QList<TPedalDrive>& drives) {
         return;
     }
     // Opened once nothing here would be lost: the next look finds it again.
-    if (Unsaved())
+    // Meanwhile a save starts in the drive's folder.
+    if (Unsaved()) {
+        if (drives.size() == 1)
+            UseDriveRoot(drives.constFirst().Root);
         return;
+    }
     Drives->Stop();
     const std::optional<QString> root =
         drives.size() == 1 ? std::optional(drives.constFirst().Root) : ChoosePedalDrive(drives);

@@ -312,12 +312,14 @@ void TestOutsideChanges::pedalDrivePluggedInIsOpened() {
 void TestOutsideChanges::unsavedEditsWaitForTheDrive() {
     const QString root = Dir->filePath(QStringLiteral("drive")) + u'/';
     WriteAll(Pedals, "[lpedal]>[a]\n");
+    InitLocations(QStringLiteral("/usr/bin/quillex"), {});
     Outside->WaitForPedalDrive();
     LookAmong({root});
     EditLeftPedal();
     QSignalSpy found(Outside, &TOutsideChanges::DriveFound);
     QVERIFY(!found.wait(DriveLook));
-    History->Undo(); // nothing unsaved any more
+    QCOMPARE(Locations().DriveRoot, root); // where the save dialog starts
+    History->Undo();                       // nothing unsaved any more
     QVERIFY(found.wait(DriveLook));
 }
 
