@@ -4,8 +4,12 @@
 
 #include "key_list_notation.h"
 
+#include "config/u_file_watch.h"
+
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +29,9 @@ private slots:
     void saveWritesTheListsAndAppendsMarkedInputs();
     void saveAsToANewFile();
     void saveFailureReportsAndKeepsTheChanges();
+    void ownSavesAreNoChangeElsewhere_data();
+    void ownSavesAreNoChangeElsewhere();
+    void reloadTakesTheWatchedFile();
 
 private:
     QTemporaryDir* Drive = nullptr;
@@ -162,6 +169,59 @@ void TestConfiguration::saveFailureReportsAndKeepsTheChanges() {
     QCOMPARE(ErrorBoxes, QStringList{error});
     QVERIFY(document.Modified());
     QVERIFY(document.IsMarked(TPedalInput::lpedal));
+}
+
+void TestConfiguration::ownSavesAreNoChangeElsewhere_data() {
+    QTest::addColumn<bool>("syncFails");
+    QTest::addRow("saved") << false;
+    QTest::addRow("renamed into place, its folder not synced") << true;
+}
+
+// What this program wrote is its own content, also when the save failed
+// only at syncing the folder after the rename; a write from elsewhere after
+// it is a change.
+void TestConfiguration::ownSavesAreNoChangeElsewhere() {
+    QFETCH(bool, syncFails);
+    if (syncFails)
+        SetFolderSync([](const QString&) -> std::optional<TFailure> {
+            return TFailure{QStringLiteral("SyncError"), QStringLiteral("I/O error")};
+        });
+    const auto restore = qScopeGuard([] { SetFolderSync({}); });
+    WriteAll(Pedals, "[lpedal]>[a]\n");
+    TKeyService keys;
+    TConfiguration document(keys);
+    document.WatchFile();
+    QSignalSpy changed(&document, &TConfiguration::ChangedElsewhere);
+    QString error;
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    keys.LoadKeyList(keys.InputList(1), {QStringLiteral("[b]"), false});
+    document.MarkChanged(TPedalInput::lpedal);
+    QCOMPARE(document.Save(error), !syncFails);
+    QCOMPARE(ReadAll(Pedals), QByteArray("[lpedal]>[b]\n"));
+    QTest::qWait(TFileWatch::SettleMs * 3);
+    QCOMPARE(changed.count(), 0);
+
+    QSaveFile file(Pedals);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[lpedal]>[c]\n");
+    QVERIFY(file.commit());
+    QVERIFY(changed.wait(2000));
+}
+
+// The file last loaded or saved is the one loaded again, also when a target
+// was chosen since and not written.
+void TestConfiguration::reloadTakesTheWatchedFile() {
+    WriteAll(Pedals, "[lpedal]>[a]\n");
+    TKeyService keys;
+    TConfiguration document(keys);
+    document.WatchFile();
+    QString error;
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    QVERIFY(document.SetTarget(Drive->filePath(QStringLiteral("active/other.txt"))));
+    WriteAll(Pedals, "[lpedal]>[b]\n");
+    QCOMPARE(document.Reload(error), TConfiguration::TLoad::Loaded);
+    QCOMPARE(KeyListNotation(*keys.InputList(1)), QStringLiteral("b"));
+    QCOMPARE(document.FullPath(), Pedals);
 }
 
 QTEST_GUILESS_MAIN(TestConfiguration)
