@@ -2,6 +2,7 @@
 
 #include "config/u_log_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,6 +12,9 @@
 #include <optional>
 
 #if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX // std::min and std::max stay usable
+#endif
 #include <windows.h>
 #else
 #include <cerrno>
@@ -194,7 +198,8 @@ std::optional<TFailure> SyncFolder(const QString& folder) {
     // Only a handle opened for writing can be flushed, and Windows gives one
     // for a folder to administrators alone; without it there is nothing more
     // a program can do.
-    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(folder.utf16()),
+    const QString native = QDir::toNativeSeparators(folder);
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()),
                                       GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
