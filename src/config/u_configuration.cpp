@@ -34,6 +34,7 @@ void TConfiguration::CancelNew() {
 void TConfiguration::WatchFile() {
     if (Watch)
         return;
+    File.KeepDigest = true;
     Watch = new TFileWatch(this);
     connect(Watch, &TFileWatch::ChangedElsewhere, this, &TConfiguration::ChangedElsewhere);
 }

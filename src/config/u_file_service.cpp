@@ -154,7 +154,7 @@ bool WriteAll(QFileDevice& file, QByteArrayView bytes) {
 
 // Reads the file at path into lines and its digest, or says why it was
 // refused or failed.
-std::optional<TFailure> ReadFile(const QString& path, TLines& lines, QCryptographicHash& digest) {
+std::optional<TFailure> ReadFile(const QString& path, TLines& lines, QCryptographicHash* digest) {
     // Only regular files: a pipe would block before any window shows, and a
     // device such as /dev/zero never ends.
     const QFileInfo info(path);
@@ -168,7 +168,7 @@ std::optional<TFailure> ReadFile(const QString& path, TLines& lines, QCryptograp
     if (file.isSequential())
         return NotRegularFile;
     lines.Reserve(file.size() + 1);
-    if (!ReadConfigurationLines(file, lines, &digest)) {
+    if (!ReadConfigurationLines(file, lines, digest)) {
         if (file.error() == QFileDevice::NoError)
             return TooLarge; // it grew while being read
         return FailureOf(file, QFileDevice::ReadError);
@@ -276,12 +276,13 @@ void TFileService::LoadFile(const QString& Path, QString& Error) {
     // held stay those of the configuration the window still shows.
     TLines read;
     QCryptographicHash digest(DigestAlgorithm);
-    const std::optional<TFailure> failure = ReadFile(Folder + FileName, read, digest);
+    const std::optional<TFailure> failure =
+        ReadFile(Folder + FileName, read, KeepDigest ? &digest : nullptr);
     LoadFailed = failure.has_value();
     if (!failure) {
         read.Squeeze();
         Lines = std::move(read);
-        Digest = digest.result();
+        Digest = KeepDigest ? digest.result() : QByteArray();
         ParseLines();
         return;
     }
@@ -398,7 +399,7 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
             failure = FailureOf(file, QFileDevice::WriteError);
         } else {
             // In place: whatever follows, the file now holds these bytes.
-            Digest = ContentDigest(bytes);
+            Digest = KeepDigest ? ContentDigest(bytes) : QByteArray();
             // The data was synced before the rename; the folder holding the
             // new name is synced after it, so that "saved" means on the drive.
             failure = FolderSyncStep()(Folder);

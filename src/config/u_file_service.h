@@ -37,6 +37,8 @@ public:
     std::array<TPedalText, PedalInputCount> Pedals; // lpedal .. jack4
     // The fingerprint (ContentDigest) of the bytes last read from the target
     // or written to it: what the file holds as far as this service knows.
+    // Kept only when asked for (a watched file): it costs a pass over the bytes.
+    bool KeepDigest = false;
     QByteArray Digest;
 
     TPedalText& Pedal(TPedalInput input) { return Pedals[InputIndex(input)]; }
@@ -72,7 +74,7 @@ bool ReadConfigurationLines(QIODevice& device, TLines& lines, QCryptographicHash
 
 // How a file's content is fingerprinted, to tell a change from elsewhere from
 // the content this program read or wrote itself.
-inline constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Sha1;
+inline constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Blake2b_160;
 QByteArray ContentDigest(QByteArrayView bytes);
 
 // Puts a folder's entries on the device: after a file was renamed into it,

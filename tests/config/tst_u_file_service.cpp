@@ -501,6 +501,9 @@ void TestFileService::digestIsOfTheBytesReadAndWritten() {
     TFileService service;
     QString error;
     service.LoadFile(PedalsPath, error);
+    QCOMPARE(service.Digest, QByteArray()); // not asked for
+    service.KeepDigest = true;
+    service.LoadFile(PedalsPath, error);
     QCOMPARE(service.Digest, ContentDigest(original));
     QVERIFY(service.SaveFile(error));
     QCOMPARE(service.Digest, ContentDigest(ReadAll(PedalsPath)));
@@ -549,6 +552,7 @@ void TestFileService::failedFolderSyncIsAFailedSave() {
     TFileService service;
     QString error;
     service.LoadFile(PedalsPath, error);
+    service.KeepDigest = true;
     service.IsNewFile = true; // kept, as after any failed save
     service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[b]"), false};
     QVERIFY(!service.SaveFile(error));
