@@ -59,15 +59,15 @@ void TFileWatch::Check() {
         return;
     Arm();
     const std::optional<QByteArray> digest = DigestOfFile(Watched);
-    // Missing, or not readable as a configuration: the window keeps what it
-    // shows, and the file is looked for until it is back.
-    if (!digest || !Watcher->files().contains(Watched)) {
-        AbsentTimer.start();
-        if (!digest)
-            return;
-    } else {
+    // Missing, not readable as a configuration, or not taken by the watcher:
+    // looked at again until it is back and watched. Nothing is told meanwhile;
+    // the window keeps what it shows.
+    if (digest && Watcher->files().contains(Watched))
         AbsentTimer.stop();
-    }
+    else
+        AbsentTimer.start();
+    if (!digest)
+        return;
     if (*digest == Known) {
         Reported = Known; // back as it was: the next content is a new change
         return;

@@ -19,8 +19,8 @@ public:
     explicit TFileWatch(QObject* parent = nullptr);
 
     // Watches path, whose content as this program knows it has the digest
-    // given (ContentDigest). Checked once at once, so that a change made
-    // before the watch began is seen too.
+    // given (ContentDigest). The file is looked at right after, so that a
+    // change made before the watch began is seen too.
     void Follow(const QString& path, const QByteArray& digest);
     void Stop();
     QString Path() const { return Watched; }
