@@ -214,9 +214,10 @@ void TFormKeyPress::BuildSpecialActionsMenu() {
     const auto rows = SpecialActions();
     for (qsizetype index = 0; index < qsizetype(rows.size()); ++index) {
         const TSpecialAction& row = rows[index];
-        QAction* action = row.Kind == TRowKind::Separator
-                              ? pmSpecial->addSeparator()
-                              : pmSpecial->addAction(Latin(row.Caption));
+        QAction* action =
+            row.Kind == TRowKind::Separator
+                ? pmSpecial->addSeparator()
+                : pmSpecial->addAction(Latin(SpecialActionCaption(row, KeyService->Names())));
         action->setObjectName(Latin(row.Name));
         if (row.Kind == TRowKind::Header) {
             QFont bold = action->font();

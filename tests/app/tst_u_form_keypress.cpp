@@ -62,6 +62,7 @@ struct TFreshBox {
 class TestFormKeyPress : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void controlsInPlace_data();
     void controlsInPlace();
     void startWithFile();
@@ -87,6 +88,11 @@ private slots:
 };
 
 // clang-format off
+// These tests show the Mac's key names, as the key table has them.
+void TestFormKeyPress::initTestCase() {
+    SetDefaultKeyNames(TKeyNames::Mac);
+}
+
 void TestFormKeyPress::controlsInPlace_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
