@@ -5,6 +5,7 @@
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_key_service.h"
+#include "support/contrast.h"
 #include "support/prompts.h"
 #include "support/set_form_font.h"
 #include "support/u_form_about.h"
@@ -66,7 +67,9 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen) {
     points.setPointSize(9);
     lblInfoConfig2->setFont(points);
     QPalette caption = lblPedal->palette();
-    caption.setColor(QPalette::WindowText, caption.color(QPalette::Active, QPalette::Highlight));
+    caption.setColor(QPalette::WindowText,
+                     DarkenedForContrast(caption.color(QPalette::Active, QPalette::Highlight),
+                                         caption.color(QPalette::Window)));
     lblPedal->setPalette(caption);
     for (TInputRow& row : Inputs) {
         row.Memo->SetBackground(QApplication::palette().color(QPalette::Window));

@@ -5,6 +5,7 @@
 #include "app/edit_history.h"
 #include "app/form_controls.h"
 #include "support/button_icons.h"
+#include "support/contrast.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -26,6 +27,12 @@ void TFormKeyPress::CreateControls() {
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    // Greyed-out captions the style's pale grey would leave too faint to read.
+    const QColor button = white.color(QPalette::Disabled, QPalette::Button);
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        white.setColor(
+            QPalette::Disabled, role,
+            DarkenedForContrast(white.color(QPalette::Disabled, role), button.darker(110)));
     setPalette(white);
     SetPixelSize(this, 16);
 
@@ -70,6 +77,10 @@ void TFormKeyPress::CreateControls() {
 
     CreateInputRows();
     CreateEditingControls();
+    // Styled by a sheet, the button and its triangle take the application's
+    // colours.
+    bSpecialAction->setPalette(white);
+    bSpecialAction->findChild<QLabel*>()->setPalette(white);
 
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
@@ -134,7 +145,7 @@ void TFormKeyPress::CreateInputRows() {
                       QStringLiteral("Check"), {layout.MarkerLeft + 66, top, 48, 21}, 11, true);
         row.Check->setAlignment(Qt::AlignCenter);
         QPalette orange = row.Check->palette();
-        orange.setColor(QPalette::WindowText, QColor(224, 112, 0));
+        orange.setColor(QPalette::WindowText, QColor(176, 88, 0)); // readable on white
         row.Check->setPalette(orange);
         row.Check->hide();
         row.Memo = MakeMemo(pnlRight, layout.Memo, {7, top + 20, 450, 43}, false);

@@ -36,7 +36,8 @@ QString RedMask(const QTextEdit* box) {
     const int length = box->document()->characterCount() - 1;
     for (int position = 0; position < length; ++position) {
         cursor.setPosition(position + 1); // the format of the character before
-        mask += cursor.charFormat().foreground().color() == QColor(255, 0, 0) ? u'r' : u'.';
+        // A red dark enough to read on the boxes' backgrounds.
+        mask += cursor.charFormat().foreground().color() == QColor(200, 0, 0) ? u'r' : u'.';
     }
     return mask;
 }
