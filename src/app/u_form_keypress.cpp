@@ -32,12 +32,12 @@ const QColor EditingColor(255, 255, 0);
 
 } // namespace
 
-QSize WindowSizeForScreen(QSize screen) {
+QSize WindowSizeForScreen(QSize available) {
     QSize size(LeftPanelWidth + RightPanelWidth + 20, WindowHeight);
-    if (screen.width() < size.width())
-        size.setWidth(screen.width() - 20);
-    if (screen.height() < size.height())
-        size.setHeight(screen.height() - 20);
+    if (available.width() < size.width())
+        size.setWidth(available.width() - 20);
+    if (available.height() < size.height())
+        size.setHeight(available.height() - 20);
     return size;
 }
 
@@ -55,9 +55,10 @@ TFormKeyPress::TFormKeyPress(const QString& fileToOpen, QWidget* parent)
 TFormKeyPress::~TFormKeyPress() = default;
 
 void TFormKeyPress::FormCreate(const QString& fileToOpen) {
-    const QSize screen = this->screen() ? this->screen()->geometry().size()
-                                        : QSize(LeftPanelWidth + RightPanelWidth + 20, 695);
-    resize(WindowSizeForScreen(screen));
+    // What the desktop leaves free of panels and docks, not the whole screen.
+    const QSize available = this->screen() ? this->screen()->availableGeometry().size()
+                                           : QSize(LeftPanelWidth + RightPanelWidth + 20, 695);
+    resize(WindowSizeForScreen(available));
     if (this->screen())
         move(this->screen()->availableGeometry().center() - rect().center());
 
@@ -193,7 +194,7 @@ void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
     if (box->IsExpanded())
         box->Restore();
     else
-        box->Expand(pnlRight->mapFrom(this, QPoint(0, height())).y() - 4);
+        box->Expand(pnlRight->height() - 4);
 }
 
 void TFormKeyPress::ShowFileName(const QString& name) {

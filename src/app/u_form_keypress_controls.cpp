@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -36,11 +38,16 @@ void TFormKeyPress::CreateControls() {
     setPalette(white);
     SetPixelSize(this, 16);
 
-    pnlLeft = new QWidget(this);
+    // The designed layout, whole, in an area that scrolls where the screen
+    // is smaller than the window was designed for.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pnlContent"));
+    content->setFixedSize(LeftPanelWidth + RightPanelWidth + 20, WindowHeight);
+    pnlLeft = new QWidget(content);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
     pnlLeft->setGeometry(0, 0, LeftPanelWidth, WindowHeight);
     SetPixelSize(pnlLeft, 12);
-    pnlRight = new QWidget(this);
+    pnlRight = new QWidget(content);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     pnlRight->setGeometry(LeftPanelWidth, 0, RightPanelWidth, WindowHeight);
 
@@ -77,6 +84,14 @@ void TFormKeyPress::CreateControls() {
 
     CreateInputRows();
     CreateEditingControls();
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // the controls take the focus, and Tab scrolls to them
+    scroll->setWidget(content);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scroll);
     // Styled by a sheet, the button and its triangle take the application's
     // colours.
     bSpecialAction->setPalette(white);

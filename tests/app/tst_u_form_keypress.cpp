@@ -322,7 +322,9 @@ void TestFormKeyPress::showMoreStopsAtTheWindowsBottom() {
     TMacroBox* box = Memo(window, 1);
     More(window, 1)->click();
     QVERIFY(box->height() > 43);
-    QVERIFY(box->mapTo(window.get(), QPoint(0, box->height())).y() <= window->height());
+    // To the bottom of the window's content, which scrolls on a small screen.
+    QWidget* panel = box->parentWidget();
+    QCOMPARE(box->y() + box->height(), panel->height() - 4);
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(box->verticalScrollBar()->value(), 0); // from its start
     More(window, 1)->click();
@@ -448,6 +450,10 @@ void TestFormKeyPress::windowSize_data() {
     QTest::addRow("800 x 600") << QSize(800, 600) << QSize(780, 580);
     QTest::addRow("exactly the window") << QSize(1106, 675) << QSize(1106, 675);
     QTest::addRow("one short each way") << QSize(1105, 674) << QSize(1085, 654);
+    // Free areas of laptop screens, a 48-pixel panel taken.
+    QTest::addRow("1366 x 768 at 125%%") << QSize(1093, 566) << QSize(1073, 546);
+    QTest::addRow("1280 x 800 at 150%%") << QSize(853, 485) << QSize(833, 465);
+    QTest::addRow("1920 x 1080 at 2x") << QSize(960, 492) << QSize(940, 472);
 }
 
 void TestFormKeyPress::windowSize() {
@@ -460,7 +466,7 @@ void TestFormKeyPress::windowFitsTheScreen() {
     TTestDrive drive;
     drive.WritePedals(Sample);
     const auto window = drive.OpenWindow();
-    QCOMPARE(window->size(), WindowSizeForScreen(window->screen()->geometry().size()));
+    QCOMPARE(window->size(), WindowSizeForScreen(window->screen()->availableGeometry().size()));
 }
 
 void TestFormKeyPress::help_data() {
