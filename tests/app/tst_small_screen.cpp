@@ -4,6 +4,7 @@
 #include "test_drive.h"
 #include "window_parts.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +21,7 @@ private slots:
     void windowFitsTheFreeArea();
     void everyControlReachable();
     void editAtTheBottomAndExpand();
+    void tabScrollsToTheFocus();
 
 private:
     QScrollArea* Scroll() const { return WindowParts::Part<QScrollArea>(Window, "scrollContent"); }
@@ -111,6 +113,27 @@ void TestSmallScreen::editAtTheBottomAndExpand() {
     QCOMPARE(box->y() + box->height(), box->parentWidget()->height() - 4);
     Scroll()->ensureWidgetVisible(box, 0, 0);
     QCOMPARE(box->mapTo(Scroll()->viewport(), QPoint(0, 0)).y() >= 0, true);
+}
+
+// A keyboard user sees each control that Tab brings the focus to.
+void TestSmallScreen::tabScrollsToTheFocus() {
+    QScrollArea* scroll = Scroll();
+    const QRect viewport = scroll->viewport()->rect();
+    Button(Window, "bOpenFile")->setFocus();
+    QSet<QWidget*> visited;
+    QStringList hidden;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        visited.insert(focus);
+        const QRect shown(focus->mapTo(scroll->viewport(), QPoint(0, 0)),
+                          focus->size().boundedTo(viewport.size()));
+        if (scroll->widget()->isAncestorOf(focus) && !viewport.contains(shown))
+            hidden.append(focus->objectName());
+    }
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
+    QVERIFY(visited.size() > 5);
 }
 
 QTEST_MAIN(TestSmallScreen)
