@@ -135,7 +135,6 @@ void TDevicePicture::paintEvent(QPaintEvent*) {
     // Above the hub, on the window's white.
     DrawLabel(p, QRectF(hub.left(), hub.top() - 34, hub.width() / 2 - 8, 16), QStringLiteral("USB"),
               Qt::AlignRight | Qt::AlignVCenter);
-    p.setPen(QColor(200, 204, 210));
 
     // Two indicator lights under the name.
     const QPointF ledPower(hub.center().x() - 26, hub.bottom() - 40);

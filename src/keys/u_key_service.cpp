@@ -140,11 +140,7 @@ void AppendBraced(QString& text, QStringView mark, QStringView token) {
     text.append(u'{').append(mark).append(token).append(u'}');
 }
 
-} // namespace
-
-namespace {
-
-// The Mac's names of the key table, and what PC keyboards print on the same keys.
+// What PC keyboards print on the keys that the table names as a Mac does.
 struct TPcName {
     quint16 Code;
     const char16_t* Name;
@@ -182,12 +178,8 @@ TKeyService::TKeyService(TKeyNames names) : KeyNames(names) {
 // Named once, in the table: every entry is a copy of a row, so nothing is
 // looked up again while keys are typed or shown.
 void TKeyService::UsePcNames() {
-    for (const TPcName& pc : PcNames) {
-        for (qsizetype row = 0; row < KeyTable.Count(); ++row) {
-            if (KeyTable.Items(row).KeyCode == pc.Code)
-                KeyTable.Items(row).DisplayName = pc.Name;
-        }
-    }
+    for (const TPcName& pc : PcNames)
+        KeyTable.Items(KeyIndex[pc.Code]).DisplayName = pc.Name;
 }
 
 void TKeyService::BuildKeyTable() {
