@@ -49,7 +49,7 @@ int RunChild(int argc, char** argv, bool quillex, const QString& drive) {
         auto* bare = new QMainWindow;
         bare->setCentralWidget(new QLabel(QStringLiteral("Hello"), bare));
         // The same size: the window's own pixels are not what is compared.
-        bare->resize(WindowSizeForScreen(bare->screen()->geometry().size()));
+        bare->resize(WindowSizeForScreen(bare->screen()->availableGeometry().size()));
         window.reset(bare);
     }
     window->show();

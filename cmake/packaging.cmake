@@ -39,6 +39,9 @@ if(NOT APPLE AND NOT WIN32)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     # Dependencies from the shared libraries the program links.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Native on Wayland desktops; without the plugin Qt falls back to X11
+    # through Xwayland.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
     set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake)
 endif()
 include(CPack)

@@ -42,5 +42,8 @@ void NameApplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLEX_VERSION));
 #if defined(Q_OS_MACOS)
     QGuiApplication::setApplicationDisplayName(ApplicationTitle());
+#else
+    // A Wayland desktop finds the menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.dorvane.Quillex"));
 #endif
 }

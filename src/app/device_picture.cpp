@@ -132,8 +132,9 @@ void TDevicePicture::paintEvent(QPaintEvent*) {
     p.setPen(QColor(200, 204, 210));
     p.drawText(QRectF(hub.left(), hub.top() + 50, hub.width(), 18), Qt::AlignCenter,
                QStringLiteral("USB foot switch"));
-    p.drawText(QRectF(hub.left(), hub.top() - 34, hub.width() / 2 - 8, 16),
-               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("USB"));
+    // Above the hub, on the window's white.
+    DrawLabel(p, QRectF(hub.left(), hub.top() - 34, hub.width() / 2 - 8, 16), QStringLiteral("USB"),
+              Qt::AlignRight | Qt::AlignVCenter);
 
     // Two indicator lights under the name.
     const QPointF ledPower(hub.center().x() - 26, hub.bottom() - 40);

@@ -441,6 +441,51 @@ quint16 QtKeyCode(int key, Qt::KeyboardModifiers modifiers, bool macOS) {
     }
 }
 
+// What a key types, to tell a scan code of the standard layout from one of a
+// keymap that its keyboard brought along.
+enum class TKeyKind { Unknown, NonCharacter, Letter, Digit, OtherCharacter };
+
+TKeyKind KindOfQtKey(int key) {
+    if (key == 0 || key == Qt::Key_unknown)
+        return TKeyKind::Unknown;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return TKeyKind::Letter;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return TKeyKind::Digit;
+    // Below Escape Qt's keys are characters; a dead key begins one.
+    if (key < Qt::Key_Escape ||
+        (key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay))
+        return TKeyKind::OtherCharacter;
+    return TKeyKind::NonCharacter;
+}
+
+TKeyKind KindOfCode(quint16 code) {
+    if (code >= 'A' && code <= 'Z')
+        return TKeyKind::Letter;
+    if (code >= '0' && code <= '9')
+        return TKeyKind::Digit;
+    if (code == VkSpace || (code >= VkSemicolon && code <= VkGrave) ||
+        (code >= VkBracketLeft && code <= VkQuote) || code == VkIso)
+        return TKeyKind::OtherCharacter;
+    return TKeyKind::NonCharacter;
+}
+
+// Layouts move characters between character keys (the German Z, the French
+// digits row), but none makes a character key of Escape or Return, nor puts
+// the Latin letters on the digits: such a disagreement means the scan code
+// belongs to a keymap of the keyboard's own (an on-screen keyboard's), which
+// only the platform can read.
+bool KindsDisagree(quint16 scanKey, int platformKey) {
+    const TKeyKind scan = KindOfCode(scanKey);
+    const TKeyKind platform = KindOfQtKey(platformKey);
+    if (platform == TKeyKind::Unknown)
+        return false;
+    if ((scan == TKeyKind::NonCharacter) != (platform == TKeyKind::NonCharacter))
+        return true;
+    return (scan == TKeyKind::Letter && platform == TKeyKind::Digit) ||
+           (scan == TKeyKind::Digit && platform == TKeyKind::Letter);
+}
+
 } // namespace
 
 TKeyPlatform CurrentKeyPlatform() {
@@ -479,7 +524,11 @@ quint16 VirtualKeyCode(TKeyPlatform platform, int qtKey, Qt::KeyboardModifiers m
     }
     case TKeyPlatform::None: break;
     }
-    return code ? code : QtKeyCode(qtKey, modifiers, platform == TKeyPlatform::MacOS);
+    // A scan code the table does not hold, or one of another kind than the
+    // key the platform read: the platform's key.
+    if (!code || KindsDisagree(code, qtKey))
+        return QtKeyCode(qtKey, modifiers, platform == TKeyPlatform::MacOS);
+    return code;
 }
 
 quint16 VirtualKeyCode(const QKeyEvent& event) {

@@ -11,7 +11,9 @@
 namespace {
 
 constexpr int LinePixels = 20;
-const QColor HighlightColor(255, 0, 0);
+// Red, dark enough to be read on every background a box has (grey, yellow,
+// pale yellow).
+const QColor HighlightColor(200, 0, 0);
 
 } // namespace
 

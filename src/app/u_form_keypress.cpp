@@ -6,6 +6,7 @@
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_key_service.h"
+#include "support/contrast.h"
 #include "support/prompts.h"
 #include "support/set_form_font.h"
 #include "support/u_form_about.h"
@@ -32,12 +33,12 @@ const QColor EditingColor(255, 255, 0);
 
 } // namespace
 
-QSize WindowSizeForScreen(QSize screen) {
+QSize WindowSizeForScreen(QSize available) {
     QSize size(LeftPanelWidth + RightPanelWidth + 20, WindowHeight);
-    if (screen.width() < size.width())
-        size.setWidth(screen.width() - 20);
-    if (screen.height() < size.height())
-        size.setHeight(screen.height() - 20);
+    if (available.width() < size.width())
+        size.setWidth(available.width() - 20);
+    if (available.height() < size.height())
+        size.setHeight(available.height() - 20);
     return size;
 }
 
@@ -61,9 +62,10 @@ TFormKeyPress::TFormKeyPress(const QString& fileToOpen, bool waitForDrive, QWidg
 TFormKeyPress::~TFormKeyPress() = default;
 
 void TFormKeyPress::FormCreate(const QString& fileToOpen, bool waitForDrive) {
-    const QSize screen = this->screen() ? this->screen()->geometry().size()
-                                        : QSize(LeftPanelWidth + RightPanelWidth + 20, 695);
-    resize(WindowSizeForScreen(screen));
+    // What the desktop leaves free of panels and docks, not the whole screen.
+    const QSize available = this->screen() ? this->screen()->availableGeometry().size()
+                                           : QSize(LeftPanelWidth + RightPanelWidth + 20, 695);
+    resize(WindowSizeForScreen(available));
     if (this->screen())
         move(this->screen()->availableGeometry().center() - rect().center());
 
@@ -73,7 +75,9 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen, bool waitForDrive) {
     points.setPointSize(9);
     lblInfoConfig2->setFont(points);
     QPalette caption = lblPedal->palette();
-    caption.setColor(QPalette::WindowText, caption.color(QPalette::Active, QPalette::Highlight));
+    caption.setColor(QPalette::WindowText,
+                     DarkenedForContrast(caption.color(QPalette::Active, QPalette::Highlight),
+                                         caption.color(QPalette::Window)));
     lblPedal->setPalette(caption);
     for (TInputRow& row : Inputs) {
         row.Memo->SetBackground(QApplication::palette().color(QPalette::Window));
@@ -222,7 +226,7 @@ void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
     if (box->IsExpanded())
         box->Restore();
     else
-        box->Expand(pnlRight->mapFrom(this, QPoint(0, height())).y() - 4);
+        box->Expand(pnlRight->height() - 4);
 }
 
 void TFormKeyPress::ShowFileName(const QString& name) {

@@ -24,9 +24,10 @@ class TKeyCapture;
 class TKeyService;
 class TOutsideChanges;
 
-// The size of the main window on a screen of the given size: 1106 × 675, less
-// 20 pixels from the screen in a dimension that does not fit.
-QSize WindowSizeForScreen(QSize screen);
+// The size of the main window where the screen leaves the given area free:
+// 1106 × 675, or 20 pixels less than the area in a dimension that does not
+// fit (the content then scrolls).
+QSize WindowSizeForScreen(QSize available);
 
 // The main window: the seven inputs of the foot switch, the editing of one of
 // them, the file commands and the help menu. The rules live in the edit

@@ -5,6 +5,7 @@
 #include "app/edit_history.h"
 #include "app/form_controls.h"
 #include "support/button_icons.h"
+#include "support/contrast.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,14 +29,25 @@ void TFormKeyPress::CreateControls() {
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    // Greyed-out captions the style's pale grey would leave too faint to read.
+    const QColor button = white.color(QPalette::Disabled, QPalette::Button);
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        white.setColor(
+            QPalette::Disabled, role,
+            DarkenedForContrast(white.color(QPalette::Disabled, role), button.darker(110)));
     setPalette(white);
     SetPixelSize(this, 16);
 
-    pnlLeft = new QWidget(this);
+    // The designed layout, whole, in an area that scrolls where the screen
+    // is smaller than the window was designed for.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pnlContent"));
+    content->setFixedSize(LeftPanelWidth + RightPanelWidth + 20, WindowHeight);
+    pnlLeft = new QWidget(content);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
     pnlLeft->setGeometry(0, 0, LeftPanelWidth, WindowHeight);
     SetPixelSize(pnlLeft, 12);
-    pnlRight = new QWidget(this);
+    pnlRight = new QWidget(content);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     pnlRight->setGeometry(LeftPanelWidth, 0, RightPanelWidth, WindowHeight);
 
@@ -70,6 +84,18 @@ void TFormKeyPress::CreateControls() {
 
     CreateInputRows();
     CreateEditingControls();
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // the controls take the focus, and Tab scrolls to them
+    scroll->setWidget(content);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scroll);
+    // Styled by a sheet, the button and its triangle take the application's
+    // colours.
+    bSpecialAction->setPalette(white);
+    bSpecialAction->findChild<QLabel*>()->setPalette(white);
 
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
@@ -134,7 +160,7 @@ void TFormKeyPress::CreateInputRows() {
                       QStringLiteral("Check"), {layout.MarkerLeft + 66, top, 48, 21}, 11, true);
         row.Check->setAlignment(Qt::AlignCenter);
         QPalette orange = row.Check->palette();
-        orange.setColor(QPalette::WindowText, QColor(224, 112, 0));
+        orange.setColor(QPalette::WindowText, QColor(176, 88, 0)); // readable on white
         row.Check->setPalette(orange);
         row.Check->hide();
         row.Memo = MakeMemo(pnlRight, layout.Memo, {7, top + 20, 450, 43}, false);
@@ -214,9 +240,10 @@ void TFormKeyPress::BuildSpecialActionsMenu() {
     const auto rows = SpecialActions();
     for (qsizetype index = 0; index < qsizetype(rows.size()); ++index) {
         const TSpecialAction& row = rows[index];
-        QAction* action = row.Kind == TRowKind::Separator
-                              ? pmSpecial->addSeparator()
-                              : pmSpecial->addAction(Latin(row.Caption));
+        QAction* action =
+            row.Kind == TRowKind::Separator
+                ? pmSpecial->addSeparator()
+                : pmSpecial->addAction(Latin(SpecialActionCaption(row, KeyService->Names())));
         action->setObjectName(Latin(row.Name));
         if (row.Kind == TRowKind::Header) {
             QFont bold = action->font();

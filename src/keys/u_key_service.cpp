@@ -140,10 +140,46 @@ void AppendBraced(QString& text, QStringView mark, QStringView token) {
     text.append(u'{').append(mark).append(token).append(u'}');
 }
 
+// What PC keyboards print on the keys that the table names as a Mac does.
+struct TPcName {
+    quint16 Code;
+    const char16_t* Name;
+};
+
+constexpr TPcName PcNames[] = {
+    {KeyCode::Return, u"enter"},    {KeyCode::Backspace, u"backspace"},
+    {KeyCode::Delete, u"delete"},   {KeyCode::Option, u"alt"},
+    {KeyCode::LeftOption, u"lalt"}, {KeyCode::RightOption, u"ralt"},
+    {KeyCode::LeftCommand, u"win"}, {KeyCode::RightCommand, u"win"},
+};
+
+#if defined(Q_OS_MACOS)
+TKeyNames ChosenNames = TKeyNames::Mac;
+#else
+TKeyNames ChosenNames = TKeyNames::PC;
+#endif
+
 } // namespace
 
-TKeyService::TKeyService() {
+TKeyNames DefaultKeyNames() {
+    return ChosenNames;
+}
+
+void SetDefaultKeyNames(TKeyNames names) {
+    ChosenNames = names;
+}
+
+TKeyService::TKeyService(TKeyNames names) : KeyNames(names) {
     BuildKeyTable();
+    if (KeyNames == TKeyNames::PC)
+        UsePcNames();
+}
+
+// Named once, in the table: every entry is a copy of a row, so nothing is
+// looked up again while keys are typed or shown.
+void TKeyService::UsePcNames() {
+    for (const TPcName& pc : PcNames)
+        KeyTable.Items(KeyIndex[pc.Code]).DisplayName = pc.Name;
 }
 
 void TKeyService::BuildKeyTable() {

@@ -37,14 +37,25 @@ struct TDisplayText {
     qsizetype HiddenEntries = 0; // entries left out when the text was cut short
 };
 
+// Whose names the keys are shown by: the Mac keyboard's ("cmd", "opt",
+// "delete" for Backspace) or those printed on PC keyboards ("win", "alt",
+// "backspace"). The macro text's tokens are the same for both.
+enum class TKeyNames { Mac, PC };
+
+// The running platform's names, unless set otherwise (so that either can be
+// shown on one machine).
+TKeyNames DefaultKeyNames();
+void SetDefaultKeyNames(TKeyNames names);
+
 // The key vocabulary, the key lists of the seven inputs, the modifiers held
 // during an edit, and the conversions between key lists and their texts.
 class TKeyService {
 public:
-    TKeyService();
+    explicit TKeyService(TKeyNames names = DefaultKeyNames());
     TKeyService(const TKeyService&) = delete;
     TKeyService& operator=(const TKeyService&) = delete;
 
+    TKeyNames Names() const { return KeyNames; }
     int CurrentInput = 0; // 0 none, 1 to 7 in TPedalInput order
     TKeyList KeyTable;
     TModifierState HeldModifiers; // those of an edit in progress
@@ -101,6 +112,7 @@ public:
 
 private:
     void BuildKeyTable();
+    void UsePcNames();
     const TKey* ModifierKeyForLetter(QChar letter) const;
     struct TMacroItem;
     std::optional<TMacroItem> ReadMacroItem(const char16_t* position, const char16_t* end) const;
@@ -121,4 +133,5 @@ private:
     std::array<TTokenSlot, 512> TokenIndex;
     std::array<qint16, 128> CharacterIndex; // rows by one-character token
     std::array<const TKey*, 4> LetterKeys;  // Shift, Control, Option, Command
+    TKeyNames KeyNames;
 };

@@ -2,6 +2,8 @@
 
 #include "keys/u_key_codes.h"
 
+#include <string_view>
+
 namespace {
 
 using enum TRowKind;
@@ -54,8 +56,28 @@ constexpr TSpecialAction Rows[] = {
      TRowEffect::DifferentPressRelease},
 };
 
+// The rows whose captions name a key by the Mac's name.
+struct TPcCaption {
+    const char* Name;
+    const char* Caption;
+};
+
+constexpr TPcCaption PcCaptions[] = {
+    {"miCmdTab", "Win + Tab"},
+};
+
 } // namespace
 
 std::span<const TSpecialAction> SpecialActions() {
     return Rows;
+}
+
+const char* SpecialActionCaption(const TSpecialAction& row, TKeyNames names) {
+    if (names == TKeyNames::PC) {
+        for (const TPcCaption& pc : PcCaptions) {
+            if (std::string_view(pc.Name) == row.Name)
+                return pc.Caption;
+        }
+    }
+    return row.Caption;
 }

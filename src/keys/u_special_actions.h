@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keys/u_key_service.h"
+
 #include <QtGlobal>
 
 #include <span>
@@ -28,3 +30,7 @@ struct TSpecialAction {
 };
 
 std::span<const TSpecialAction> SpecialActions();
+
+// A row's caption as the keyboard's names have it: "Cmd + Tab" is "Win + Tab"
+// on a PC.
+const char* SpecialActionCaption(const TSpecialAction& row, TKeyNames names);

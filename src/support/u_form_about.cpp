@@ -1,8 +1,10 @@
 #include "support/u_form_about.h"
+#include "support/contrast.h"
 
 #include "config/u_const.h"
 #include "config/u_file_service.h"
 #include "quillex_version.h"
+#include "support/contrast.h"
 #include "support/set_form_font.h"
 
 #include <QDesktopServices>
@@ -110,7 +112,8 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     underlined.setUnderline(true);
     lblWebsite->setFont(underlined);
     QPalette link = lblWebsite->palette();
-    link.setColor(QPalette::WindowText, link.color(QPalette::Highlight));
+    link.setColor(QPalette::WindowText, DarkenedForContrast(link.color(QPalette::Highlight),
+                                                            link.color(QPalette::Window)));
     lblWebsite->setPalette(link);
     lblWebsite->setCursor(Qt::PointingHandCursor);
     lblWebsite->setAccessibleName(QStringLiteral("Open the maker's web site"));

@@ -61,6 +61,8 @@ void TestCommandLine::windowTitlesAreTheirOwn() {
     // Unset, it falls back to the application's name.
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quillex"));
     QCOMPARE(ApplicationTitle(), QStringLiteral("TD3 Quillex App (Linux)"));
+    // The desktop entry's name, which Wayland takes as the window's app id.
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.dorvane.Quillex"));
 #endif
 }
 

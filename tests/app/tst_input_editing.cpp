@@ -34,6 +34,7 @@ QString Entries(TFormKeyPress& window, int input) {
 class TestInputEditing : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void x11RepeatsAddAHeldKeyOnce_data();
@@ -68,6 +69,11 @@ private:
     std::unique_ptr<TFormKeyPress> Window;
     std::unique_ptr<TKeyboard> Keys;
 };
+
+// These tests show the Mac's key names, as the key table has them.
+void TestInputEditing::initTestCase() {
+    SetDefaultKeyNames(TKeyNames::Mac);
+}
 
 void TestInputEditing::init() {
     Drive = new TTestDrive;

@@ -10,6 +10,8 @@ class TestKeyMapping : public QObject {
 private slots:
     void mapping_data();
     void mapping();
+    void ownKeymaps_data();
+    void ownKeymaps();
     void syntheticEventsUseTheQtKey();
 };
 
@@ -107,6 +109,58 @@ void TestKeyMapping::mapping() {
     QCOMPARE(int(VirtualKeyCode(platform, qtKey, Qt::KeyboardModifiers(modifiers), scanCode,
                                 virtualKey)),
              code);
+}
+
+// An on-screen keyboard that uploads a keymap of its own sends keycodes that
+// mean nothing in the standard layout; where they disagree in kind with the
+// key the platform read, the platform's key counts. Real layouts keep going
+// by the key's place.
+// clang-format off
+void TestKeyMapping::ownKeymaps_data() {
+    QTest::addColumn<TKeyPlatform>("platform");
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<quint32>("scanCode");
+    QTest::addColumn<quint32>("virtualKey");
+    QTest::addColumn<int>("code");
+    const auto x11 = TKeyPlatform::Xkb;
+    const int shift = Qt::ShiftModifier;
+    const int keypad = Qt::KeypadModifier;
+
+    QTest::addRow("own: a on Escape's keycode") << x11 << int(Qt::Key_A) << 0 << 9u << 0x61u << 65;
+    QTest::addRow("own: comma on Escape's keycode") << x11 << int(Qt::Key_Comma) << 0 << 9u << 0x2cu << 188;
+    QTest::addRow("own: Escape on 1's keycode") << x11 << int(Qt::Key_Escape) << 0 << 10u << 0xff1bu << 27;
+    QTest::addRow("own: Return on 2's keycode") << x11 << int(Qt::Key_Return) << 0 << 11u << 0xff0du << 13;
+    QTest::addRow("own: BackSpace on q's keycode") << x11 << int(Qt::Key_Backspace) << 0 << 24u << 0xff08u << 8;
+    QTest::addRow("own: b on 1's keycode") << x11 << int(Qt::Key_B) << 0 << 10u << 0x62u << 66;
+    QTest::addRow("own: shift+b on 1's keycode") << x11 << int(Qt::Key_B) << shift << 10u << 0x42u << 66;
+    QTest::addRow("own: 5 on a's keycode") << x11 << int(Qt::Key_5) << 0 << 38u << 0x35u << 53;
+    QTest::addRow("own: e acute, not in the table") << x11 << int(Qt::Key_Eacute) << 0 << 9u << 0xe9u << 0;
+    QTest::addRow("own: keycode past the table") << x11 << int(Qt::Key_C) << 0 << 300u << 0x63u << 67;
+    // Real layouts: characters move between character keys, and stay put.
+    QTest::addRow("FR & on the 1 key") << x11 << int(Qt::Key_Ampersand) << 0 << 10u << 0x26u << 49;
+    QTest::addRow("FR shift+& key types 1") << x11 << int(Qt::Key_1) << shift << 10u << 0x31u << 49;
+    QTest::addRow("FR e acute on the 2 key") << x11 << int(Qt::Key_Eacute) << 0 << 11u << 0xe9u << 50;
+    QTest::addRow("FR comma on the m key") << x11 << int(Qt::Key_Comma) << 0 << 58u << 0x2cu << 77;
+    QTest::addRow("FR m on the ; key") << x11 << int(Qt::Key_M) << 0 << 47u << 0x6du << 186;
+    QTest::addRow("DE dead circumflex") << x11 << int(Qt::Key_Dead_Circumflex) << 0 << 49u << 0xfe52u << 192;
+    QTest::addRow("DE AltGr+q types @") << x11 << int(Qt::Key_At) << 0 << 24u << 0x40u << 81;
+    QTest::addRow("RU ef on the a key") << x11 << 0x424 << 0 << 38u << 0x6c6u << 65;
+    QTest::addRow("keypad 7, Num Lock on") << x11 << int(Qt::Key_7) << keypad << 79u << 0xffb7u << 103;
+    QTest::addRow("keypad 7, Num Lock off") << x11 << int(Qt::Key_Home) << keypad << 79u << 0xff95u << 103;
+    QTest::addRow("keypad star") << x11 << int(Qt::Key_Asterisk) << keypad << 63u << 0xffaau << 106;
+    QTest::addRow("Caps Lock made Escape keeps its key") << x11 << int(Qt::Key_Escape) << 0 << 66u << 0xff1bu << 20;
+    QTest::addRow("no key from the platform") << x11 << int(Qt::Key_unknown) << 0 << 38u << 0u << 65;
+
+    // Windows: a character sent as text (VK_PACKET, no scan code).
+    const auto win = TKeyPlatform::Windows;
+    QTest::addRow("win injected character") << win << int(Qt::Key_A) << 0 << 0u << 0xe7u << 65;
+    QTest::addRow("win AZERTY digit key") << win << int(Qt::Key_Ampersand) << 0 << 0x02u << 0x31u << 49;
+}
+// clang-format on
+
+void TestKeyMapping::ownKeymaps() {
+    mapping();
 }
 
 void TestKeyMapping::syntheticEventsUseTheQtKey() {

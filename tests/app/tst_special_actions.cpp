@@ -16,6 +16,7 @@
 class TestSpecialActions : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void rows_data();
@@ -25,12 +26,18 @@ private slots:
     void differentPressRelease_data();
     void differentPressRelease();
     void menuOpensAtTheButton();
+    void pcNamesInMenuAndBoxes();
 
 private:
     QAction* Row(const QString& name) const;
     TTestDrive* Drive = nullptr;
     std::unique_ptr<TFormKeyPress> Window;
 };
+
+// These tests show the Mac's key names, as the key table has them.
+void TestSpecialActions::initTestCase() {
+    SetDefaultKeyNames(TKeyNames::Mac);
+}
 
 void TestSpecialActions::init() {
     Drive = new TTestDrive;
@@ -254,6 +261,36 @@ void TestSpecialActions::menuOpensAtTheButton() {
     QTest::mouseClick(Button(Window, "bSpecialAction"), Qt::LeftButton);
     QTRY_VERIFY(Menu(Window, "pmSpecial")->isVisible());
     Menu(Window, "pmSpecial")->close();
+}
+
+// Off the Mac, the names printed on PC keyboards; the file says the same.
+void TestSpecialActions::pcNamesInMenuAndBoxes() {
+    Window.reset();
+    SetDefaultKeyNames(TKeyNames::PC);
+    Window = Drive->OpenWindow();
+    SetDefaultKeyNames(TKeyNames::Mac);
+    QVERIFY(Window);
+    QCOMPARE(Row(QStringLiteral("miCmdTab"))->text(), QStringLiteral("Win + Tab"));
+    QCOMPARE(Row(QStringLiteral("miCut"))->text(), QStringLiteral("Cut"));
+
+    TKeyboard keys(Window.get());
+    Button(Window, "bLeft")->click();
+    Button(Window, "bMultipleKeys")->click();
+    Row(QStringLiteral("miCmdTab"))->trigger();
+    Row(QStringLiteral("miForceQuit"))->trigger();
+    keys.Tap(Qt::Key_Backspace);
+    keys.Tap(Qt::Key_Delete);
+    keys.Tap(Qt::Key_Return);
+    const QString shown = QStringLiteral("{win+tab}{win+alt+escape}{backspace}{delete}{enter}");
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), shown);
+    Button(Window, "bDone")->click();
+    QCOMPARE(Memo(Window, 1)->toPlainText(), shown);
+    QCOMPARE(Window->Session()
+                 .KeyService()
+                 .KeyListToMacroText(Window->Session().KeyService().InputList(1))
+                 .Text,
+             QStringLiteral("{-win}{tab}{+win}{-win}{-alt}{escape}{+win}{+alt}{bspace}{delete}"
+                            "{enter}"));
 }
 
 QTEST_MAIN(TestSpecialActions)

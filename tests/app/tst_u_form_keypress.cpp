@@ -36,7 +36,8 @@ QString RedMask(const QTextEdit* box) {
     const int length = box->document()->characterCount() - 1;
     for (int position = 0; position < length; ++position) {
         cursor.setPosition(position + 1); // the format of the character before
-        mask += cursor.charFormat().foreground().color() == QColor(255, 0, 0) ? u'r' : u'.';
+        // A red dark enough to read on the boxes' backgrounds.
+        mask += cursor.charFormat().foreground().color() == QColor(200, 0, 0) ? u'r' : u'.';
     }
     return mask;
 }
@@ -62,6 +63,7 @@ struct TFreshBox {
 class TestFormKeyPress : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void controlsInPlace_data();
     void controlsInPlace();
     void startWithFile();
@@ -87,6 +89,11 @@ private slots:
 };
 
 // clang-format off
+// These tests show the Mac's key names, as the key table has them.
+void TestFormKeyPress::initTestCase() {
+    SetDefaultKeyNames(TKeyNames::Mac);
+}
+
 void TestFormKeyPress::controlsInPlace_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
@@ -315,7 +322,9 @@ void TestFormKeyPress::showMoreStopsAtTheWindowsBottom() {
     TMacroBox* box = Memo(window, 1);
     More(window, 1)->click();
     QVERIFY(box->height() > 43);
-    QVERIFY(box->mapTo(window.get(), QPoint(0, box->height())).y() <= window->height());
+    // To the bottom of the window's content, which scrolls on a small screen.
+    QWidget* panel = box->parentWidget();
+    QCOMPARE(box->y() + box->height(), panel->height() - 4);
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(box->verticalScrollBar()->value(), 0); // from its start
     More(window, 1)->click();
@@ -441,6 +450,10 @@ void TestFormKeyPress::windowSize_data() {
     QTest::addRow("800 x 600") << QSize(800, 600) << QSize(780, 580);
     QTest::addRow("exactly the window") << QSize(1106, 675) << QSize(1106, 675);
     QTest::addRow("one short each way") << QSize(1105, 674) << QSize(1085, 654);
+    // Free areas of laptop screens, a 48-pixel panel taken.
+    QTest::addRow("1366 x 768 at 125%%") << QSize(1093, 566) << QSize(1073, 546);
+    QTest::addRow("1280 x 800 at 150%%") << QSize(853, 485) << QSize(833, 465);
+    QTest::addRow("1920 x 1080 at 2x") << QSize(960, 492) << QSize(940, 472);
 }
 
 void TestFormKeyPress::windowSize() {
@@ -453,7 +466,7 @@ void TestFormKeyPress::windowFitsTheScreen() {
     TTestDrive drive;
     drive.WritePedals(Sample);
     const auto window = drive.OpenWindow();
-    QCOMPARE(window->size(), WindowSizeForScreen(window->screen()->geometry().size()));
+    QCOMPARE(window->size(), WindowSizeForScreen(window->screen()->availableGeometry().size()));
 }
 
 void TestFormKeyPress::help_data() {

@@ -76,13 +76,20 @@ void TestQuillexCli::helpAndVersion() {
     QVERIFY(help.Out.contains(QStringLiteral("set FILE INPUT TEXT")));
 }
 
+// The keys are named as the running platform's keyboards print them.
+#if defined(Q_OS_MACOS)
+#define COMMAND_C "{cmd+c}"
+#else
+#define COMMAND_C "{win+c}"
+#endif
+
 void TestQuillexCli::show() {
     const TRun run = Run({QStringLiteral("show"), Path});
     QCOMPARE(run.Exit, 0);
     const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines[0], QStringLiteral("lpedal\tsingle\t[escape]"));
-    QCOMPARE(lines[1], QStringLiteral("mpedal\tmacro\t{cmd+c}"));
+    QCOMPARE(lines[1], QStringLiteral("mpedal\tmacro\t" COMMAND_C));
     QCOMPARE(lines[6], QStringLiteral("jack4\tsingle\t"));
 }
 
@@ -94,7 +101,7 @@ void TestQuillexCli::showJson() {
     const QJsonObject middle = inputs[1].toObject();
     QCOMPARE(middle[QStringLiteral("input")].toString(), QStringLiteral("mpedal"));
     QCOMPARE(middle[QStringLiteral("macroText")].toString(), QStringLiteral("{-win}{c}{+win}"));
-    QCOMPARE(middle[QStringLiteral("displayText")].toString(), QStringLiteral("{cmd+c}"));
+    QCOMPARE(middle[QStringLiteral("displayText")].toString(), QStringLiteral(COMMAND_C));
     QCOMPARE(middle[QStringLiteral("highlights")].toArray(), (QJsonArray{QJsonArray{0, 7}}));
 }
 

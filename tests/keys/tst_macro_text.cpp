@@ -143,7 +143,7 @@ void TestMacroText::conversions() {
     QFETCH(TPedalsPos, ranges);
     QFETCH(QString, readBack);
 
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     list.replace(QStringLiteral("win#"), QStringLiteral("win"));
     TKeyList keys = KeyListFromNotation(service, list, isMacro);
     if (QTest::currentDataTag() == QByteArray("second cmd and prtscr codes")) {
@@ -227,7 +227,7 @@ void TestMacroText::reader() {
     QFETCH(QString, text);
     QFETCH(bool, isMacro);
     QFETCH(QString, expected);
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     const TKeyList parsed = Parsed(service, text, isMacro);
     QCOMPARE(KeyListNotation(parsed), expected);
     QCOMPARE(parsed.IsMacro, isMacro);
@@ -235,7 +235,7 @@ void TestMacroText::reader() {
 }
 
 void TestMacroText::loadKeyListWithoutList() {
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     QVERIFY(!service.LoadKeyList(nullptr, {QStringLiteral("{a}"), true}));
     QCOMPARE(service.KeyListToMacroText(nullptr), TPedalText());
     QCOMPARE(service.KeyListToDisplayText(nullptr).Text, QString());
@@ -245,7 +245,7 @@ void TestMacroText::randomRoundTrip() {
     // Lists as the editor makes them: any key with the letters of the modifiers
     // held (each once, in the order pressed), the press/release mark only on keys
     // entered with modifiers, and the separator without letters.
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     QRandomGenerator random(20261216);
     const QString letters = QStringLiteral("SCAW");
     for (int round = 0; round < 3000; ++round) {
@@ -277,7 +277,7 @@ void TestMacroText::randomRoundTrip() {
 // what it writes must read back as something that writes the same: otherwise
 // every save changes what the pedal does.
 void TestMacroText::anyWrittenTextReadsBackAsItself() {
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     QRandomGenerator random(9);
     const QString letters[] = {QString(),
                                QString(),
@@ -309,7 +309,7 @@ void TestMacroText::displayBuiltEntryByEntry_data() {
 
 void TestMacroText::displayBuiltEntryByEntry() {
     QFETCH(qsizetype, maxLength);
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     QRandomGenerator random(77);
     // Clicks and delays often, so that double clicks form and overlap.
     const quint16 codes[] = {10001, 10001, 10007, 10007, 65, 9, 16, 10011};

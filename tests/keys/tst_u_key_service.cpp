@@ -10,6 +10,9 @@ private slots:
     void tableRows_data();
     void tableRows();
     void tableShape();
+    void namesPerPlatform_data();
+    void namesPerPlatform();
+    void pcNamesInTheDisplay();
     void findKeyByToken_data();
     void findKeyByToken();
     void findKeyByCode();
@@ -75,7 +78,7 @@ void TestKeyService::tableRows() {
     QFETCH(QString, unshifted);
     QFETCH(QString, shifted);
     QFETCH(bool, holdable);
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     const TKey& key = service.KeyTable.Items(row - 1);
     QCOMPARE(key.KeyCode, quint16(code));
     QCOMPARE(key.DisplayName, displayName);
@@ -90,7 +93,7 @@ void TestKeyService::tableRows() {
 }
 
 void TestKeyService::tableShape() {
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     QCOMPARE(service.KeyTable.Count(), 137);
     QSet<quint16> codes;
     int characterRows = 0;
@@ -111,6 +114,73 @@ void TestKeyService::tableShape() {
     }
     QVERIFY(!service.InputList(0));
     QVERIFY(!service.InputList(8));
+}
+
+Q_DECLARE_METATYPE(TKeyNames)
+
+// The Mac's names are the table's; a PC keyboard prints others on the same
+// keys. Both read and write the same tokens.
+// clang-format off
+void TestKeyService::namesPerPlatform_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<QString>("pc");
+    QTest::addColumn<QString>("token");
+    QTest::addRow("return") << 13 << "return" << "enter" << "enter";
+    QTest::addRow("backspace") << 8 << "delete" << "backspace" << "bspace";
+    QTest::addRow("forward delete") << 46 << "fwd-delete" << "delete" << "delete";
+    QTest::addRow("option") << 18 << "opt" << "alt" << "alt";
+    QTest::addRow("left option") << 164 << "lopt" << "lalt" << "lalt";
+    QTest::addRow("right option") << 165 << "ropt" << "ralt" << "ralt";
+    QTest::addRow("command") << 91 << "cmd" << "win" << "win";
+    QTest::addRow("right command") << 92 << "cmd" << "win" << "win";
+    QTest::addRow("control alike") << 17 << "ctrl" << "ctrl" << "ctrl";
+    QTest::addRow("escape alike") << 27 << "escape" << "escape" << "escape";
+    QTest::addRow("keypad enter alike") << 10000 << "kpenter" << "kpenter" << "kpenter";
+}
+// clang-format on
+
+void TestKeyService::namesPerPlatform() {
+    QFETCH(int, code);
+    QFETCH(QString, mac);
+    QFETCH(QString, pc);
+    QFETCH(QString, token);
+    const TKeyService macKeys(TKeyNames::Mac);
+    const TKeyService pcKeys(TKeyNames::PC);
+    QCOMPARE(*macKeys.FindKeyByCode(quint16(code))->DisplayName, mac);
+    QCOMPARE(*pcKeys.FindKeyByCode(quint16(code))->DisplayName, pc);
+    QCOMPARE(*macKeys.FindKeyByCode(quint16(code))->Token, token);
+    QCOMPARE(*pcKeys.FindKeyByCode(quint16(code))->Token, token);
+    QCOMPARE(pcKeys.FindKeyByToken(token)->KeyCode, macKeys.FindKeyByToken(token)->KeyCode);
+}
+
+void TestKeyService::pcNamesInTheDisplay() {
+    TKeyService mac(TKeyNames::Mac);
+    TKeyService pc(TKeyNames::PC);
+    const TPedalText macro{QStringLiteral("{-win}{-alt}{c}{+win}{+alt}{bspace}{delete}{enter}"),
+                           true};
+    TKeyList fromMac;
+    TKeyList fromPc;
+    QVERIFY(mac.LoadKeyList(&fromMac, macro));
+    QVERIFY(pc.LoadKeyList(&fromPc, macro));
+    QCOMPARE(mac.KeyListToDisplayText(&fromMac).Text,
+             QStringLiteral("{cmd+opt+c}{delete}{fwd-delete}{return}"));
+    QCOMPARE(pc.KeyListToDisplayText(&fromPc).Text,
+             QStringLiteral("{win+alt+c}{backspace}{delete}{enter}"));
+    // The file is written alike whatever the names.
+    QCOMPARE(pc.KeyListToMacroText(&fromPc).Text, macro.Text);
+    QCOMPARE(mac.KeyListToMacroText(&fromMac).Text, macro.Text);
+    // The running platform's names unless set.
+    const TKeyNames running = DefaultKeyNames();
+#if defined(Q_OS_MACOS)
+    QCOMPARE(running, TKeyNames::Mac);
+#else
+    QCOMPARE(running, TKeyNames::PC);
+#endif
+    SetDefaultKeyNames(TKeyNames::Mac);
+    QCOMPARE(TKeyService().Names(), TKeyNames::Mac);
+    SetDefaultKeyNames(running);
+    QCOMPARE(TKeyService().Names(), running);
 }
 
 // clang-format off
@@ -135,7 +205,7 @@ void TestKeyService::findKeyByToken_data() {
 void TestKeyService::findKeyByToken() {
     QFETCH(QString, token);
     QFETCH(int, code);
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     const TKey* key = service.FindKeyByToken(token);
     QCOMPARE(key ? int(key->KeyCode) : -1, code);
     if (key)
@@ -143,7 +213,7 @@ void TestKeyService::findKeyByToken() {
 }
 
 void TestKeyService::findKeyByCode() {
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     for (const TKey& key : service.KeyTable)
         QCOMPARE(service.FindKeyByCode(key.KeyCode), &key);
     for (quint16 missing : {0, 12, 10004, 10013, 65535})
@@ -179,7 +249,7 @@ void TestKeyService::modifierLetters_data() {
 void TestKeyService::modifierLetters() {
     QFETCH(QList<int>, downs);
     QFETCH(QString, letters);
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     for (int code : downs) {
         if (code < 0)
             service.ModifierUp(quint16(-code));
@@ -209,7 +279,7 @@ void TestKeyService::modifierPrefixAndKeys() {
     QFETCH(QString, letters);
     QFETCH(QString, prefix);
     QFETCH(QString, keys);
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     TKey key = service.FindKeyByCode(65)->Clone();
     key.Modifiers = letters;
     QCOMPARE(service.ModifierPrefix(key), prefix);
@@ -240,7 +310,7 @@ void TestKeyService::addKey() {
     QFETCH(QString, letters);
     QFETCH(bool, added);
     QFETCH(QString, after);
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     service.CurrentInput = 3;
     service.CurrentList()->Assign(
         std::make_unique<TKeyList>(KeyListFromNotation(service, before, isMacro)).get());
@@ -250,7 +320,7 @@ void TestKeyService::addKey() {
 }
 
 void TestKeyService::noCurrentInput() {
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     for (int input : {0, 8, -1}) {
         service.CurrentInput = input;
         QVERIFY(!service.CurrentList());
@@ -263,7 +333,7 @@ void TestKeyService::noCurrentInput() {
 }
 
 void TestKeyService::backupRestoreAndModified() {
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     service.CurrentInput = 5;
     TKeyList& list = *service.CurrentList();
     list.Assign(std::make_unique<TKeyList>(KeyListFromNotation(service, "a@S|tab@W!", true)).get());
@@ -287,7 +357,7 @@ void TestKeyService::backupRestoreAndModified() {
 }
 
 void TestKeyService::removeLastKey() {
-    TKeyService service;
+    TKeyService service(TKeyNames::Mac);
     service.CurrentInput = 1;
     service.CurrentList()->IsMacro = true;
     QVERIFY(!service.RemoveLastKey());

@@ -25,6 +25,8 @@ tarball=$(ls "$work"/packages/*.tar.gz)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || fail "dependencies: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *qt6-wayland* ]] || fail "recommends: $recommends"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
