@@ -422,6 +422,10 @@ bool TFormKeyPress::SaveConfiguration() {
     }
     if (!ConfirmPendingEdit(true))
         return false;
+    // Changed elsewhere since the last notification: asked about first, and
+    // nothing is saved when the other version was taken in.
+    if (Configuration->TookInChangeElsewhere())
+        return false;
     QString error;
     if (!Configuration->Save(error)) {
         Prompts::Ask(QStringLiteral("Save"),

@@ -43,6 +43,14 @@ TConfiguration::TLoad TConfiguration::Reload(QString& error) {
     return Load(Watch && !Watch->Path().isEmpty() ? Watch->Path() : FullPath(), error);
 }
 
+bool TConfiguration::TookInChangeElsewhere() {
+    if (!Watch || Watch->Path() != FullPath())
+        return false;
+    const QByteArray held = File.Digest;
+    Watch->CheckNow();
+    return File.Digest != held;
+}
+
 bool TConfiguration::Save(QString& error) {
     for (TPedalInput input : PedalInputs)
         File.Pedal(input) = Keys.KeyListToMacroText(Keys.InputList(static_cast<int>(input)));

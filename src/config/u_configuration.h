@@ -33,6 +33,10 @@ public:
     void WatchFile();
     // Loads that file again, after it changed elsewhere.
     TLoad Reload(QString& error);
+    // Tells a change made elsewhere to the target at once (ChangedElsewhere),
+    // so that a save right after it does not write over it. True when what is
+    // held was replaced by the other version meanwhile.
+    bool TookInChangeElsewhere();
 
     bool IsValid() const { return File.IsValid(); }
     bool IsNewFile() const { return File.IsNewFile; }

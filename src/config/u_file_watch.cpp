@@ -50,6 +50,11 @@ void TFileWatch::Arm() {
         Watcher->addPath(Watched);
 }
 
+void TFileWatch::CheckNow() {
+    SettleTimer.stop();
+    Check();
+}
+
 void TFileWatch::Settle() {
     SettleTimer.start();
 }

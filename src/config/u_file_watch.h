@@ -24,6 +24,8 @@ public:
     void Follow(const QString& path, const QByteArray& digest);
     void Stop();
     QString Path() const { return Watched; }
+    // Looks at the file now, without waiting for its notifications to settle.
+    void CheckNow();
 
     // Notifications that come closer together than this are one change:
     // editors truncate, write and rename in several steps.

@@ -44,6 +44,8 @@ private slots:
     void cleanup();
     void changeElsewhereShowsInTheBoxes();
     void keepingTheWindowsVersionSavesItUnasked();
+    void changeJustBeforeSaveIsAsked_data();
+    void changeJustBeforeSaveIsAsked();
     void failedFolderSyncIsNoSaveDone();
     void startWithNoPedalDrive();
     void pedalDrivePluggedInIsShown();
@@ -116,6 +118,39 @@ void TestWindowWatch::keepingTheWindowsVersionSavesItUnasked() {
     QCOMPARE(Drive->ReadPedals(), "# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>[F7]\n");
     QTest::qWait(TFileWatch::SettleMs * 4); // its own save asks nothing
     QCOMPARE(answerer.Seen.size(), 2);
+}
+
+void TestWindowWatch::changeJustBeforeSaveIsAsked_data() {
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addRow("load the other version") << true << QByteArray("[lpedal]>[a]\n");
+    QTest::addRow("keep the window's")
+        << false << QByteArray("# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>[F7]\n");
+}
+
+// Saved before the change's notifications settled: the change is still asked
+// about, not written over; after "Yes" there is nothing to save.
+void TestWindowWatch::changeJustBeforeSaveIsAsked() {
+    QFETCH(bool, load);
+    QFETCH(QByteArray, saved);
+    Button(Window, "bRight")->click();
+    Keys->Tap(Qt::Key_F7);
+    Button(Window, "bDone")->click();
+
+    Replace(Drive->PedalsPath(), "[lpedal]>[a]\n");
+    if (load) {
+        Prompts::QueueAnswer(TDialogResult::Yes); // "File changed"
+        Prompts::QueueAnswer(Unasked);            // no "SAVE DONE."
+    } else {
+        Prompts::QueueAnswer(TDialogResult::No);
+        Prompts::QueueAnswer(TDialogResult::Ok);
+    }
+    Button(Window, "bSave")->click();
+    QCOMPARE(Prompts::AllAnswered(), !load);
+    QCOMPARE(Drive->ReadPedals(), saved);
+    QCOMPARE(Memo(Window, 1)->toPlainText(),
+             load ? QStringLiteral("[a]") : QStringLiteral("[escape]"));
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
 }
 
 void TestWindowWatch::failedFolderSyncIsNoSaveDone() {
