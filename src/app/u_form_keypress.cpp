@@ -1,6 +1,8 @@
 #include "app/u_form_keypress.h"
 
+#include "app/accessibility.h"
 #include "app/edit_history.h"
+#include "app/form_controls.h"
 #include "app/key_capture.h"
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
@@ -47,6 +49,7 @@ TFormKeyPress::TFormKeyPress(const QString& fileToOpen, QWidget* parent)
       Configuration(std::make_unique<TConfiguration>(*KeyService)),
       EditSession(std::make_unique<TEditSession>(*KeyService)),
       Edits(std::make_unique<TEditHistory>(*KeyService, *Configuration)) {
+    InstallAccessibleInterfaces();
     CreateControls();
     FormCreate(fileToOpen);
 }
@@ -75,6 +78,7 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen) {
     ShrinkCaptionsToFit(this);
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
+    CreateKeyboardRoutes();
 
     // Keys while editing go one way: capture, session, list, editing box.
     Capture = new TKeyCapture(*EditSession, this);
@@ -135,20 +139,54 @@ void TFormKeyPress::ShowFindings() {
                     .arg(finding.Line)
                     .arg(finding.Offending, finding.Message));
     }
+    QStringList named;
+    qsizetype inputLines = 0;
     for (TPedalInput input : PedalInputs) {
-        const QString list = perInput[InputIndex(input)].join(u'\n');
+        const QStringList& found = perInput[InputIndex(input)];
+        const QString list = found.join(u'\n');
         Row(input).Check->setToolTip(list);
         Row(input).Check->setAccessibleDescription(list);
         Row(input).Check->setVisible(!list.isEmpty());
+        if (!found.isEmpty())
+            named.append(Latin(InputLayout(input).Caption));
+        QSet<qsizetype> own;
+        for (const TFinding& finding : findings) {
+            if (finding.Input == input)
+                own.insert(finding.Line);
+        }
+        inputLines += own.size();
     }
+    DescribeRows();
     if (findings.isEmpty())
         return;
+    // Named, so that the message alone says where to look.
+    const qsizetype others = lines.size() - inputLines;
+    if (others > 0)
+        named.append(others == 1 ? QStringLiteral("1 other line")
+                                 : QStringLiteral("%1 other lines").arg(others));
     Prompts::Ask(QStringLiteral("Check"),
                  QStringLiteral("%1 of this file will not be read as written by the pedal or by "
-                                "this editor. Saving will write them as the boxes show.")
+                                "this editor: %2. Saving will write them as the boxes show.")
                      .arg(lines.size() == 1 ? QStringLiteral("1 line")
-                                            : QStringLiteral("%1 lines").arg(lines.size())),
+                                            : QStringLiteral("%1 lines").arg(lines.size()),
+                          named.join(QStringLiteral(", "))),
                  TDialogKind::Information, TDialogButton::Ok);
+}
+
+// What the markers beside a macro box show, told with the box itself, so that
+// a screen reader gives it with the macro.
+void TFormKeyPress::DescribeRows() {
+    for (TPedalInput input : PedalInputs) {
+        TInputRow& row = Row(input);
+        QStringList state;
+        if (Configuration->IsMarked(input))
+            state.append(QStringLiteral("modified"));
+        if (!row.Check->isHidden())
+            state.append(QStringLiteral("Check: ") + row.Check->accessibleDescription());
+        const QString description = state.join(QStringLiteral("; "));
+        if (row.Memo->accessibleDescription() != description)
+            row.Memo->setAccessibleDescription(description);
+    }
 }
 
 void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
@@ -218,6 +256,11 @@ void TFormKeyPress::ShowEditState() {
     if (!editing)
         memoConfig->ClearText();
     lblPedal->setText(editing ? Row(EditSession->Input()).PedalCaption : QString());
+    const QString name = editing ? QStringLiteral("Programming the ") +
+                                       Latin(InputLayout(EditSession->Input()).Spoken)
+                                 : QStringLiteral("The input being programmed");
+    if (memoConfig->accessibleName() != name)
+        memoConfig->setAccessibleName(name);
     (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
     ShowConfigureButtons();
 }
@@ -226,6 +269,7 @@ void TFormKeyPress::ShowChanges() {
     bSave->setEnabled(Configuration->Modified());
     for (TPedalInput input : PedalInputs)
         Row(input).Marker->setVisible(Configuration->IsMarked(input));
+    DescribeRows();
 }
 
 void TFormKeyPress::SetEditState(bool on, TPedalInput input) {
@@ -256,6 +300,9 @@ bool TFormKeyPress::ConfirmPendingEdit(bool asking) {
 // Done (apply) or Cancel: a changed input is marked and "Save" enabled.
 void TFormKeyPress::FinishEdit(bool apply) {
     const TPedalInput input = EditSession->Input();
+    // The keyboard goes on from the input that was programmed.
+    if (input != TPedalInput::none)
+        Row(input).Configure->setFocus();
     if (!apply) {
         EditSession->Cancel();
         return;
@@ -264,6 +311,7 @@ void TFormKeyPress::FinishEdit(bool apply) {
     if (EditSession->Done()) {
         Edits->Record(input, KeyService->BackupList);
         Row(input).Check->hide(); // re-programmed: what the file said is gone
+        DescribeRows();
     }
     RefreshMacroDisplay(false);
 }
@@ -400,6 +448,7 @@ bool TFormKeyPress::SaveConfiguration() {
     ShowFileName(Configuration->FullPath());
     for (TInputRow& row : Inputs)
         row.Check->hide();
+    DescribeRows();
     SetModified(false);
     return true;
 }

@@ -81,6 +81,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct TInputRow {
@@ -95,6 +96,7 @@ private:
     void CreateInputRows();
     void CreateEditingControls();
     void BuildSpecialActionsMenu();
+    void CreateKeyboardRoutes();
     void FormCreate(const QString& fileToOpen);
     void FinishEdit(bool apply);
     void Save();
@@ -106,6 +108,7 @@ private:
     void ShowFileName(const QString& name);
     void ShowHistory();
     void ShowFindings();
+    void DescribeRows();
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TKeyService> KeyService;

@@ -79,6 +79,11 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miAbout"));
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
+    // Its headings are disabled rows, drawn as dark as the others.
+    QPalette headings = pmSpecial->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        headings.setColor(QPalette::Disabled, role, headings.color(QPalette::Active, role));
+    pmSpecial->setPalette(headings);
 
     // Undo and redo of finished edits, by the platform's shortcuts and by the
     // context menu of the window's empty area.
@@ -222,6 +227,8 @@ void TFormKeyPress::BuildSpecialActionsMenu() {
             QFont bold = action->font();
             bold.setBold(true);
             action->setFont(bold);
+            // A heading, read as one and passed over by the arrow keys.
+            action->setEnabled(false);
         } else if (row.Kind == TRowKind::Action) {
             action->setData(index);
             connect(action, &QAction::triggered, this, [this, action] { miSpecialClick(action); });
