@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -168,6 +169,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new TAccessibleMacroBox(static_cast<TMacroBox*>(object));
     if (className == QLatin1String("QPushButton"))
         return new TAccessibleButton(static_cast<QPushButton*>(object));
+    // A line drawn to divide, not a window.
+    if (className == QLatin1String("QFrame")) {
+        auto* line = static_cast<QFrame*>(object);
+        const bool divides =
+            line->frameShape() == QFrame::VLine || line->frameShape() == QFrame::HLine;
+        return divides ? new QAccessibleWidget(line, QAccessible::Separator) : nullptr;
+    }
     // A main window of plain widgets: a frame, as a screen reader expects a
     // top-level window to be.
     if (className == QLatin1String("QWidget")) {

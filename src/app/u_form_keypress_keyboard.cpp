@@ -22,10 +22,11 @@ void SetKey(QAbstractButton* button, const QKeySequence& key) {
     button->setToolTip(WithKey(button->text(), key));
 }
 
-QKeySequence ExitKey() {
-    const QKeySequence quit(QKeySequence::Quit);
-    // Where the platform binds no Quit (Windows), Ctrl+Q as elsewhere.
-    return quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit;
+// The platform's key, or where it binds none (Quit on Windows, Save As on
+// Windows and plain X11 desktops) the one most programs use.
+QKeySequence StandardKey(QKeySequence::StandardKey key, QKeyCombination otherwise) {
+    const QKeySequence bound(key);
+    return bound.isEmpty() ? QKeySequence(otherwise) : bound;
 }
 
 } // namespace
@@ -47,8 +48,8 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     // key capture keeps these keys for the macro.
     SetKey(button("bOpenFile"), QKeySequence(QKeySequence::Open));
     SetKey(bSave, QKeySequence(QKeySequence::Save));
-    SetKey(button("bSaveAs"), QKeySequence(QKeySequence::SaveAs));
-    SetKey(button("bExit"), ExitKey());
+    SetKey(button("bSaveAs"), StandardKey(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    SetKey(button("bExit"), StandardKey(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
     QAction* miHelp = pmHelp->findChild<QAction*>(QStringLiteral("miHelp"));
     miHelp->setShortcuts(QKeySequence::HelpContents);
     addAction(miHelp); // shown in the menu, working from the window

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFocusFrame>
+#include <QFrame>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -376,6 +377,7 @@ void TestKeyboardAccess::keyBindingsOfEditingButtons() {
     QCOMPARE(Button(Window, "bSave")->shortcut(), QKeySequence(QKeySequence::Save));
     QCOMPARE(Button(Window, "bOpenFile")->shortcut(), QKeySequence(QKeySequence::Open));
     QVERIFY(!Button(Window, "bExit")->shortcut().isEmpty());
+    QVERIFY(!Button(Window, "bSaveAs")->shortcut().isEmpty());
     QCOMPARE(Action(Window, "miHelp")->shortcut(), QKeySequence(QKeySequence::HelpContents));
 }
 
@@ -383,6 +385,9 @@ void TestKeyboardAccess::windowIsAFrame() {
     QAccessibleInterface* window = Accessible(Window.get());
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), Window->windowTitle());
+    // The only one: the line beside the menu's triangle is a separator.
+    QCOMPARE(Accessible(Window->findChild<QFrame*>(QStringLiteral("shSpecialAction")))->role(),
+             QAccessible::Separator);
 }
 
 void TestKeyboardAccess::editingBoxNamesTheInput() {
