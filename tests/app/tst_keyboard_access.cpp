@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -70,6 +71,7 @@ private slots:
     void returnClicksTheFocusedButton();
     void focusBackOnConfigureAfterCancel();
     void focusFrameFromStart();
+    void boxesReadAndScrolledByKeys();
 
     void pressActionOfToggleButtons_data();
     void pressActionOfToggleButtons();
@@ -324,6 +326,30 @@ void TestKeyboardAccess::focusFrameFromStart() {
     const QImage shot = Window->grab().toImage();
     const QPoint corner = frame->parentWidget()->mapTo(Window.get(), frame->geometry().topLeft());
     QCOMPARE(shot.pixelColor(corner + QPoint(0, frame->height() / 2)), TFocusFrame::Color());
+}
+
+void TestKeyboardAccess::boxesReadAndScrolledByKeys() {
+    Window.reset();
+    QByteArray words = "{jack2}>";
+    for (int i = 0; i < 40; ++i)
+        words += "{w}{o}{r}{d}{space}";
+    Drive->WritePedals(words + '\n');
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    TMacroBox* box = Memo(Window, 5);
+    Configure(Window, 4)->setFocus();
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != box; ++tabs)
+        Keys->Tap(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    Keys->Tap(Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(box->verticalScrollBar()->value() > 0);
+    QCOMPARE(box->textCursor().position(), box->document()->characterCount() - 1);
+    // Read, never changed.
+    Keys->Tap(Qt::Key_X);
+    Keys->Tap(Qt::Key_Backspace);
+    QVERIFY(box->toPlainText().endsWith(QStringLiteral("word ")));
+    QCOMPARE(Entries(*Window, 5).count(u'|'), 199);
 }
 
 void TestKeyboardAccess::pressActionOfToggleButtons_data() {
