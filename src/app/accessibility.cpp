@@ -131,7 +131,8 @@ public:
         Box()->setTextCursor(cursor);
         Box()->ensureCursorVisible();
     }
-    // The run of one format around offset: a special key's says so.
+    // The run of one format around offset, in the names Qt's bridges pass on:
+    // a special key's run is underlined, which typed text never is.
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = offset;
         const QTextBlock block = Box()->document()->findBlock(offset);
@@ -143,15 +144,13 @@ public:
             *endOffset = run.position() + run.length();
             const QTextCharFormat format = run.charFormat();
             const QColor colour = format.foreground().color();
-            QString attributes = QStringLiteral("fg-color:rgb(%1,%2,%3);")
+            QString attributes = QStringLiteral("color:rgb(%1,%2,%3);")
                                      .arg(colour.red())
                                      .arg(colour.green())
                                      .arg(colour.blue());
-            if (format.fontUnderline())
+            if (TMacroBox::IsSpecialKey(format))
                 attributes += QStringLiteral("text-underline-style:solid;"
                                              "text-underline-type:single;");
-            if (TMacroBox::IsSpecialKey(format))
-                attributes += QStringLiteral("special-key:true;");
             return attributes;
         }
         return {};

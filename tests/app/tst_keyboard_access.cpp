@@ -517,10 +517,10 @@ void TestKeyboardAccess::specialKeyRunsToldApartWithoutColour() {
     int start = -1, end = -1;
     const QString typed = text->attributes(1, &start, &end);
     QVERIFY2(!typed.contains(QStringLiteral("underline")), qPrintable(typed));
-    QVERIFY(!typed.contains(QStringLiteral("special-key")));
+    QCOMPARE(start, 0);
     const QString key = text->attributes(int(special) + 2, &start, &end);
-    QVERIFY2(key.contains(QStringLiteral("special-key:true;")), qPrintable(key));
-    QVERIFY(key.contains(QStringLiteral("text-underline-style:solid;")));
+    QVERIFY2(key.contains(QStringLiteral("text-underline-type:single;")), qPrintable(key));
+    QVERIFY(key.contains(QStringLiteral("color:rgb(")));
     QCOMPARE(text->text(start, end), QStringLiteral("{return}"));
     // Drawn underlined, beside the colour.
     QTextCursor cursor(box->document());
