@@ -130,17 +130,18 @@ void TFormKeyPress::ShowFindings() {
     const QList<TFinding> findings =
         CheckConfiguration(Configuration->FileService(), *KeyService, true);
     QSet<qsizetype> lines;
+    QSet<qsizetype> inputLines;
     std::array<QStringList, PedalInputCount> perInput;
     for (const TFinding& finding : findings) {
         lines.insert(finding.Line);
-        if (finding.Input != TPedalInput::none)
-            perInput[InputIndex(finding.Input)].append(
-                QStringLiteral("Line %1: %2 — %3")
-                    .arg(finding.Line)
-                    .arg(finding.Offending, finding.Message));
+        if (finding.Input == TPedalInput::none)
+            continue;
+        inputLines.insert(finding.Line);
+        perInput[InputIndex(finding.Input)].append(QStringLiteral("Line %1: %2 — %3")
+                                                       .arg(finding.Line)
+                                                       .arg(finding.Offending, finding.Message));
     }
     QStringList named;
-    qsizetype inputLines = 0;
     for (TPedalInput input : PedalInputs) {
         const QStringList& found = perInput[InputIndex(input)];
         const QString list = found.join(u'\n');
@@ -149,18 +150,12 @@ void TFormKeyPress::ShowFindings() {
         Row(input).Check->setVisible(!list.isEmpty());
         if (!found.isEmpty())
             named.append(Latin(InputLayout(input).Caption));
-        QSet<qsizetype> own;
-        for (const TFinding& finding : findings) {
-            if (finding.Input == input)
-                own.insert(finding.Line);
-        }
-        inputLines += own.size();
     }
     DescribeRows();
     if (findings.isEmpty())
         return;
     // Named, so that the message alone says where to look.
-    const qsizetype others = lines.size() - inputLines;
+    const qsizetype others = lines.size() - inputLines.size();
     if (others > 0)
         named.append(others == 1 ? QStringLiteral("1 other line")
                                  : QStringLiteral("%1 other lines").arg(others));
