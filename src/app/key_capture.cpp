@@ -59,17 +59,25 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     }
     if (target->window() != Window)
         return false;
+    // A key held down on X11 comes again as a release and a press at the
+    // same moment, and not always marked as a repeat.
+    const bool repeat =
+        key->isAutoRepeat() || (press && key->timestamp() != 0 && code == ReleasedCode &&
+                                key->timestamp() == ReleasedTime);
+    if (!press) {
+        ReleasedCode = code;
+        ReleasedTime = key->timestamp();
+    }
     if (press && Session.Editing() && !IsModifierCode(code)) {
-        const bool typeNextKey =
-            EditingCommandOf(key->keyCombination()) == TEditingCommand::TypeNextKey;
-        if (typeNextKey && !TypeNextKey) {
+        // A held key is not the next key.
+        if (TypeNextKey && repeat)
+            return true;
+        if (!TypeNextKey && !repeat &&
+            EditingCommandOf(key->keyCombination()) == TEditingCommand::TypeNextKey) {
             TypeNextKey = true;
             Session.Interrupt();
             return true;
         }
-        // Held down, the chord that let the next key in is not that key.
-        if (typeNextKey && key->isAutoRepeat())
-            return true;
         TypeNextKey = false;
     }
     // A key that is let through travels up to the window and comes by again;

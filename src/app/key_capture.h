@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtGlobal>
 
 class QMenu;
 class QWidget;
@@ -32,4 +33,6 @@ private:
     QWidget* Window;
     bool Enabled = true;
     bool TypeNextKey = false; // the next key goes into the macro, command or not
+    quint16 ReleasedCode = 0; // the last key up, and when
+    quint64 ReleasedTime = 0;
 };

@@ -13,14 +13,22 @@
 
 namespace {
 
-// A command's key on its button: the button's shortcut (which a screen
-// reader announces as its key binding) and its tooltip.
-void SetKey(QAbstractButton* button, const QKeySequence& key) {
-    if (key.isEmpty())
-        return;
-    button->setShortcut(key);
-    button->setToolTip(WithKey(button->text(), key));
-}
+// A button's shortcut clicks it at once, not after the pressed look Qt shows
+// for a tenth of a second: keys typed right after a command's chord belong
+// after it (a key typed just after the chord of Multiple Actions must not be
+// wiped by the switch), and the focus stays where the keys go.
+class TClickAtOnce : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        static_cast<QAbstractButton*>(watched)->click();
+        return true;
+    }
+};
 
 // The platform's key, or where it binds none (Quit on Windows, Save As on
 // Windows and plain X11 desktops) the one most programs use.
@@ -33,23 +41,33 @@ QKeySequence StandardKey(QKeySequence::StandardKey key, QKeyCombination otherwis
 
 void TFormKeyPress::CreateKeyboardRoutes() {
     const auto button = [this](const char* name) { return findChild<QPushButton*>(Latin(name)); };
-    SetKey(button("bDone"), EditingKey(TEditingCommand::Done));
-    SetKey(button("bCancel"), EditingKey(TEditingCommand::Cancel));
-    SetKey(button("bBackspace"), EditingKey(TEditingCommand::Backspace));
-    SetKey(button("bClear"), EditingKey(TEditingCommand::Clear));
-    SetKey(bSingleKey, EditingKey(TEditingCommand::Single));
-    SetKey(bMultipleKeys, EditingKey(TEditingCommand::Macro));
-    SetKey(bSpecialAction, EditingKey(TEditingCommand::SpecialActions));
+    // A command's key on its button: the button's shortcut (which a screen
+    // reader announces as its key binding) and its tooltip.
+    auto* atOnce = new TClickAtOnce(this);
+    const auto setKey = [atOnce](QAbstractButton* button, const QKeySequence& key) {
+        if (key.isEmpty())
+            return;
+        button->installEventFilter(atOnce);
+        button->setShortcut(key);
+        button->setToolTip(WithKey(button->text(), key));
+    };
+    setKey(button("bDone"), EditingKey(TEditingCommand::Done));
+    setKey(button("bCancel"), EditingKey(TEditingCommand::Cancel));
+    setKey(button("bBackspace"), EditingKey(TEditingCommand::Backspace));
+    setKey(button("bClear"), EditingKey(TEditingCommand::Clear));
+    setKey(bSingleKey, EditingKey(TEditingCommand::Single));
+    setKey(bMultipleKeys, EditingKey(TEditingCommand::Macro));
+    setKey(bSpecialAction, EditingKey(TEditingCommand::SpecialActions));
     memoConfig->setToolTip(
         WithKey(QStringLiteral("Next key into the macro as typed, even an editing key"),
                 EditingKey(TEditingCommand::TypeNextKey)));
 
     // The file commands by the platform's keys; while an input is edited the
     // key capture keeps these keys for the macro.
-    SetKey(button("bOpenFile"), QKeySequence(QKeySequence::Open));
-    SetKey(bSave, QKeySequence(QKeySequence::Save));
-    SetKey(button("bSaveAs"), StandardKey(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    SetKey(button("bExit"), StandardKey(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+    setKey(button("bOpenFile"), QKeySequence(QKeySequence::Open));
+    setKey(bSave, QKeySequence(QKeySequence::Save));
+    setKey(button("bSaveAs"), StandardKey(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    setKey(button("bExit"), StandardKey(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
     QAction* miHelp = pmHelp->findChild<QAction*>(QStringLiteral("miHelp"));
     miHelp->setShortcuts(QKeySequence::HelpContents);
     addAction(miHelp); // shown in the menu, working from the window

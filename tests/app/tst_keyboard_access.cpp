@@ -65,6 +65,7 @@ private slots:
     void commandsNeedAllThreeModifiers();
     void chordIntoTheMacro_data();
     void chordIntoTheMacro();
+    void heldTypeNextKeyChordStaysOnce();
     void fileKeysWhenIdleOnly();
     void reprogramSaveAndExitByKeys();
     void tabOrderFollowsTheWindow();
@@ -99,8 +100,9 @@ private:
     void EditLeftAsMacro() {
         Configure(Window, 1)->click();
         QVERIFY(Window->Session().Editing());
+        // At once: keys typed right after the chord come after it.
         PressChord(Qt::Key_M);
-        QTRY_COMPARE(Window->Session().Mode(), TActionMode::Macro);
+        QCOMPARE(Window->Session().Mode(), TActionMode::Macro);
         Keys->Tap(Qt::Key_A);
         Keys->Tap(Qt::Key_B);
         QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b"));
@@ -148,8 +150,8 @@ void TestKeyboardAccess::editingCommandsByKey() {
     QFETCH(bool, macro);
     EditLeftAsMacro();
     PressChord(Qt::Key(key));
-    QTRY_COMPARE(Window->Session().Editing(), editing);
-    QTRY_COMPARE(Entries(*Window, 1), entries);
+    QCOMPARE(Window->Session().Editing(), editing);
+    QCOMPARE(Entries(*Window, 1), entries);
     QCOMPARE(Window->Session().KeyService().InputList(1)->IsMacro, macro);
     if (!editing) {
         // The keyboard goes on from the input that was programmed.
@@ -168,7 +170,7 @@ void TestKeyboardAccess::commandChordAddsNoModifier() {
     Keys->Up(Qt::Key_Control, Chord);
     Keys->Up(Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
     Keys->Up(Qt::Key_Shift, Qt::ShiftModifier);
-    QTRY_COMPARE(Entries(*Window, 1), QStringLiteral("a"));
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a"));
     QTest::qWait(50);
     QCOMPARE(Entries(*Window, 1), QStringLiteral("a"));
     // What is captured today still is: a lone Shift, and Control+Shift+X.
@@ -187,7 +189,7 @@ void TestKeyboardAccess::commandsNeedAllThreeModifiers() {
     Keys->Tap(Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     Keys->Tap(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     Keys->Tap(Qt::Key_D, Chord | Qt::MetaModifier);
-    QTest::qWait(150); // a shortcut clicks its button after a moment
+    QTest::qWait(150); // nothing comes later either
     QVERIFY(Window->Session().Editing());
     QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b|d|d|d"));
 }
@@ -215,7 +217,31 @@ void TestKeyboardAccess::chordIntoTheMacro() {
     QCOMPARE(Entries(*Window, 1), entries);
     // Once only: the chord is a command again.
     PressChord(Qt::Key_B);
-    QTRY_COMPARE(Entries(*Window, 1), QStringLiteral("a|b"));
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b"));
+}
+
+void TestKeyboardAccess::heldTypeNextKeyChordStaysOnce() {
+    EditLeftAsMacro();
+    Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+    Keys->Down(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    Keys->Down(Qt::Key_Shift, Chord);
+    Keys->Down(Qt::Key_K, Chord);
+    for (int i = 0; i < 3; ++i) { // as X11 repeats a held key
+        Keys->Up(Qt::Key_K, Chord, true);
+        Keys->Down(Qt::Key_K, Chord, true);
+    }
+    // The modifiers let go first, the key still repeating.
+    Keys->Up(Qt::Key_Control, Chord);
+    Keys->Up(Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier);
+    Keys->Up(Qt::Key_K, Qt::ShiftModifier, true);
+    Keys->Down(Qt::Key_K, Qt::ShiftModifier, true);
+    Keys->Up(Qt::Key_K, Qt::ShiftModifier);
+    Keys->Up(Qt::Key_Shift, Qt::ShiftModifier);
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b"));
+    // Still waiting for the next key.
+    PressChord(Qt::Key_D);
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b|d@C,A,S"));
 }
 
 void TestKeyboardAccess::fileKeysWhenIdleOnly() {
@@ -228,7 +254,7 @@ void TestKeyboardAccess::fileKeysWhenIdleOnly() {
     QVERIFY(Window->isVisible());
     QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b|o|q|F1"));
     PressChord(Qt::Key_C);
-    QTRY_VERIFY(!Window->Session().Editing());
+    QVERIFY(!Window->Session().Editing());
 
     // Idle, they are the window's.
     Prompts::QueueFile(std::nullopt);
@@ -253,7 +279,7 @@ void TestKeyboardAccess::reprogramSaveAndExitByKeys() {
     Keys->Tap(Qt::Key_V, Qt::ControlModifier);
     Keys->Up(Qt::Key_Control, Qt::ControlModifier);
     PressChord(Qt::Key_D);
-    QTRY_VERIFY(!Window->Session().Editing());
+    QVERIFY(!Window->Session().Editing());
     QCOMPARE(QApplication::focusWidget(), Configure(Window, 3));
     QVERIFY(Button(Window, "bSave")->isEnabled());
 
