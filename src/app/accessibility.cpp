@@ -2,12 +2,10 @@
 
 #include "app/macro_box.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTextBlock>
 
 namespace {
