@@ -1,5 +1,6 @@
 #include "app/key_capture.h"
 
+#include "app/editing_keys.h"
 #include "app/key_mapping.h"
 #include "keys/u_edit_session.h"
 
@@ -12,6 +13,10 @@ TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window)
     window->installEventFilter(this);
     for (QWidget* control : window->findChildren<QWidget*>())
         control->installEventFilter(this);
+    connect(&session, &TEditSession::StateChanged, this, [this] {
+        if (!Session.Editing())
+            TypeNextKey = false;
+    });
 }
 
 void TKeyCapture::WatchPopup(QMenu* menu) {
@@ -21,12 +26,26 @@ void TKeyCapture::WatchPopup(QMenu* menu) {
 }
 
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+        event->type() != QEvent::ShortcutOverride)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
     if (!Enabled || !target)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (!Session.Editing() || qobject_cast<QMenu*>(target) || target->window() != Window)
+            return false;
+        const std::optional<TEditingCommand> command = EditingCommandOf(key->keyCombination());
+        if (command && *command != TEditingCommand::TypeNextKey && !TypeNextKey) {
+            // The command's button takes it. The modifiers held for it were
+            // not pressed for their own sake, and add nothing when released.
+            Session.Interrupt();
+            return false;
+        }
+        key->accept(); // a key of the macro: no shortcut of the window
+        return true;
+    }
     const quint16 code = VirtualKeyCode(*key);
     const bool press = event->type() == QEvent::KeyPress;
     if (qobject_cast<QMenu*>(target)) {
@@ -40,6 +59,27 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     }
     if (target->window() != Window)
         return false;
+    // A key held down on X11 comes again as a release and a press at the
+    // same moment, and not always marked as a repeat.
+    const bool repeat =
+        key->isAutoRepeat() || (press && key->timestamp() != 0 && code == ReleasedCode &&
+                                key->timestamp() == ReleasedTime);
+    if (!press) {
+        ReleasedCode = code;
+        ReleasedTime = key->timestamp();
+    }
+    if (press && Session.Editing() && !IsModifierCode(code)) {
+        // A held key is not the next key.
+        if (TypeNextKey && repeat)
+            return true;
+        if (!TypeNextKey && !repeat &&
+            EditingCommandOf(key->keyCombination()) == TEditingCommand::TypeNextKey) {
+            TypeNextKey = true;
+            Session.Interrupt();
+            return true;
+        }
+        TypeNextKey = false;
+    }
     // A key that is let through travels up to the window and comes by again;
     // the session gives the same result the second time.
     return press ? Session.KeyDown(code, key->timestamp(), key->isAutoRepeat())

@@ -14,6 +14,7 @@ constexpr int LinePixels = 20;
 // Red, dark enough to be read on every background a box has (grey, yellow,
 // pale yellow).
 const QColor HighlightColor(200, 0, 0);
+constexpr int SpecialKeyProperty = QTextFormat::UserProperty;
 
 } // namespace
 
@@ -97,6 +98,10 @@ void TMacroBox::ShowText(const TDisplayText& display) {
         setTextCursor(QTextCursor(document()));
 }
 
+bool TMacroBox::IsSpecialKey(const QTextCharFormat& format) {
+    return format.boolProperty(SpecialKeyProperty);
+}
+
 QString TMacroBox::HiddenNote(qsizetype hiddenEntries) {
     return QStringLiteral(u" \u2026 ") + QLocale().toString(hiddenEntries) +
            QStringLiteral(" more actions not shown");
@@ -136,6 +141,9 @@ void TMacroBox::AppendSegments(QTextCursor& cursor, const QString& text, const T
     const QTextCharFormat plain = PlainFormat();
     QTextCharFormat red;
     red.setForeground(HighlightColor);
+    // Told apart without its colour too.
+    red.setFontUnderline(true);
+    red.setProperty(SpecialKeyProperty, true);
     qsizetype position = from;
     // Ranges are in order: those before from were drawn already.
     const auto first =

@@ -40,6 +40,10 @@ public:
     // Takes the current size and background as the collapsed ones.
     void KeepAsDefault();
 
+    // A run drawn as a special key (red and underlined), which typed
+    // characters of the same text are not.
+    static bool IsSpecialKey(const QTextCharFormat& format);
+
 protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

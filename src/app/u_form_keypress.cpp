@@ -1,6 +1,8 @@
 #include "app/u_form_keypress.h"
 
+#include "app/accessibility.h"
 #include "app/edit_history.h"
+#include "app/form_controls.h"
 #include "app/key_capture.h"
 #include "app/outside_changes.h"
 #include "config/u_configuration.h"
@@ -55,6 +57,7 @@ TFormKeyPress::TFormKeyPress(const QString& fileToOpen, bool waitForDrive, QWidg
       Configuration(std::make_unique<TConfiguration>(*KeyService)),
       EditSession(std::make_unique<TEditSession>(*KeyService)),
       Edits(std::make_unique<TEditHistory>(*KeyService, *Configuration)) {
+    InstallAccessibleInterfaces();
     CreateControls();
     FormCreate(fileToOpen, waitForDrive);
 }
@@ -86,6 +89,7 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen, bool waitForDrive) {
     ShrinkCaptionsToFit(this);
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
+    CreateKeyboardRoutes();
 
     // Keys while editing go one way: capture, session, list, editing box.
     Capture = new TKeyCapture(*EditSession, this);
@@ -162,29 +166,58 @@ void TFormKeyPress::ShowFindings(bool tell) {
     const QList<TFinding> findings =
         CheckConfiguration(Configuration->FileService(), *KeyService, true);
     QSet<qsizetype> lines;
+    QSet<qsizetype> inputLines;
     std::array<QStringList, PedalInputCount> perInput;
     for (const TFinding& finding : findings) {
         lines.insert(finding.Line);
-        if (finding.Input != TPedalInput::none)
-            perInput[InputIndex(finding.Input)].append(
-                QStringLiteral("Line %1: %2 — %3")
-                    .arg(finding.Line)
-                    .arg(finding.Offending, finding.Message));
+        if (finding.Input == TPedalInput::none)
+            continue;
+        inputLines.insert(finding.Line);
+        perInput[InputIndex(finding.Input)].append(QStringLiteral("Line %1: %2 — %3")
+                                                       .arg(finding.Line)
+                                                       .arg(finding.Offending, finding.Message));
     }
+    QStringList named;
     for (TPedalInput input : PedalInputs) {
-        const QString list = perInput[InputIndex(input)].join(u'\n');
+        const QStringList& found = perInput[InputIndex(input)];
+        const QString list = found.join(u'\n');
         Row(input).Check->setToolTip(list);
         Row(input).Check->setAccessibleDescription(list);
         Row(input).Check->setVisible(!list.isEmpty());
+        if (!found.isEmpty())
+            named.append(Latin(InputLayout(input).Caption));
     }
+    DescribeRows();
     if (findings.isEmpty() || !tell)
         return;
+    // Named, so that the message alone says where to look.
+    const qsizetype others = lines.size() - inputLines.size();
+    if (others > 0)
+        named.append(others == 1 ? QStringLiteral("1 other line")
+                                 : QStringLiteral("%1 other lines").arg(others));
     Prompts::Ask(QStringLiteral("Check"),
                  QStringLiteral("%1 of this file will not be read as written by the pedal or by "
-                                "this editor. Saving will write them as the boxes show.")
+                                "this editor: %2. Saving will write them as the boxes show.")
                      .arg(lines.size() == 1 ? QStringLiteral("1 line")
-                                            : QStringLiteral("%1 lines").arg(lines.size())),
+                                            : QStringLiteral("%1 lines").arg(lines.size()),
+                          named.join(QStringLiteral(", "))),
                  TDialogKind::Information, TDialogButton::Ok);
+}
+
+// What the markers beside a macro box show, told with the box itself, so that
+// a screen reader gives it with the macro.
+void TFormKeyPress::DescribeRows() {
+    for (TPedalInput input : PedalInputs) {
+        TInputRow& row = Row(input);
+        QStringList state;
+        if (Configuration->IsMarked(input))
+            state.append(QStringLiteral("modified"));
+        if (!row.Check->isHidden())
+            state.append(QStringLiteral("Check: ") + row.Check->accessibleDescription());
+        const QString description = state.join(QStringLiteral("; "));
+        if (row.Memo->accessibleDescription() != description)
+            row.Memo->setAccessibleDescription(description);
+    }
 }
 
 void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
@@ -254,6 +287,11 @@ void TFormKeyPress::ShowEditState() {
     if (!editing)
         memoConfig->ClearText();
     lblPedal->setText(editing ? Row(EditSession->Input()).PedalCaption : QString());
+    const QString name = editing ? QStringLiteral("Programming the ") +
+                                       Latin(InputLayout(EditSession->Input()).Spoken)
+                                 : QStringLiteral("The input being programmed");
+    if (memoConfig->accessibleName() != name)
+        memoConfig->setAccessibleName(name);
     (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
     ShowConfigureButtons();
 }
@@ -262,6 +300,7 @@ void TFormKeyPress::ShowChanges() {
     bSave->setEnabled(Configuration->Modified());
     for (TPedalInput input : PedalInputs)
         Row(input).Marker->setVisible(Configuration->IsMarked(input));
+    DescribeRows();
 }
 
 void TFormKeyPress::SetEditState(bool on, TPedalInput input) {
@@ -292,6 +331,9 @@ bool TFormKeyPress::ConfirmPendingEdit(bool asking) {
 // Done (apply) or Cancel: a changed input is marked and "Save" enabled.
 void TFormKeyPress::FinishEdit(bool apply) {
     const TPedalInput input = EditSession->Input();
+    // The keyboard goes on from the input that was programmed.
+    if (input != TPedalInput::none)
+        Row(input).Configure->setFocus();
     if (!apply) {
         EditSession->Cancel();
         return;
@@ -300,6 +342,7 @@ void TFormKeyPress::FinishEdit(bool apply) {
     if (EditSession->Done()) {
         Edits->Record(input, KeyService->BackupList);
         Row(input).Check->hide(); // re-programmed: what the file said is gone
+        DescribeRows();
     }
     RefreshMacroDisplay(false);
 }
@@ -440,6 +483,7 @@ bool TFormKeyPress::SaveConfiguration() {
     ShowFileName(Configuration->FullPath());
     for (TInputRow& row : Inputs)
         row.Check->hide();
+    DescribeRows();
     SetModified(false);
     return true;
 }

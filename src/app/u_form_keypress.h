@@ -87,6 +87,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct TInputRow {
@@ -102,6 +103,7 @@ private:
     void CreateInputRows();
     void CreateEditingControls();
     void BuildSpecialActionsMenu();
+    void CreateKeyboardRoutes();
     void FormCreate(const QString& fileToOpen, bool waitForDrive);
     void WatchOutside(bool waitForDrive);
     void ShowReloaded();
@@ -117,6 +119,7 @@ private:
     void ShowHistory();
     // tell: also say so in a message, as after the user's own load.
     void ShowFindings(bool tell = true);
+    void DescribeRows();
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TKeyService> KeyService;

@@ -8,19 +8,58 @@
 #include "support/contrast.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int LeftPanelWidth = 598;
 constexpr int RightPanelWidth = 488;
 constexpr int WindowHeight = 675;
+constexpr int FocusRoom = 6;
+
+// Scrolls to the whole control that takes the focus, however it came there
+// (Tab, a shortcut, the end of an edit), with room for the focus frame around
+// it; of one larger than the view, its top left. QScrollArea's own scrolling
+// on Tab shows only a text box's caret, and would undo that.
+class TFocusScroll : public QScrollArea {
+public:
+    explicit TFocusScroll(QWidget* parent) : QScrollArea(parent) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                Show(QRect(now->mapTo(widget(), QPoint(0, 0)), now->size()));
+        });
+    }
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+private:
+    static void ShowSpan(QScrollBar* bar, int start, int length, int room) {
+        length = std::min(length, room);
+        if (length + 2 * FocusRoom <= room) {
+            start -= FocusRoom;
+            length += 2 * FocusRoom;
+        }
+        if (start < bar->value())
+            bar->setValue(start);
+        else if (start + length > bar->value() + room)
+            bar->setValue(start + length - room);
+    }
+    void Show(const QRect& area) {
+        ShowSpan(horizontalScrollBar(), area.x(), area.width(), viewport()->width());
+        ShowSpan(verticalScrollBar(), area.y(), area.height(), viewport()->height());
+    }
+};
 
 } // namespace
 
@@ -84,7 +123,7 @@ void TFormKeyPress::CreateControls() {
 
     CreateInputRows();
     CreateEditingControls();
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new TFocusScroll(this);
     scroll->setObjectName(QStringLiteral("scrollContent"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus); // the controls take the focus, and Tab scrolls to them
@@ -105,6 +144,11 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miAbout"));
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
+    // Its headings are disabled rows, drawn as dark as the others.
+    QPalette headings = pmSpecial->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        headings.setColor(QPalette::Disabled, role, headings.color(QPalette::Active, role));
+    pmSpecial->setPalette(headings);
 
     // Undo and redo of finished edits, by the platform's shortcuts and by the
     // context menu of the window's empty area.
@@ -249,6 +293,8 @@ void TFormKeyPress::BuildSpecialActionsMenu() {
             QFont bold = action->font();
             bold.setBold(true);
             action->setFont(bold);
+            // A heading, read as one and passed over by the arrow keys.
+            action->setEnabled(false);
         } else if (row.Kind == TRowKind::Action) {
             action->setData(index);
             connect(action, &QAction::triggered, this, [this, action] { miSpecialClick(action); });

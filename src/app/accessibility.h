@@ -1,0 +1,9 @@
+#pragma once
+
+// What assistive technology (screen readers, voice control) is told about the
+// main window beyond what Qt tells by itself: the window as a frame; the
+// toggle buttons (Configure, Single, Macro) with a Press action that does
+// what a click does, and their keys; and the macro boxes' text as it is
+// meant, a "␣" read as the space it stands for and a special key's run
+// told apart from the same characters typed.
+void InstallAccessibleInterfaces();

@@ -1,0 +1,110 @@
+// The main window by keyboard alone: the keys of the editing commands and of
+// the file commands, the order of Tab, and a focus that can be seen.
+#include "app/u_form_keypress.h"
+
+#include "app/editing_keys.h"
+#include "app/focus_frame.h"
+#include "app/form_controls.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+// A button's shortcut clicks it at once, not after the pressed look Qt shows
+// for a tenth of a second: keys typed right after a command's chord belong
+// after it (a key typed just after the chord of Multiple Actions must not be
+// wiped by the switch), and the focus stays where the keys go.
+class TClickAtOnce : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        static_cast<QAbstractButton*>(watched)->click();
+        return true;
+    }
+};
+
+// The platform's key, or where it binds none (Quit on Windows, Save As on
+// Windows and plain X11 desktops) the one most programs use.
+QKeySequence StandardKey(QKeySequence::StandardKey key, QKeyCombination otherwise) {
+    const QKeySequence bound(key);
+    return bound.isEmpty() ? QKeySequence(otherwise) : bound;
+}
+
+} // namespace
+
+void TFormKeyPress::CreateKeyboardRoutes() {
+    const auto button = [this](const char* name) { return findChild<QPushButton*>(Latin(name)); };
+    // A command's key on its button: the button's shortcut (which a screen
+    // reader announces as its key binding) and its tooltip.
+    auto* atOnce = new TClickAtOnce(this);
+    const auto setKey = [atOnce](QAbstractButton* button, const QKeySequence& key) {
+        if (key.isEmpty())
+            return;
+        button->installEventFilter(atOnce);
+        button->setShortcut(key);
+        button->setToolTip(WithKey(button->text(), key));
+    };
+    setKey(button("bDone"), EditingKey(TEditingCommand::Done));
+    setKey(button("bCancel"), EditingKey(TEditingCommand::Cancel));
+    setKey(button("bBackspace"), EditingKey(TEditingCommand::Backspace));
+    setKey(button("bClear"), EditingKey(TEditingCommand::Clear));
+    setKey(bSingleKey, EditingKey(TEditingCommand::Single));
+    setKey(bMultipleKeys, EditingKey(TEditingCommand::Macro));
+    setKey(bSpecialAction, EditingKey(TEditingCommand::SpecialActions));
+    memoConfig->setToolTip(
+        WithKey(QStringLiteral("Next key into the macro as typed, even an editing key"),
+                EditingKey(TEditingCommand::TypeNextKey)));
+
+    // The file commands by the platform's keys; while an input is edited the
+    // key capture keeps these keys for the macro.
+    setKey(button("bOpenFile"), QKeySequence(QKeySequence::Open));
+    setKey(bSave, QKeySequence(QKeySequence::Save));
+    setKey(button("bSaveAs"), StandardKey(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    setKey(button("bExit"), StandardKey(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+    QAction* miHelp = pmHelp->findChild<QAction*>(QStringLiteral("miHelp"));
+    miHelp->setShortcuts(QKeySequence::HelpContents);
+    addAction(miHelp); // shown in the menu, working from the window
+    bHelp->setToolTip(WithKey(QStringLiteral("Help"), QKeySequence(QKeySequence::HelpContents)));
+
+    // Tab goes as a person reads the window: the file commands, the inputs as
+    // the picture lays them out, the editing controls, then each input's box
+    // and its "..." button.
+    QList<QWidget*> order;
+    for (const char* name :
+         {"bOpenFile", "bSave", "bSaveAs", "bExit", "bHelp", "bJack3", "bJack1", "bJack4", "bJack2",
+          "bLeft", "bMiddle", "bRight", "bSingleKey", "bMultipleKeys", "bSpecialAction",
+          "bBackspace", "bClear", "bCancel", "bDone"})
+        order.append(button(name));
+    for (TPedalInput input : PedalInputs) {
+        TMacroBox* box = Row(input).Memo;
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->setTabChangesFocus(true);
+        // Read and scrolled by keys, changed by none.
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QPushButton* more = button(InputLayout(input).More);
+        more->setFocusPolicy(Qt::StrongFocus);
+        order.append({box, more});
+    }
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    new TFocusFrame(this);
+}
+
+// Return on a button does what Space does. While an input is edited the key
+// capture has taken Return for the macro before it comes here.
+void TFormKeyPress::keyPressEvent(QKeyEvent* event) {
+    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (focused && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        focused->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

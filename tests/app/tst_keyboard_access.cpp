@@ -1,0 +1,565 @@
+#include "app/editing_keys.h"
+#include "app/focus_frame.h"
+#include "app/u_form_keypress.h"
+#include "config/u_configuration.h"
+#include "keys/u_key_service.h"
+#include "support/prompts.h"
+
+#include "dialog_answerer.h"
+#include "key_list_notation.h"
+#include "keyboard.h"
+#include "test_drive.h"
+#include "window_parts.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFocusFrame>
+#include <QFrame>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+const QByteArray Sample = "[lpedal]>[escape]\n"
+                          "{mpedal}>{-win}{c}{+win}\n"
+                          "[rpedal]>\n";
+
+constexpr Qt::KeyboardModifiers Chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+
+QString Entries(TFormKeyPress& window, int input) {
+    return KeyListNotation(*window.Session().KeyService().InputList(input));
+}
+
+QAccessibleInterface* Accessible(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    Q_ASSERT(face);
+    return face;
+}
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const QColor& colour) {
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+class TestKeyboardAccess : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void editingCommandsByKey_data();
+    void editingCommandsByKey();
+    void commandChordAddsNoModifier();
+    void commandsNeedAllThreeModifiers();
+    void chordIntoTheMacro_data();
+    void chordIntoTheMacro();
+    void heldTypeNextKeyChordStaysOnce();
+    void fileKeysWhenIdleOnly();
+    void reprogramSaveAndExitByKeys();
+    void tabOrderFollowsTheWindow();
+    void returnClicksTheFocusedButton();
+    void focusBackOnConfigureAfterCancel();
+    void focusFrameFromStart();
+    void boxesReadAndScrolledByKeys();
+
+    void pressActionOfToggleButtons_data();
+    void pressActionOfToggleButtons();
+    void keyBindingsOfEditingButtons();
+    void windowIsAFrame();
+    void editingBoxNamesTheInput();
+    void boxDescriptionTellsModified();
+    void checkMessageNamesInputs();
+    void menuHeadingsAreNotActions();
+    void spacesReadAsSpaces();
+    void specialKeyRunsToldApartWithoutColour();
+
+private:
+    // A chord as a keyboard gives it: each modifier down in turn, the key,
+    // then each modifier up.
+    void PressChord(Qt::Key key) {
+        Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+        Keys->Down(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        Keys->Down(Qt::Key_Shift, Chord);
+        Keys->Tap(key, Chord);
+        Keys->Up(Qt::Key_Shift, Chord);
+        Keys->Up(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        Keys->Up(Qt::Key_Control, Qt::ControlModifier);
+    }
+    void EditLeftAsMacro() {
+        Configure(Window, 1)->click();
+        QVERIFY(Window->Session().Editing());
+        // At once: keys typed right after the chord come after it.
+        PressChord(Qt::Key_M);
+        QCOMPARE(Window->Session().Mode(), TActionMode::Macro);
+        Keys->Tap(Qt::Key_A);
+        Keys->Tap(Qt::Key_B);
+        QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b"));
+    }
+
+    TTestDrive* Drive = nullptr;
+    std::unique_ptr<TFormKeyPress> Window;
+    std::unique_ptr<TKeyboard> Keys;
+};
+
+// These tests show the Mac's key names, as the key table has them.
+void TestKeyboardAccess::initTestCase() {
+    SetDefaultKeyNames(TKeyNames::Mac);
+}
+
+void TestKeyboardAccess::init() {
+    Drive = new TTestDrive;
+    Drive->WritePedals(Sample);
+    Window = Drive->OpenWindow();
+    QVERIFY(Window);
+    Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    Keys = std::make_unique<TKeyboard>(Window.get());
+}
+
+void TestKeyboardAccess::cleanup() {
+    Prompts::ClearQueue();
+    Keys.reset();
+    Window.reset();
+    delete Drive;
+}
+
+void TestKeyboardAccess::editingCommandsByKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<bool>("macro");
+    QTest::addRow("backspace") << int(Qt::Key_B) << true << "a" << true;
+    QTest::addRow("clear") << int(Qt::Key_E) << true << "" << true;
+    QTest::addRow("single action") << int(Qt::Key_S) << true << "" << false;
+    QTest::addRow("macro kept") << int(Qt::Key_M) << true << "a|b" << true;
+    QTest::addRow("done") << int(Qt::Key_D) << false << "a|b" << true;
+    QTest::addRow("cancel") << int(Qt::Key_C) << false << "escape" << false;
+}
+
+void TestKeyboardAccess::editingCommandsByKey() {
+    QFETCH(int, key);
+    QFETCH(bool, editing);
+    QFETCH(QString, entries);
+    QFETCH(bool, macro);
+    EditLeftAsMacro();
+    PressChord(Qt::Key(key));
+    QCOMPARE(Window->Session().Editing(), editing);
+    QCOMPARE(Entries(*Window, 1), entries);
+    QCOMPARE(Window->Session().KeyService().InputList(1)->IsMacro, macro);
+    if (!editing) {
+        // The keyboard goes on from the input that was programmed.
+        QCOMPARE(QApplication::focusWidget(), Configure(Window, 1));
+        QCOMPARE(Marker(Window, 1)->isVisibleTo(Window.get()), key == Qt::Key_D);
+    }
+}
+
+void TestKeyboardAccess::commandChordAddsNoModifier() {
+    EditLeftAsMacro();
+    // Released in another order, and the Special Actions menu shut again.
+    Keys->Down(Qt::Key_Shift, Qt::ShiftModifier);
+    Keys->Down(Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+    Keys->Down(Qt::Key_Alt, Chord);
+    Keys->Tap(Qt::Key_B, Chord);
+    Keys->Up(Qt::Key_Control, Chord);
+    Keys->Up(Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
+    Keys->Up(Qt::Key_Shift, Qt::ShiftModifier);
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a"));
+    QTest::qWait(50);
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a"));
+    // What is captured today still is: a lone Shift, and Control+Shift+X.
+    Keys->Down(Qt::Key_Shift, Qt::ShiftModifier);
+    Keys->Up(Qt::Key_Shift, Qt::ShiftModifier);
+    Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+    Keys->Down(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    Keys->Tap(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    Keys->Up(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    Keys->Up(Qt::Key_Control, Qt::ControlModifier);
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|shift@S|x@C,S"));
+}
+
+void TestKeyboardAccess::commandsNeedAllThreeModifiers() {
+    EditLeftAsMacro();
+    Keys->Tap(Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    Keys->Tap(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    Keys->Tap(Qt::Key_D, Chord | Qt::MetaModifier);
+    QTest::qWait(150); // nothing comes later either
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b|d|d|d"));
+}
+
+void TestKeyboardAccess::chordIntoTheMacro_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("entries");
+    QTest::addRow("done's chord") << int(Qt::Key_D) << "a|b|d@C,A,S";
+    QTest::addRow("its own chord, twice") << int(Qt::Key_K) << "a|b|k@C,A,S";
+    QTest::addRow("any other key") << int(Qt::Key_F5) << "a|b|F5";
+}
+
+void TestKeyboardAccess::chordIntoTheMacro() {
+    QFETCH(int, key);
+    QFETCH(QString, entries);
+    EditLeftAsMacro();
+    PressChord(Qt::Key_K);
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b"));
+    if (key == Qt::Key_F5)
+        Keys->Tap(Qt::Key_F5);
+    else
+        PressChord(Qt::Key(key));
+    QTest::qWait(150);
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(Entries(*Window, 1), entries);
+    // Once only: the chord is a command again.
+    PressChord(Qt::Key_B);
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b"));
+}
+
+void TestKeyboardAccess::heldTypeNextKeyChordStaysOnce() {
+    EditLeftAsMacro();
+    Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+    Keys->Down(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    Keys->Down(Qt::Key_Shift, Chord);
+    Keys->Down(Qt::Key_K, Chord);
+    for (int i = 0; i < 3; ++i) { // as X11 repeats a held key
+        Keys->Up(Qt::Key_K, Chord, true);
+        Keys->Down(Qt::Key_K, Chord, true);
+    }
+    // The modifiers let go first, the key still repeating.
+    Keys->Up(Qt::Key_Control, Chord);
+    Keys->Up(Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier);
+    Keys->Up(Qt::Key_K, Qt::ShiftModifier, true);
+    Keys->Down(Qt::Key_K, Qt::ShiftModifier, true);
+    Keys->Up(Qt::Key_K, Qt::ShiftModifier);
+    Keys->Up(Qt::Key_Shift, Qt::ShiftModifier);
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b"));
+    // Still waiting for the next key.
+    PressChord(Qt::Key_D);
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b|d@C,A,S"));
+}
+
+void TestKeyboardAccess::fileKeysWhenIdleOnly() {
+    // While an input is edited, the file keys are the macro's.
+    EditLeftAsMacro();
+    Keys->Tap(Qt::Key_O, Qt::ControlModifier);
+    Keys->Tap(Qt::Key_Q, Qt::ControlModifier);
+    Keys->Tap(Qt::Key_F1);
+    QTest::qWait(150);
+    QVERIFY(Window->isVisible());
+    QCOMPARE(Entries(*Window, 1), QStringLiteral("a|b|o|q|F1"));
+    PressChord(Qt::Key_C);
+    QVERIFY(!Window->Session().Editing());
+
+    // Idle, they are the window's.
+    Prompts::QueueFile(std::nullopt);
+    Keys->Tap(Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(Prompts::AllAnswered());
+    Prompts::QueueAnswer(TDialogResult::Ok); // "Help file not found!"
+    Keys->Tap(Qt::Key_F1);
+    QTRY_VERIFY(Prompts::AllAnswered());
+    Keys->Tap(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!Window->isVisible());
+}
+
+void TestKeyboardAccess::reprogramSaveAndExitByKeys() {
+    QWidget* start = QApplication::focusWidget();
+    QVERIFY(start);
+    for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != Configure(Window, 3); ++tabs)
+        Keys->Tap(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Configure(Window, 3));
+    Keys->Tap(Qt::Key_Space);
+    QVERIFY(Window->Session().Editing());
+    Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+    Keys->Tap(Qt::Key_V, Qt::ControlModifier);
+    Keys->Up(Qt::Key_Control, Qt::ControlModifier);
+    PressChord(Qt::Key_D);
+    QVERIFY(!Window->Session().Editing());
+    QCOMPARE(QApplication::focusWidget(), Configure(Window, 3));
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+
+    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    Keys->Tap(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(Prompts::AllAnswered());
+    QVERIFY(Drive->ReadPedals().contains("[rpedal]>[v]"));
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+    Keys->Tap(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!Window->isVisible());
+}
+
+void TestKeyboardAccess::tabOrderFollowsTheWindow() {
+    Button(Window, "bOpenFile")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 30; ++i) {
+        order.append(QApplication::focusWidget()->objectName());
+        Keys->Tap(Qt::Key_Tab);
+    }
+    // bSave and the editing controls are disabled while idle.
+    const QStringList expected = {
+        "bOpenFile",  "bSaveAs",    "bExit",       "bHelp",     "bJack3",     "bJack1",
+        "bJack4",     "bJack2",     "bLeft",       "bMiddle",   "bRight",     "memoLeft",
+        "bMoreLeft",  "memoMiddle", "bMoreMiddle", "memoRight", "bMoreRight", "memoJack1",
+        "bMoreJack1", "memoJack2",  "bMoreJack2",  "memoJack3", "bMoreJack3", "memoJack4",
+        "bMoreJack4", "bOpenFile",  "bSaveAs",     "bExit",     "bHelp",      "bJack3"};
+    QCOMPARE(order, expected);
+}
+
+void TestKeyboardAccess::returnClicksTheFocusedButton() {
+    Button(Window, "bHelp")->setFocus();
+    Keys->Tap(Qt::Key_Return);
+    QTRY_VERIFY(Menu(Window, "pmHelp")->isVisible());
+    Menu(Window, "pmHelp")->close();
+    Configure(Window, 2)->setFocus();
+    Keys->Tap(Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(static_cast<int>(Window->Session().Input()), 2);
+    // While editing, Return is a key of the macro.
+    Keys->Tap(Qt::Key_Return);
+    QCOMPARE(Entries(*Window, 2), QStringLiteral("enter"));
+}
+
+void TestKeyboardAccess::focusBackOnConfigureAfterCancel() {
+    Configure(Window, 6)->click();
+    Keys->Tap(Qt::Key_A);
+    Button(Window, "bCancel")->click();
+    QCOMPARE(QApplication::focusWidget(), Configure(Window, 6));
+    Configure(Window, 4)->click();
+    Button(Window, "bDone")->click();
+    QCOMPARE(QApplication::focusWidget(), Configure(Window, 4));
+}
+
+void TestKeyboardAccess::focusFrameFromStart() {
+    auto* frame = Window->findChild<QFocusFrame*>(QStringLiteral("FocusFrame"));
+    QVERIFY(frame);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->window() == Window.get());
+    QCOMPARE(frame->widget(), focus);
+    QVERIFY(frame->isVisible());
+    // Around the control, not over it.
+    QVERIFY(frame->geometry().contains(focus->geometry()));
+    QVERIFY(frame->geometry() != focus->geometry());
+    Keys->Tap(Qt::Key_Tab);
+    QCOMPARE(frame->widget(), QApplication::focusWidget());
+    // At least 3:1 against the white window and the grey of a box.
+    QVERIFY(Contrast(TFocusFrame::Color(), Qt::white) >= 3);
+    QVERIFY(Contrast(TFocusFrame::Color(), Memo(Window, 1)->palette().color(QPalette::Base)) >= 3);
+    // And drawn: the pixels just outside the control are the frame's.
+    const QImage shot = Window->grab().toImage();
+    const QPoint corner = frame->parentWidget()->mapTo(Window.get(), frame->geometry().topLeft());
+    QCOMPARE(shot.pixelColor(corner + QPoint(0, frame->height() / 2)), TFocusFrame::Color());
+}
+
+void TestKeyboardAccess::boxesReadAndScrolledByKeys() {
+    Window.reset();
+    QByteArray words = "{jack2}>";
+    for (int i = 0; i < 40; ++i)
+        words += "{w}{o}{r}{d}{space}";
+    Drive->WritePedals(words + '\n');
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    TMacroBox* box = Memo(Window, 5);
+    Configure(Window, 4)->setFocus();
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != box; ++tabs)
+        Keys->Tap(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    Keys->Tap(Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(box->verticalScrollBar()->value() > 0);
+    QCOMPARE(box->textCursor().position(), box->document()->characterCount() - 1);
+    // Read, never changed.
+    Keys->Tap(Qt::Key_X);
+    Keys->Tap(Qt::Key_Backspace);
+    QVERIFY(box->toPlainText().endsWith(QStringLiteral("word ")));
+    QCOMPARE(Entries(*Window, 5).count(u'|'), 199);
+}
+
+void TestKeyboardAccess::pressActionOfToggleButtons_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("macro");
+    QTest::addRow("Configure") << "bJack2" << false << false;
+    QTest::addRow("Multiple Actions") << "bMultipleKeys" << true << true;
+    QTest::addRow("Single Action") << "bSingleKey" << true << false;
+}
+
+void TestKeyboardAccess::pressActionOfToggleButtons() {
+    QFETCH(QString, name);
+    QFETCH(bool, editing);
+    QFETCH(bool, macro);
+    if (editing) {
+        Configure(Window, 5)->click();
+        Button(Window, "bMultipleKeys")->click();
+        Keys->Tap(Qt::Key_A);
+        if (macro)
+            Button(Window, "bSingleKey")->click();
+    }
+    QAccessibleActionInterface* actions =
+        Accessible(Button(Window, qPrintable(name)))->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().first(), QAccessibleActionInterface::pressAction());
+    QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(static_cast<int>(Window->Session().Input()), 5);
+    QCOMPARE(Window->Session().Mode() == TActionMode::Macro, macro);
+    QCOMPARE(Entries(*Window, 5), QString()); // the click's work: a fresh edit, or a mode switch
+    QVERIFY(Accessible(Button(Window, qPrintable(name)))->state().checked);
+}
+
+void TestKeyboardAccess::keyBindingsOfEditingButtons() {
+    const QString chord = QKeySequence(Chord).toString(QKeySequence::NativeText);
+    for (const char* name : {"bDone", "bCancel", "bBackspace", "bClear", "bSingleKey",
+                             "bMultipleKeys", "bSpecialAction"}) {
+        QPushButton* button = Button(Window, name);
+        QAccessibleActionInterface* actions = Accessible(button)->actionInterface();
+        const QStringList bindings =
+            actions->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(bindings.size(), 1);
+        QVERIFY2(bindings[0].startsWith(QStringLiteral("Ctrl+Alt+Shift+")),
+                 qPrintable(bindings[0]));
+        QCOMPARE(QKeySequence(bindings[0]), button->shortcut());
+        QVERIFY2(button->toolTip().endsWith(u'(' + bindings[0] + u')'),
+                 qPrintable(button->toolTip()));
+    }
+    QCOMPARE(Button(Window, "bSave")->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(Button(Window, "bOpenFile")->shortcut(), QKeySequence(QKeySequence::Open));
+    QVERIFY(!Button(Window, "bExit")->shortcut().isEmpty());
+    QVERIFY(!Button(Window, "bSaveAs")->shortcut().isEmpty());
+    QCOMPARE(Action(Window, "miHelp")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+}
+
+void TestKeyboardAccess::windowIsAFrame() {
+    QAccessibleInterface* window = Accessible(Window.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), Window->windowTitle());
+    // The only one: the line beside the menu's triangle is a separator.
+    QCOMPARE(Accessible(Window->findChild<QFrame*>(QStringLiteral("shSpecialAction")))->role(),
+             QAccessible::Separator);
+}
+
+void TestKeyboardAccess::editingBoxNamesTheInput() {
+    TMacroBox* box = Box(Window, "memoConfig");
+    Configure(Window, 1)->click();
+    QCOMPARE(Accessible(box)->text(QAccessible::Name),
+             QStringLiteral("Programming the left pedal"));
+    Keys->Tap(Qt::Key_A);
+    Prompts::QueueAnswer(TDialogResult::No);
+    Configure(Window, 4)->click();
+    QTRY_COMPARE(Accessible(box)->text(QAccessible::Name),
+                 QStringLiteral("Programming the jack 1"));
+    Button(Window, "bCancel")->click();
+    QCOMPARE(Accessible(box)->text(QAccessible::Name),
+             QStringLiteral("The input being programmed"));
+}
+
+void TestKeyboardAccess::boxDescriptionTellsModified() {
+    TMacroBox* box = Memo(Window, 3);
+    QCOMPARE(Accessible(box)->text(QAccessible::Description), QString());
+    Configure(Window, 3)->click();
+    Keys->Tap(Qt::Key_X);
+    Button(Window, "bDone")->click();
+    QCOMPARE(Accessible(box)->text(QAccessible::Description), QStringLiteral("modified"));
+    // The other boxes say nothing.
+    QCOMPARE(Accessible(Memo(Window, 1))->text(QAccessible::Description), QString());
+
+    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    Button(Window, "bSave")->click();
+    QVERIFY(Prompts::AllAnswered());
+    QCOMPARE(Accessible(box)->text(QAccessible::Description), QString());
+}
+
+void TestKeyboardAccess::checkMessageNamesInputs() {
+    Window.reset();
+    Drive->WritePedals("[lpedal]>[escpe]\n{mpedal}>{c}\n{jack2}>{ctlr}{c}\n"
+                       "[jack9]>[a]\n");
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Key(Qt::Key_Return));
+    Window = Drive->OpenWindow();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Check"));
+    QCOMPARE(answerer.Seen[0].Message,
+             QStringLiteral("3 lines of this file will not be read as written by the pedal or by "
+                            "this editor: Left Pedal, Jack 2, 1 other line. Saving will write "
+                            "them as the boxes show."));
+    const QString description = Accessible(Memo(Window, 1))->text(QAccessible::Description);
+    QVERIFY2(description.startsWith(QStringLiteral("Check: Line 1: [escpe]")),
+             qPrintable(description));
+    QCOMPARE(Accessible(Memo(Window, 2))->text(QAccessible::Description), QString());
+}
+
+void TestKeyboardAccess::menuHeadingsAreNotActions() {
+    QMenu* menu = Menu(Window, "pmSpecial");
+    int headings = 0;
+    for (QAction* action : menu->actions()) {
+        if (action->objectName().endsWith(QStringLiteral("Header")) ||
+            action->objectName() == QStringLiteral("commonResponse")) {
+            ++headings;
+            QVERIFY(!action->isEnabled());
+            QVERIFY(action->font().bold());
+        } else if (!action->isSeparator()) {
+            QVERIFY(action->isEnabled());
+        }
+    }
+    QCOMPARE(headings, 5);
+    // Drawn as dark as the rows, not greyed out.
+    QCOMPARE(menu->palette().color(QPalette::Disabled, QPalette::Text),
+             menu->palette().color(QPalette::Active, QPalette::Text));
+}
+
+void TestKeyboardAccess::spacesReadAsSpaces() {
+    Configure(Window, 1)->click();
+    Button(Window, "bMultipleKeys")->click();
+    Keys->Tap(Qt::Key_A);
+    Keys->Tap(Qt::Key_Space);
+    Keys->Tap(Qt::Key_B);
+    TMacroBox* box = Box(Window, "memoConfig");
+    QCOMPARE(box->toPlainText(), QStringLiteral(u"a\u2423b"));
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(0, 3), QStringLiteral("a b"));
+    QCOMPARE(Accessible(box)->text(QAccessible::Value), QStringLiteral("a b"));
+}
+
+void TestKeyboardAccess::specialKeyRunsToldApartWithoutColour() {
+    // "{return}" typed character by character, then the Return key.
+    Configure(Window, 1)->click();
+    Button(Window, "bMultipleKeys")->click();
+    Keys->Tap(Qt::Key_BraceLeft, Qt::ShiftModifier);
+    for (Qt::Key key : {Qt::Key_R, Qt::Key_E, Qt::Key_T, Qt::Key_U, Qt::Key_R, Qt::Key_N})
+        Keys->Tap(key);
+    Keys->Tap(Qt::Key_BraceRight, Qt::ShiftModifier);
+    Keys->Tap(Qt::Key_Return);
+    TMacroBox* box = Box(Window, "memoConfig");
+    const QString shown = box->toPlainText();
+    const qsizetype special = shown.lastIndexOf(QStringLiteral("{return}"));
+    QVERIFY2(special > 0, qPrintable(shown));
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    int start = -1, end = -1;
+    const QString typed = text->attributes(1, &start, &end);
+    QVERIFY2(!typed.contains(QStringLiteral("underline")), qPrintable(typed));
+    QCOMPARE(start, 0);
+    const QString key = text->attributes(int(special) + 2, &start, &end);
+    QVERIFY2(key.contains(QStringLiteral("text-underline-type:single;")), qPrintable(key));
+    QVERIFY(key.contains(QStringLiteral("color:rgb(")));
+    QCOMPARE(text->text(start, end), QStringLiteral("{return}"));
+    // Drawn underlined, beside the colour.
+    QTextCursor cursor(box->document());
+    cursor.setPosition(int(special) + 2);
+    QVERIFY(cursor.charFormat().fontUnderline());
+    QVERIFY(TMacroBox::IsSpecialKey(cursor.charFormat()));
+}
+
+QTEST_MAIN(TestKeyboardAccess)
+#include "tst_keyboard_access.moc"
