@@ -76,6 +76,15 @@ void TEditHistory::MarkSaved() {
     emit Changed();
 }
 
+void TEditHistory::KeepOverFile() {
+    for (TPedalInput input : PedalInputs)
+        Diverged[InputIndex(input)] = Document.IsMarked(input);
+    DivergedAt = Stack.index();
+    Stack.resetClean();
+    Document.RestoreChanges(true, Diverged);
+    emit Changed();
+}
+
 // Modified, and which inputs are marked, follow the distance from the state
 // that was loaded or saved: the inputs that the steps between changed.
 void TEditHistory::ShowChanges() {

@@ -33,6 +33,10 @@ public:
     void Forget();
     // Saved: this is the state of the file.
     void MarkSaved();
+    // The file changed elsewhere and the user kept this version: no state of
+    // the history is the file's any more, so the configuration is modified
+    // (with the marks it has) until it is saved.
+    void KeepOverFile();
 
 signals:
     void Changed(); // the stack changed: what undo and redo would do

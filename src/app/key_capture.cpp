@@ -81,7 +81,10 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         TypeNextKey = false;
     }
     // A key that is let through travels up to the window and comes by again;
-    // the session gives the same result the second time.
-    return press ? Session.KeyDown(code, key->timestamp(), key->isAutoRepeat())
-                 : Session.KeyUp(code, key->timestamp(), key->isAutoRepeat());
+    // the session gives the same result the second time. A repeat is told as
+    // seen here: a key held since before the edit began (the Space that
+    // pressed Configure) comes back as a release and a press the session
+    // never saw the first of.
+    return press ? Session.KeyDown(code, key->timestamp(), repeat)
+                 : Session.KeyUp(code, key->timestamp(), repeat);
 }

@@ -44,8 +44,10 @@ void TOutsideChanges::FileChangedElsewhere() {
                 .arg(name.replace(u'&', QStringLiteral("&&"))),
             TDialogKind::Question, TDialogButton::Yes | TDialogButton::No);
         Asking = false;
-        if (answer != TDialogResult::Yes)
+        if (answer != TDialogResult::Yes) {
+            History.KeepOverFile();
             return;
+        }
     }
     if (Session.Editing())
         Session.Cancel();

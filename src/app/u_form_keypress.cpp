@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QUrl>
 
@@ -293,6 +294,20 @@ void TFormKeyPress::ShowEditState() {
     if (memoConfig->accessibleName() != name)
         memoConfig->setAccessibleName(name);
     (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
+    if (editing) {
+        // On a small screen the edit's controls come into view, the mode
+        // buttons above the box last so that they win where not all fit.
+        auto* scroll = findChild<QScrollArea*>(QStringLiteral("scrollContent"));
+        scroll->ensureWidgetVisible(EditingControls.constLast(), 6, 6);
+        scroll->ensureWidgetVisible(bSingleKey, 6, 6);
+    } else if (memoConfig->hasFocus()) {
+        // Ended otherwise than by Done or Cancel (the file taken in again): the
+        // keyboard goes on from the input, as after them.
+        for (TPedalInput input : PedalInputs) {
+            if (Row(input).Configure->isChecked())
+                Row(input).Configure->setFocus();
+        }
+    }
     ShowConfigureButtons();
 }
 
@@ -414,15 +429,18 @@ void TFormKeyPress::bOpenFileClick() {
 bool TFormKeyPress::AskToSaveChanges() {
     if (!Configuration->Modified())
         return true;
-    if (Prompts::Ask(QStringLiteral("Save"),
-                     QStringLiteral("Do you want to save changes to the pedal configuration file?"),
-                     TDialogKind::Question,
-                     TDialogButton::Yes | TDialogButton::No) == TDialogResult::Yes) {
+    // Escape or the dialog's close control is Cancel: the changes are only
+    // dropped by saying No.
+    switch (Prompts::Ask(
+        QStringLiteral("Save"),
+        QStringLiteral("Do you want to save changes to the pedal configuration file?"),
+        TDialogKind::Question, TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
+    case TDialogResult::Yes:
         Save();
         return !Configuration->Modified(); // a save that happened settles the changes
+    case TDialogResult::No: SetModified(false); return true;
+    default: return false;
     }
-    SetModified(false);
-    return true;
 }
 
 void TFormKeyPress::bSaveClick() {
@@ -538,7 +556,10 @@ void TFormKeyPress::bHelpClick() {
 void TFormKeyPress::miHelpClick() {
     for (const QString& path : HelpDocumentPaths(Locations())) {
         if (QFileInfo(path).isFile()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+                Prompts::Ask(QStringLiteral("Help"),
+                             QStringLiteral("No program to show the help file was found: ") + path,
+                             TDialogKind::Warning, TDialogButton::Ok);
             return;
         }
     }

@@ -98,12 +98,14 @@ void TFormKeyPress::CreateKeyboardRoutes() {
 }
 
 // Return on a button does what Space does. While an input is edited the key
-// capture has taken Return for the macro before it comes here.
+// capture has taken Return for the macro before it comes here. A held Return
+// (the one that closed a dialog, say) presses nothing.
 void TFormKeyPress::keyPressEvent(QKeyEvent* event) {
     auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (focused && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        focused->click();
+        if (!event->isAutoRepeat())
+            focused->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -352,6 +352,8 @@ void TestFileCommands::close_data() {
     QTest::addRow("Yes saves and closes") << true << "Yes" << false << true;
     QTest::addRow("No closes without saving") << true << "No" << false << true;
     QTest::addRow("Yes with a failed save stays open") << true << "Yes" << true << false;
+    QTest::addRow("Cancel stays open") << true << "Cancel" << false << false;
+    QTest::addRow("Escape stays open") << true << "Escape" << false << false;
 }
 
 void TestFileCommands::close() {
@@ -370,7 +372,8 @@ void TestFileCommands::close() {
 
     TDialogAnswerer answerer;
     if (changed) {
-        answerer.Then(TDialogAnswerer::Press(answer));
+        answerer.Then(answer == QStringLiteral("Escape") ? TDialogAnswerer::Key(Qt::Key_Escape)
+                                                         : TDialogAnswerer::Press(answer));
         if (answer == QStringLiteral("Yes"))
             answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     }
@@ -387,8 +390,11 @@ void TestFileCommands::close() {
         QVERIFY(Button(Window, "bSave")->isEnabled());
         QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
         QCOMPARE(answerer.Seen.last().Title, QStringLiteral("Save"));
-        QVERIFY(answerer.Seen.last().Message.startsWith(
-            QStringLiteral("Error saving configuration file: ")));
+        if (failing)
+            QVERIFY(answerer.Seen.last().Message.startsWith(
+                QStringLiteral("Error saving configuration file: ")));
+        else
+            QCOMPARE(Drive->ReadPedals(), Sample);
     }
 }
 

@@ -39,6 +39,8 @@ private slots:
     void cleanup();
     void x11RepeatsAddAHeldKeyOnce_data();
     void x11RepeatsAddAHeldKeyOnce();
+    void heldKeyThatStartedTheEditAddsNothing_data();
+    void heldKeyThatStartedTheEditAddsNothing();
     void modifiersChangedInTheMenuAreSeen();
     void menuKeyOpensNoContextMenu();
 
@@ -406,6 +408,45 @@ void TestInputEditing::x11RepeatsAddAHeldKeyOnce_data() {
     QTest::addRow("unmarked pairs") << false << false;
     QTest::addRow("unmarked, press in a later batch") << false << true;
     QTest::addRow("marked pairs") << true << false;
+}
+
+// Space held on a Configure button: the button is pressed by the first of
+// the repeats' releases, and the presses that follow belong to that key, not
+// to the edit. Return held after it closed a dialog presses no button.
+void TestInputEditing::heldKeyThatStartedTheEditAddsNothing_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("marked");
+    QTest::addRow("Space, unmarked pairs") << Qt::Key_Space << false;
+    QTest::addRow("Return, marked pairs") << Qt::Key_Return << true;
+}
+
+void TestInputEditing::heldKeyThatStartedTheEditAddsNothing() {
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, marked);
+    QPushButton* configure = Button(Window, "bJack1");
+    configure->setFocus();
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    const quint32 scanCode = key == Qt::Key_Space ? 65 : 36;
+    const auto send = [&](QEvent::Type type, quint64 time, bool repeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, text, repeat);
+        event.setTimestamp(time);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    quint64 time = 1000;
+    if (key == Qt::Key_Space)
+        send(QEvent::KeyPress, time, false);
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        time += 33;
+        send(QEvent::KeyRelease, time, marked);
+        send(QEvent::KeyPress, time, marked);
+    }
+    send(QEvent::KeyRelease, time + 50, false);
+    if (key == Qt::Key_Space) {
+        QVERIFY(Window->Session().Editing());
+        QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QString());
+    } else {
+        QVERIFY(!Window->Session().Editing());
+    }
 }
 
 void TestInputEditing::x11RepeatsAddAHeldKeyOnce() {

@@ -10,6 +10,7 @@
 #include "test_drive.h"
 #include "window_parts.h"
 
+#include <QApplication>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTest>
@@ -44,6 +45,8 @@ private slots:
     void cleanup();
     void changeElsewhereShowsInTheBoxes();
     void keepingTheWindowsVersionSavesItUnasked();
+    void answerDuringAnEdit_data();
+    void answerDuringAnEdit();
     void changeJustBeforeSaveIsAsked_data();
     void changeJustBeforeSaveIsAsked();
     void failedFolderSyncIsNoSaveDone();
@@ -118,6 +121,39 @@ void TestWindowWatch::keepingTheWindowsVersionSavesItUnasked() {
     QCOMPARE(Drive->ReadPedals(), "# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>[F7]\n");
     QTest::qWait(TFileWatch::SettleMs * 4); // its own save asks nothing
     QCOMPARE(answerer.Seen.size(), 2);
+}
+
+void TestWindowWatch::answerDuringAnEdit_data() {
+    QTest::addColumn<bool>("load");
+    QTest::addRow("Yes") << true;
+    QTest::addRow("No") << false;
+}
+
+// Asked while an input is programmed: "Yes" ends the edit and the keyboard
+// goes on from its Configure button; "No" keeps a version the file no longer
+// holds, so Save stays there for it after the edit is cancelled.
+void TestWindowWatch::answerDuringAnEdit() {
+    QFETCH(bool, load);
+    Button(Window, "bRight")->click();
+    Keys->Tap(Qt::Key_F7);
+    Prompts::QueueAnswer(load ? TDialogResult::Yes : TDialogResult::No);
+    Replace(Drive->PedalsPath(), "[lpedal]>[a]\n");
+    QTRY_VERIFY_WITH_TIMEOUT(Prompts::AllAnswered(), 2000);
+    if (load) {
+        QVERIFY(!Window->Session().Editing());
+        QCOMPARE(QApplication::focusWidget(), Button(Window, "bRight"));
+        QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[a]"));
+        QVERIFY(!Button(Window, "bSave")->isEnabled());
+        return;
+    }
+    QVERIFY(Window->Session().Editing());
+    Button(Window, "bCancel")->click();
+    QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    Button(Window, "bSave")->click();
+    QVERIFY(Prompts::AllAnswered());
+    QCOMPARE(Drive->ReadPedals(), Sample);
 }
 
 void TestWindowWatch::changeJustBeforeSaveIsAsked_data() {
