@@ -216,7 +216,7 @@ QString InputName(TPedalInput input) {
 }
 
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
-                                   bool listsLoaded) {
+                                   const TInputLists* loaded) {
     QList<TFinding> findings;
     // Each input's lines, by number and text.
     std::array<QList<std::pair<qsizetype, QByteArrayView>>, PedalInputCount> inputLines;
@@ -257,13 +257,13 @@ QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& 
         std::optional<TPedalText> written;
         const auto writtenText = [&]() -> const TPedalText& {
             if (!written) {
-                TKeyList parsed;
-                const TKeyList* list = keys.InputList(static_cast<int>(input));
-                if (!listsLoaded) {
-                    keys.LoadKeyList(&parsed, text);
-                    list = &parsed;
+                if (loaded) {
+                    written = keys.KeyListToMacroText((*loaded)[index]);
+                } else {
+                    TKeyList parsed;
+                    keys.LoadKeyList(parsed, text);
+                    written = keys.KeyListToMacroText(parsed);
                 }
-                written = keys.KeyListToMacroText(list);
             }
             return *written;
         };

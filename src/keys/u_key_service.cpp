@@ -179,42 +179,42 @@ TKeyService::TKeyService(TKeyNames names) : KeyNames(names) {
 // looked up again while keys are typed or shown.
 void TKeyService::UsePcNames() {
     for (const TPcName& pc : PcNames)
-        KeyTable.Items(KeyIndex[pc.Code]).DisplayName = pc.Name;
+        Table.Items(KeyIndex[pc.Code]).DisplayName = pc.Name;
 }
 
 void TKeyService::BuildKeyTable() {
-    KeyTable.Clear();
+    Table.Clear();
     for (const TNamedRow& row : NamedKeys)
-        KeyTable.Add(NamedKey(row));
-    KeyTable.Items(7).UnshiftedChar = u" "; // the space bar types a space
+        Table.Add(NamedKey(row));
+    Table.Items(7).UnshiftedChar = u" "; // the space bar types a space
     for (int n = 1; n <= 24; ++n)
-        KeyTable.Add(NamedKey({quint16(111 + n), FunctionKeys[n - 1], u""}));
+        Table.Add(NamedKey({quint16(111 + n), FunctionKeys[n - 1], u""}));
     for (const TCharacterRow& row : Punctuation)
-        KeyTable.Add(CharacterKey(row.Code, row.Name, row.Token, row.Unshifted, row.Shifted));
+        Table.Add(CharacterKey(row.Code, row.Name, row.Token, row.Unshifted, row.Shifted));
     for (int n = 1; n <= 10; ++n)
-        KeyTable.Add(NamedKey({quint16(95 + n), KeypadDigits[n - 1], u""}));
+        Table.Add(NamedKey({quint16(95 + n), KeypadDigits[n - 1], u""}));
     for (const TNamedRow& row : KeypadOthers)
-        KeyTable.Add(NamedKey(row));
+        Table.Add(NamedKey(row));
     for (int d = 0; d <= 9; ++d) {
         const TKeyText digit = QString(QChar(Digits[d]));
-        KeyTable.Add(
+        Table.Add(
             CharacterKey(quint16(48 + d), digit, digit, digit, QString(QChar(ShiftedDigits[d]))));
     }
     for (int c = 0; c < 26; ++c) {
         const TKeyText letter = QString(QChar(LowerLetters[c]));
-        KeyTable.Add(
+        Table.Add(
             CharacterKey(quint16(65 + c), letter, letter, letter, QString(QChar(UpperLetters[c]))));
     }
     for (const TNamedRow& row : Actions)
-        KeyTable.Add(NamedKey(row));
+        Table.Add(NamedKey(row));
 
     // Lookups take the first row that matches, as a scan from row 1 would.
     KeyIndex.fill(-1);
     ActionIndex.fill(-1);
     TokenIndex.fill({});
     CharacterIndex.fill(-1);
-    for (qsizetype row = 0; row < KeyTable.Count(); ++row) {
-        const TKey& key = KeyTable.Items(row);
+    for (qsizetype row = 0; row < Table.Count(); ++row) {
+        const TKey& key = Table.Items(row);
         qint16* codeSlot = nullptr;
         if (key.KeyCode < KeyIndex.size())
             codeSlot = &KeyIndex[key.KeyCode];
@@ -238,14 +238,6 @@ void TKeyService::BuildKeyTable() {
                   FindKeyByCode(KeyCode::Option), FindKeyByCode(KeyCode::LeftCommand)};
 }
 
-TKeyList* TKeyService::InputList(int input) {
-    return input >= 1 && input <= PedalInputCount ? &InputLists[input - 1] : nullptr;
-}
-
-const TKeyList* TKeyService::InputList(int input) const {
-    return input >= 1 && input <= PedalInputCount ? &InputLists[input - 1] : nullptr;
-}
-
 const TKey* TKeyService::FindKeyByCode(quint16 code) const {
     qint16 row = -1;
     if (code < KeyIndex.size())
@@ -253,7 +245,7 @@ const TKey* TKeyService::FindKeyByCode(quint16 code) const {
     else if (code >= KeyCode::FirstAction &&
              size_t(code - KeyCode::FirstAction) < ActionIndex.size())
         row = ActionIndex[code - KeyCode::FirstAction];
-    return row < 0 ? nullptr : &KeyTable.Items(row);
+    return row < 0 ? nullptr : &Table.Items(row);
 }
 
 const TKey* TKeyService::FindKeyByToken(QStringView token) const {
@@ -274,10 +266,10 @@ inline const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const
     // Typed text is mostly one-character tokens: those need no hashing.
     if (high == 0 && low < CharacterIndex.size()) {
         const qint16 row = CharacterIndex[low];
-        return row < 0 ? nullptr : &KeyTable.Items(row);
+        return row < 0 ? nullptr : &Table.Items(row);
     }
     const qint16 row = TokenIndex[TokenSlotOf(low, high)].Row;
-    return row < 0 ? nullptr : &KeyTable.Items(row);
+    return row < 0 ? nullptr : &Table.Items(row);
 }
 
 bool TKeyService::IsDigitKey(const TKey* key) {
@@ -286,67 +278,6 @@ bool TKeyService::IsDigitKey(const TKey* key) {
 
 bool TKeyService::IsLetterKey(const TKey* key) {
     return key && key->KeyCode >= KeyCode::A && key->KeyCode <= KeyCode::Z;
-}
-
-TKeyList* TKeyService::CurrentList() {
-    return InputList(CurrentInput);
-}
-
-bool TKeyService::BackupCurrentList() {
-    TKeyList* list = CurrentList();
-    if (!list)
-        return false;
-    BackupList.Assign(list);
-    return true;
-}
-
-bool TKeyService::RestoreCurrentList() {
-    TKeyList* list = CurrentList();
-    if (!list)
-        return false;
-    list->Assign(&BackupList);
-    return true;
-}
-
-bool TKeyService::IsCurrentListModified() {
-    const TKeyList* list = CurrentList();
-    return list && !list->Equals(&BackupList);
-}
-
-bool TKeyService::AddKey(quint16 code, const QString& letters) {
-    TKeyList* list = CurrentList();
-    const TKey* key = FindKeyByCode(code);
-    if (!list || !key)
-        return false;
-    TKey entry = key->Clone();
-    if (list->IsMacro)
-        entry.Modifiers = letters;
-    else
-        list->Clear(); // a single action holds one entry, without modifiers
-    list->Add(std::move(entry));
-    return true;
-}
-
-bool TKeyService::RemoveLastKey() {
-    TKeyList* list = CurrentList();
-    if (!list || list->Count() == 0)
-        return false;
-    list->RemoveLast();
-    return true;
-}
-
-void TKeyService::ModifierDown(quint16 code) {
-    if (const TKey* key = FindKeyByCode(code))
-        HeldModifiers.Down(*key);
-}
-
-void TKeyService::ModifierUp(quint16 code) {
-    if (FindKeyByCode(code))
-        HeldModifiers.Up(code);
-}
-
-void TKeyService::ClearModifiers() {
-    HeldModifiers.Clear();
 }
 
 void TModifierState::Down(const TKey& key) {
@@ -414,47 +345,27 @@ const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
     }
 }
 
-QString TKeyService::ModifierPrefix(const TKey& key) const {
-    QString prefix;
-    for (QChar letter : *key.Modifiers) {
-        if (const TKey* modifier = ModifierKeyForLetter(letter))
-            prefix += *modifier->DisplayName + u'+';
-    }
-    return prefix;
-}
-
-void TKeyService::AddModifierKeys(TKeyList* list, const QString& letters) const {
-    if (!list)
-        return;
-    for (QChar letter : letters) {
-        if (const TKey* key = ModifierKeyForLetter(letter))
-            list->Add(key->Clone());
-    }
-}
-
-TPedalText TKeyService::KeyListToMacroText(const TKeyList* list) const {
+TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
     TPedalText result;
-    if (!list)
-        return result;
-    result.IsMacro = list->IsMacro;
-    if (!list->IsMacro) {
-        if (list->Count() > 0)
-            result.Text = u'[' % *list->Items(0).Token % u']';
+    result.IsMacro = list.IsMacro;
+    if (!list.IsMacro) {
+        if (list.Count() > 0)
+            result.Text = u'[' % *list.Items(0).Token % u']';
         return result;
     }
 
     // A run of Shift-only entries shares one press and one release of Shift.
     // A modifier entered on its own is a plain tap and ends such a run: tapped
     // inside the held Shift it would release it for the keys after it.
-    const auto inShiftRun = [list](qsizetype at) {
-        const TKey& key = list->Items(at);
+    const auto inShiftRun = [&list](qsizetype at) {
+        const TKey& key = list.Items(at);
         return IsShiftOnly(key.Modifiers) && !IsModifierCode(key.KeyCode);
     };
-    const qsizetype count = list->Count();
+    const qsizetype count = list.Count();
     QString& text = result.Text;
     text.reserve(count * 16);
     for (qsizetype i = 0; i < count; ++i) {
-        const TKey& entry = list->Items(i);
+        const TKey& entry = list.Items(i);
         const bool isModifier = IsModifierCode(entry.KeyCode);
         const bool shiftOnly = IsShiftOnly(entry.Modifiers);
         const bool press = !isModifier && !(shiftOnly && i > 0 && inShiftRun(i - 1));
@@ -483,25 +394,22 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList* list) const {
     return result;
 }
 
-bool TKeyService::LoadKeyList(TKeyList* list, const TPedalText& rec) const {
-    if (!list)
-        return false;
-    list->Clear();
-    list->IsMacro = rec.IsMacro;
+void TKeyService::LoadKeyList(TKeyList& list, const TPedalText& rec) const {
+    list.Clear();
+    list.IsMacro = rec.IsMacro;
     ParseMacroText(list, rec.Text);
-    return true;
 }
 
-void TKeyService::ParseMacroText(TKeyList* list, QStringView text) const {
-    if (list && !text.isEmpty()) {
-        if (list->IsMacro && text.front() == u'{') {
-            ParseMacroItems(list, text);
-        } else if (!list->IsMacro && text.front() == u'[') {
-            const qsizetype close = text.indexOf(u']');
-            if (close > 0) {
-                if (const TKey* key = FindKeyByToken(text.sliced(1, close - 1)))
-                    list->Add(key->Clone());
-            }
+void TKeyService::ParseMacroText(TKeyList& list, QStringView text) const {
+    if (text.isEmpty())
+        return;
+    if (list.IsMacro && text.front() == u'{') {
+        ParseMacroItems(list, text);
+    } else if (!list.IsMacro && text.front() == u'[') {
+        const qsizetype close = text.indexOf(u']');
+        if (close > 0) {
+            if (const TKey* key = FindKeyByToken(text.sliced(1, close - 1)))
+                list.Add(*key);
         }
     }
 }
@@ -555,10 +463,10 @@ bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, const char16_t*
            release->Key->KeyCode == press.Key->KeyCode;
 }
 
-void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
+void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
     // One entry at most per item: a long macro is not moved again and again
     // while it grows.
-    list->Reserve(list->Count() + std::count(text.begin(), text.end(), u'{'));
+    list.Reserve(list.Count() + std::count(text.begin(), text.end(), u'{'));
     TModifierState held;
     quint16 previousCode = 0;
     bool previousAdded = false; // the item before this one made the list's last entry
@@ -569,12 +477,12 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
         const TKey* key = item->Key;
         if (!key)
             continue;
-        const qsizetype countBefore = list->Count();
+        const qsizetype countBefore = list.Count();
 
         if (IsHeldAcrossSeparator(*item, end)) {
-            list->Add(*key);
-            list->Last().Modifiers = held.Letters();
-            list->Last().DifferentPressRelease = true;
+            list.Add(*key);
+            list.Last().Modifiers = held.Letters();
+            list.Last().DifferentPressRelease = true;
             position = ReadMacroItem(ReadMacroItem(position, end)->End, end)->End;
         } else if (IsModifierCode(key->KeyCode)) {
             if (item->Press) {
@@ -582,10 +490,10 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
             } else if (item->Release) {
                 // Pressed and released with nothing between: the modifier on its own.
                 if (key->KeyCode == previousCode)
-                    list->Add(*key);
+                    list.Add(*key);
                 held.Up(key->KeyCode);
             } else {
-                list->Add(*key);
+                list.Add(*key);
             }
         } else if (!item->Release) {
             // A separator right after a key, inside the modifiers held for it,
@@ -593,50 +501,47 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
             // separator entered with Shift, and stays one.
             const bool marksKey =
                 key->KeyCode == KeyCode::Separator && previousAdded && held.Count() > 0 &&
-                !(IsShiftOnly(held.Letters()) && IsShiftOnly(list->Last().Modifiers));
+                !(IsShiftOnly(held.Letters()) && IsShiftOnly(list.Last().Modifiers));
             if (marksKey) {
-                list->Last().DifferentPressRelease = true;
+                list.Last().DifferentPressRelease = true;
             } else {
-                list->Add(*key);
-                list->Last().Modifiers = held.Letters();
+                list.Add(*key);
+                list.Last().Modifiers = held.Letters();
             }
         }
         previousCode = key->KeyCode;
-        previousAdded = list->Count() > countBefore;
+        previousAdded = list.Count() > countBefore;
     }
 }
 
-TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
+TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list) const {
     return KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max());
 }
 
-TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list, qsizetype maxLength) const {
+TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list, qsizetype maxLength) const {
     TDisplayBuilder builder;
-    if (list)
-        builder.Display.Text.reserve(std::min(list->Count() * 8, maxLength) + 64);
+    builder.Display.Text.reserve(std::min(list.Count() * 8, maxLength) + 64);
     ExtendDisplay(list, builder, maxLength);
     return builder.Display;
 }
 
-bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
+bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                                 qsizetype maxLength) const {
-    if (!list)
-        return true;
-    if (builder.Next > list->Count())
+    if (builder.Next > list.Count())
         return false;
-    const qsizetype last = list->Count() - 1;
+    const qsizetype last = list.Count() - 1;
     // A double click that the new entries complete changes what the entries
     // before them showed.
     for (qsizetype s = std::max<qsizetype>(0, builder.Next - 2); s < builder.Next; ++s) {
-        if (list->Items(s).KeyCode == KeyCode::LeftMouse && s + 2 <= last &&
-            list->Items(s + 1).KeyCode == KeyCode::Delay125 &&
-            list->Items(s + 2).KeyCode == KeyCode::LeftMouse)
+        if (list.Items(s).KeyCode == KeyCode::LeftMouse && s + 2 <= last &&
+            list.Items(s + 1).KeyCode == KeyCode::Delay125 &&
+            list.Items(s + 2).KeyCode == KeyCode::LeftMouse)
             return false;
     }
     // Past the cut, new entries are only counted.
     if (builder.Display.HiddenEntries > 0) {
-        builder.Display.HiddenEntries += list->Count() - builder.Next;
-        builder.Next = list->Count();
+        builder.Display.HiddenEntries += list.Count() - builder.Next;
+        builder.Next = list.Count();
         return true;
     }
     TDisplayText& result = builder.Display;
@@ -645,11 +550,11 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
     const auto addRange = [&](qsizetype start) {
         result.Ranges.append({qint32(start), qint32(text.size())});
     };
-    const QChar open = list->IsMacro ? u'{' : u'[';
-    const QChar close = list->IsMacro ? u'}' : u']';
+    const QChar open = list.IsMacro ? u'{' : u'[';
+    const QChar close = list.IsMacro ? u'}' : u']';
 
     for (qsizetype i = builder.Next; i <= last; ++i) {
-        const TKey& entry = list->Items(i);
+        const TKey& entry = list.Items(i);
         const qsizetype start = text.size();
         if (start >= maxLength && !(doubleClickStart >= 0 && i <= doubleClickStart + 2)) {
             result.HiddenEntries = last - i + 1;
@@ -662,8 +567,8 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
         if (entry.KeyCode == KeyCode::LeftMouse && i + 2 <= last &&
-            list->Items(i + 1).KeyCode == KeyCode::Delay125 &&
-            list->Items(i + 2).KeyCode == KeyCode::LeftMouse) {
+            list.Items(i + 1).KeyCode == KeyCode::Delay125 &&
+            list.Items(i + 2).KeyCode == KeyCode::LeftMouse) {
             text.append(u"{lmouse-dblclick}");
             addRange(start);
             doubleClickStart = i;
@@ -681,7 +586,7 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
             else
                 text.append(u'{').append(caption).append(suffix).append(u'}');
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
-            if (!entry.UnshiftedChar.isEmpty() && list->IsMacro) {
+            if (!entry.UnshiftedChar.isEmpty() && list.IsMacro) {
                 text.append(entry.UnshiftedChar.View());
             } else {
                 text.append(open).append(caption).append(close);
@@ -698,6 +603,6 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
             addRange(start);
         }
     }
-    builder.Next = list->Count();
+    builder.Next = list.Count();
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "config/u_const.h"
+
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <vector>
 
 // A text held by keys. Keys are copied all the time (every macro entry is a
@@ -90,3 +93,6 @@ public:
 private:
     std::vector<TKey> Entries;
 };
+
+// The key lists of the seven inputs, in TPedalInput order from lpedal.
+using TInputLists = std::array<TKeyList, PedalInputCount>;

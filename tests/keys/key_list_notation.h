@@ -21,7 +21,7 @@ inline TKeyList KeyListFromNotation(const TKeyService& service, const QString& n
         const TKey* key = token == QStringLiteral("sep") ? service.FindKeyByCode(10011)
                                                          : service.FindKeyByToken(token);
         Q_ASSERT_X(key, "KeyListFromNotation", qPrintable(token));
-        TKey copy = key->Clone();
+        TKey copy = *key;
         copy.Modifiers = entry.section(u'@', 1);
         copy.DifferentPressRelease = dpr;
         list.Add(copy);
