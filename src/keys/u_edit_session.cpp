@@ -47,7 +47,7 @@ void TEditSession::End() {
 
 bool TEditSession::Done() {
     const TPedalInput input = CurrentInput;
-    const bool changed = IsEditing && !CurrentList().Equals(&BackupList);
+    const bool changed = IsEditing && CurrentList() != BackupList;
     End();
     if (changed)
         emit Finished(input, BackupList, Document.InputList(input));
@@ -71,8 +71,7 @@ bool TEditSession::KeyDown(quint16 code, quint64 timestamp, bool autoRepeat) {
         // A modifier's repeat takes back the lone entry its release added.
         if (undoAdd && RemoveLastKey())
             emit ListChanged();
-        if (const TKey* key = Keys.FindKeyByCode(code))
-            HeldModifiers.Down(*key);
+        HeldModifiers.Down(code);
         LastKeyDown = code;
         return false;
     }

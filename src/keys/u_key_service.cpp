@@ -272,46 +272,37 @@ inline const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const
     return row < 0 ? nullptr : &Table.Items(row);
 }
 
-bool TKeyService::IsDigitKey(const TKey* key) {
-    return key && key->KeyCode >= KeyCode::Digit0 && key->KeyCode <= KeyCode::Digit9;
+bool TKeyService::IsDigitKey(const TKey& key) {
+    return key.KeyCode >= KeyCode::Digit0 && key.KeyCode <= KeyCode::Digit9;
 }
 
-bool TKeyService::IsLetterKey(const TKey* key) {
-    return key && key->KeyCode >= KeyCode::A && key->KeyCode <= KeyCode::Z;
+bool TKeyService::IsLetterKey(const TKey& key) {
+    return key.KeyCode >= KeyCode::A && key.KeyCode <= KeyCode::Z;
 }
 
-void TModifierState::Down(const TKey& key) {
-    for (const TKey& held : Keys) {
-        if (held.KeyCode == key.KeyCode)
-            return;
-    }
-    Keys.Add(key);
+void TModifierState::Down(quint16 code) {
+    if (std::find(Codes.begin(), Codes.end(), code) != Codes.end())
+        return;
+    Codes.push_back(code);
     UpdateLetters();
 }
 
 void TModifierState::Up(quint16 code) {
-    bool removed = false;
-    for (qsizetype i = Keys.Count() - 1; i >= 0; --i) {
-        if (Keys.Items(i).KeyCode == code) {
-            Keys.Remove(&Keys.Items(i));
-            removed = true;
-        }
-    }
-    if (removed)
+    if (std::erase(Codes, code) > 0)
         UpdateLetters();
 }
 
 void TModifierState::Clear() {
-    Keys.Clear();
+    Codes.clear();
     HeldLetters = TKeyText();
 }
 
 void TModifierState::UpdateLetters() {
     char16_t letters[2 * 16];
     qsizetype length = 0;
-    for (const TKey& held : Keys) {
+    for (quint16 held : Codes) {
         char16_t letter = 0;
-        switch (held.KeyCode) {
+        switch (held) {
         case KeyCode::Shift: letter = u'S'; break;
         case KeyCode::Control: letter = u'C'; break;
         case KeyCode::Option: letter = u'A'; break;
@@ -486,7 +477,7 @@ void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
             position = ReadMacroItem(ReadMacroItem(position, end)->End, end)->End;
         } else if (IsModifierCode(key->KeyCode)) {
             if (item->Press) {
-                held.Down(*key);
+                held.Down(key->KeyCode);
             } else if (item->Release) {
                 // Pressed and released with nothing between: the modifier on its own.
                 if (key->KeyCode == previousCode)
@@ -590,7 +581,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 text.append(entry.UnshiftedChar.View());
             } else {
                 text.append(open).append(caption).append(close);
-                if (!IsLetterKey(&entry) && !IsDigitKey(&entry))
+                if (!IsLetterKey(entry) && !IsDigitKey(entry))
                     addRange(start);
             }
         } else {

@@ -15,17 +15,16 @@
 // once), and their letters: "S", "C", "A", "W", e.g. "C,S".
 class TModifierState {
 public:
-    void Down(const TKey& key);
+    void Down(quint16 code);
     void Up(quint16 code);
     void Clear();
-    qsizetype Count() const { return Keys.Count(); }
-    const TKeyList& List() const { return Keys; }
+    qsizetype Count() const { return qsizetype(Codes.size()); }
     TKeyText Letters() const { return HeldLetters; }
 
 private:
     void UpdateLetters();
 
-    TKeyList Keys;
+    std::vector<quint16> Codes;
     TKeyText HeldLetters;
     std::vector<TKeyText> Known; // every letters text made so far, shared by the entries
 };
@@ -63,8 +62,8 @@ public:
     // that keeps one stores a copy.
     const TKey* FindKeyByCode(quint16 code) const;
     const TKey* FindKeyByToken(QStringView token) const; // ignores letter case
-    static bool IsDigitKey(const TKey* key);
-    static bool IsLetterKey(const TKey* key);
+    static bool IsDigitKey(const TKey& key);
+    static bool IsLetterKey(const TKey& key);
 
     TPedalText KeyListToMacroText(const TKeyList& list) const;
     void LoadKeyList(TKeyList& list, const TPedalText& rec) const;

@@ -53,12 +53,11 @@ public:
     bool DifferentPressRelease = false;
     bool IsCharacter = false;
 
-    TKey Clone() const { return *this; }
     // HasShiftedChar and IsCharacter take no part.
-    bool Equals(const TKey* other) const;
+    bool operator==(const TKey& other) const;
 };
 
-// An ordered list that owns its entries; copying it clones every entry, so no
+// An ordered list that owns its entries; a copy copies every entry, so no
 // entry is ever shared between two lists.
 class TKeyList {
 public:
@@ -72,8 +71,6 @@ public:
         Entries.push_back(std::move(key));
         return Count() - 1;
     }
-    // Removes the entry at that address; returns the index it had, or -1.
-    qsizetype Remove(const TKey* key);
     void RemoveLast() { Entries.pop_back(); }
 
     const TKey& Items(qsizetype index) const { return Entries[index]; }
@@ -82,8 +79,8 @@ public:
     void Clear() { Entries.clear(); }
     void Reserve(qsizetype count);
 
-    void Assign(const TKeyList* source);
-    bool Equals(const TKeyList* other) const;
+    // The entries, their order, their letters and marks, and IsMacro count.
+    bool operator==(const TKeyList& other) const = default;
 
     TKey& Last() { return Entries.back(); }
 

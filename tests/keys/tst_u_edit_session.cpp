@@ -242,7 +242,7 @@ void TestEditSession::done() {
             [&](TPedalInput input, const TKeyList& was, const TKeyList& now) {
                 finished.append(input);
                 QCOMPARE(KeyListNotation(now), KeyListNotation(document.InputList(input)));
-                QVERIFY(!was.Equals(&now));
+                QVERIFY(was != now);
             });
     QCOMPARE(session.Done(), changed);
     QCOMPARE(finished, changed ? QList{TPedalInput::lpedal} : QList<TPedalInput>());
