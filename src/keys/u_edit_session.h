@@ -28,7 +28,7 @@ public:
     const TKeyList* List() const;
     const TKeyService& KeyService() const { return Keys; }
     // "S", "C", "A", "W" of the held modifiers in the order they went down, e.g. "C,S".
-    const QString& ModifierLetters() const { return *HeldModifiers.Letters(); }
+    const QString& ModifierLetters() const { return HeldModifiers.Letters(); }
 
     // Starts editing an input: its list backed up and emptied, Single Action.
     void Begin(TPedalInput input);

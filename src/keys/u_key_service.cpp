@@ -84,56 +84,17 @@ constexpr TNamedRow Actions[] = {
 };
 
 TKey NamedKey(const TNamedRow& row) {
-    return TKey(row.Code, row.DisplayName, row.Token, {}, {}, false, false, {}, row.Holdable,
-                false);
+    return TKey(row.Code, QString::fromUtf16(row.DisplayName), QString::fromUtf16(row.Token), {},
+                {}, false, false, {}, row.Holdable, false);
 }
 
-TKey CharacterKey(quint16 code, TKeyText name, TKeyText token, TKeyText unshifted,
-                  TKeyText shifted) {
+TKey CharacterKey(quint16 code, const QString& name, const QString& token, const QString& unshifted,
+                  const QString& shifted) {
     return TKey(code, name, token, unshifted, shifted, true, true, {}, true, false);
 }
 
-bool IsShiftOnly(TKeyText letters) {
-    static const TKeyText shiftOnly(u"S");
-    return letters == shiftOnly;
-}
-
-// Packs a token of at most 16 ASCII characters, lower-cased, into two words,
-// one character at a time, so that the reader packs an item while it looks for
-// the item's end.
-class TTokenPacker {
-public:
-    void Add(char16_t c) {
-        Seen |= c;
-        HasNul = HasNul || c == 0;
-        if (Length < LongestToken) {
-            const char16_t lower = c + (unsigned(c - u'A') < 26u ? u'a' - u'A' : 0);
-            (Length < 8 ? Low : High) |= quint64(lower & 0xFF) << (8 * (Length % 8));
-        }
-        ++Length;
-    }
-    // Tokens are ASCII without NUL; a NUL would pack as no character at all.
-    bool Valid() const { return Length > 0 && Length <= LongestToken && Seen < 0x80 && !HasNul; }
-    qsizetype Size() const { return Length; }
-
-    quint64 Low = 0;
-    quint64 High = 0;
-
-private:
-    char16_t Seen = 0;
-    bool HasNul = false;
-    qsizetype Length = 0;
-};
-
-TTokenPacker PackToken(QStringView token) {
-    TTokenPacker packer;
-    for (QChar c : token)
-        packer.Add(c.unicode());
-    return packer;
-}
-
-size_t TokenHash(quint64 low, quint64 high) {
-    return size_t((low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL)) >> 55;
+bool IsShiftOnly(const QString& letters) {
+    return letters.size() == 1 && letters.front() == u'S';
 }
 
 void AppendBraced(QString& text, QStringView mark, QStringView token) {
@@ -179,29 +140,31 @@ TKeyService::TKeyService(TKeyNames names) : KeyNames(names) {
 // looked up again while keys are typed or shown.
 void TKeyService::UsePcNames() {
     for (const TPcName& pc : PcNames)
-        Table.Items(KeyIndex[pc.Code]).DisplayName = pc.Name;
+        Table.Items(CodeIndex.value(pc.Code)).DisplayName = QString::fromUtf16(pc.Name);
 }
 
 void TKeyService::BuildKeyTable() {
     Table.Clear();
     for (const TNamedRow& row : NamedKeys)
         Table.Add(NamedKey(row));
-    Table.Items(7).UnshiftedChar = u" "; // the space bar types a space
+    Table.Items(7).UnshiftedChar = QStringLiteral(" "); // the space bar types a space
     for (int n = 1; n <= 24; ++n)
         Table.Add(NamedKey({quint16(111 + n), FunctionKeys[n - 1], u""}));
     for (const TCharacterRow& row : Punctuation)
-        Table.Add(CharacterKey(row.Code, row.Name, row.Token, row.Unshifted, row.Shifted));
+        Table.Add(CharacterKey(row.Code, QString::fromUtf16(row.Name),
+                               QString::fromUtf16(row.Token), QString::fromUtf16(row.Unshifted),
+                               QString::fromUtf16(row.Shifted)));
     for (int n = 1; n <= 10; ++n)
         Table.Add(NamedKey({quint16(95 + n), KeypadDigits[n - 1], u""}));
     for (const TNamedRow& row : KeypadOthers)
         Table.Add(NamedKey(row));
     for (int d = 0; d <= 9; ++d) {
-        const TKeyText digit = QString(QChar(Digits[d]));
+        const QString digit(QChar(Digits[d]));
         Table.Add(
             CharacterKey(quint16(48 + d), digit, digit, digit, QString(QChar(ShiftedDigits[d]))));
     }
     for (int c = 0; c < 26; ++c) {
-        const TKeyText letter = QString(QChar(LowerLetters[c]));
+        const QString letter(QChar(LowerLetters[c]));
         Table.Add(
             CharacterKey(quint16(65 + c), letter, letter, letter, QString(QChar(UpperLetters[c]))));
     }
@@ -209,67 +172,37 @@ void TKeyService::BuildKeyTable() {
         Table.Add(NamedKey(row));
 
     // Lookups take the first row that matches, as a scan from row 1 would.
-    KeyIndex.fill(-1);
-    ActionIndex.fill(-1);
-    TokenIndex.fill({});
-    CharacterIndex.fill(-1);
     for (qsizetype row = 0; row < Table.Count(); ++row) {
         const TKey& key = Table.Items(row);
-        qint16* codeSlot = nullptr;
-        if (key.KeyCode < KeyIndex.size())
-            codeSlot = &KeyIndex[key.KeyCode];
-        else if (key.KeyCode >= KeyCode::FirstAction &&
-                 size_t(key.KeyCode - KeyCode::FirstAction) < ActionIndex.size())
-            codeSlot = &ActionIndex[key.KeyCode - KeyCode::FirstAction];
-        if (codeSlot && *codeSlot < 0)
-            *codeSlot = qint16(row);
-
-        const TTokenPacker packed = PackToken(key.Token.View());
-        if (!packed.Valid())
-            continue;
-        TTokenSlot& slot = TokenIndex[TokenSlotOf(packed.Low, packed.High)];
-        if (slot.Row < 0)
-            slot = {packed.Low, packed.High, qint16(row)};
-        if (packed.High == 0 && packed.Low < CharacterIndex.size() &&
-            CharacterIndex[packed.Low] < 0)
-            CharacterIndex[packed.Low] = qint16(row);
+        if (!CodeIndex.contains(key.KeyCode))
+            CodeIndex.insert(key.KeyCode, row);
+        if (!TokenIndex.contains(key.Token.toLower()))
+            TokenIndex.insert(key.Token.toLower(), row);
     }
     LetterKeys = {FindKeyByCode(KeyCode::Shift), FindKeyByCode(KeyCode::Control),
                   FindKeyByCode(KeyCode::Option), FindKeyByCode(KeyCode::LeftCommand)};
 }
 
 const TKey* TKeyService::FindKeyByCode(quint16 code) const {
-    qint16 row = -1;
-    if (code < KeyIndex.size())
-        row = KeyIndex[code];
-    else if (code >= KeyCode::FirstAction &&
-             size_t(code - KeyCode::FirstAction) < ActionIndex.size())
-        row = ActionIndex[code - KeyCode::FirstAction];
-    return row < 0 ? nullptr : &Table.Items(row);
+    const auto row = CodeIndex.constFind(code);
+    return row == CodeIndex.cend() ? nullptr : &Table.Items(*row);
 }
 
 const TKey* TKeyService::FindKeyByToken(QStringView token) const {
-    const TTokenPacker packed = PackToken(token);
-    return packed.Valid() ? FindPackedToken(packed.Low, packed.High) : nullptr;
-}
-
-// The slot that holds the token, or the empty slot where it would go.
-inline size_t TKeyService::TokenSlotOf(quint64 low, quint64 high) const {
-    size_t slot = TokenHash(low, high);
-    while (TokenIndex[slot].Row >= 0 &&
-           (TokenIndex[slot].Low != low || TokenIndex[slot].High != high))
-        slot = (slot + 1) % TokenIndex.size();
-    return slot;
-}
-
-inline const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const {
-    // Typed text is mostly one-character tokens: those need no hashing.
-    if (high == 0 && low < CharacterIndex.size()) {
-        const qint16 row = CharacterIndex[low];
-        return row < 0 ? nullptr : &Table.Items(row);
+    // Tokens are short ASCII words: anything else names no key, and a token
+    // is lower-cased in place, without a text made for it.
+    char16_t lower[LongestToken];
+    if (token.isEmpty() || token.size() > LongestToken)
+        return nullptr;
+    for (qsizetype i = 0; i < token.size(); ++i) {
+        const char16_t c = token[i].unicode();
+        if (c == 0 || c >= 0x80)
+            return nullptr;
+        lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     }
-    const qint16 row = TokenIndex[TokenSlotOf(low, high)].Row;
-    return row < 0 ? nullptr : &Table.Items(row);
+    const auto row = TokenIndex.constFind(
+        QString::fromRawData(reinterpret_cast<const QChar*>(lower), token.size()));
+    return row == TokenIndex.cend() ? nullptr : &Table.Items(*row);
 }
 
 bool TKeyService::IsDigitKey(const TKey& key) {
@@ -294,12 +227,11 @@ void TModifierState::Up(quint16 code) {
 
 void TModifierState::Clear() {
     Codes.clear();
-    HeldLetters = TKeyText();
+    HeldLetters.clear();
 }
 
 void TModifierState::UpdateLetters() {
-    char16_t letters[2 * 16];
-    qsizetype length = 0;
+    HeldLetters.clear();
     for (quint16 held : Codes) {
         char16_t letter = 0;
         switch (held) {
@@ -310,20 +242,10 @@ void TModifierState::UpdateLetters() {
         case KeyCode::RightCommand: letter = u'W'; break;
         default: continue; // the side-specific codes carry no letter
         }
-        if (length > 0)
-            letters[length++] = u',';
-        letters[length++] = letter;
+        if (!HeldLetters.isEmpty())
+            HeldLetters += u',';
+        HeldLetters += QChar(letter);
     }
-    // The same few texts come back again and again while a macro is read.
-    const QStringView made(letters, length);
-    for (const TKeyText& known : Known) {
-        if (known.View() == made) {
-            HeldLetters = known;
-            return;
-        }
-    }
-    HeldLetters = made.toString();
-    Known.push_back(HeldLetters);
 }
 
 const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
@@ -341,7 +263,7 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
     result.IsMacro = list.IsMacro;
     if (!list.IsMacro) {
         if (list.Count() > 0)
-            result.Text = u'[' % *list.Items(0).Token % u']';
+            result.Text = u'[' % list.Items(0).Token % u']';
         return result;
     }
 
@@ -363,22 +285,22 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
         const bool release = !isModifier && !(shiftOnly && i + 1 < count && inShiftRun(i + 1));
 
         if (press) {
-            for (QChar letter : *entry.Modifiers) {
+            for (QChar letter : entry.Modifiers) {
                 if (const TKey* key = ModifierKeyForLetter(letter))
-                    AppendBraced(text, u"-", key->Token.View());
+                    AppendBraced(text, u"-", key->Token);
             }
         }
         if (entry.DifferentPressRelease && entry.Holdable) {
-            AppendBraced(text, u"-", entry.Token.View());
+            AppendBraced(text, u"-", entry.Token);
             text.append(u"{ }");
-            AppendBraced(text, u"+", entry.Token.View());
+            AppendBraced(text, u"+", entry.Token);
         } else {
-            AppendBraced(text, {}, entry.Token.View());
+            AppendBraced(text, {}, entry.Token);
         }
         if (release) {
-            for (QChar letter : *entry.Modifiers) {
+            for (QChar letter : entry.Modifiers) {
                 if (const TKey* key = ModifierKeyForLetter(letter))
-                    AppendBraced(text, u"+", key->Token.View());
+                    AppendBraced(text, u"+", key->Token);
             }
         }
     }
@@ -428,12 +350,10 @@ std::optional<TKeyService::TMacroItem> TKeyService::ReadMacroItem(const char16_t
     item.Release = body < end && *body == u'+';
     if (item.Press || item.Release)
         ++body;
-    TTokenPacker token;
-    for (position = body; position < end && *position != u'}'; ++position)
-        token.Add(*position);
-    if (position == end || token.Size() == 0)
+    position = std::find(body, end, u'}');
+    if (position == end || position == body)
         return std::nullopt;
-    item.Key = token.Valid() ? FindPackedToken(token.Low, token.High) : nullptr;
+    item.Key = FindKeyByToken(QStringView(body, position));
     item.End = position + 1;
     return item;
 }
@@ -569,8 +489,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
         doubleClickStart = -1;
 
         const bool shiftedChar = IsShiftOnly(entry.Modifiers) && entry.HasShiftedChar;
-        const QStringView caption =
-            shiftedChar ? entry.ShiftedChar.View() : entry.DisplayName.View();
+        const QStringView caption = shiftedChar ? entry.ShiftedChar : entry.DisplayName;
         if (shiftedChar) {
             if (suffix.isEmpty())
                 text.append(caption);
@@ -578,7 +497,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 text.append(u'{').append(caption).append(suffix).append(u'}');
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
             if (!entry.UnshiftedChar.isEmpty() && list.IsMacro) {
-                text.append(entry.UnshiftedChar.View());
+                text.append(entry.UnshiftedChar);
             } else {
                 text.append(open).append(caption).append(close);
                 if (!IsLetterKey(entry) && !IsDigitKey(entry))
@@ -586,9 +505,9 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             }
         } else {
             text.append(u'{');
-            for (QChar letter : *entry.Modifiers) {
+            for (QChar letter : entry.Modifiers) {
                 if (const TKey* key = ModifierKeyForLetter(letter))
-                    text.append(key->DisplayName.View()).append(u'+');
+                    text.append(key->DisplayName).append(u'+');
             }
             text.append(caption).append(suffix).append(u'}');
             addRange(start);

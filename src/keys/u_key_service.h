@@ -4,6 +4,7 @@
 #include "keys/u_key_codes.h"
 #include "keys/u_keys.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -19,14 +20,13 @@ public:
     void Up(quint16 code);
     void Clear();
     qsizetype Count() const { return qsizetype(Codes.size()); }
-    TKeyText Letters() const { return HeldLetters; }
+    const QString& Letters() const { return HeldLetters; }
 
 private:
     void UpdateLetters();
 
     std::vector<quint16> Codes;
-    TKeyText HeldLetters;
-    std::vector<TKeyText> Known; // every letters text made so far, shared by the entries
+    QString HeldLetters;
 };
 
 // What an input's macro box shows: the text, and the stretches drawn in red.
@@ -95,21 +95,11 @@ private:
     std::optional<TMacroItem> ReadMacroItem(const char16_t* position, const char16_t* end) const;
     bool IsHeldAcrossSeparator(const TMacroItem& press, const char16_t* end) const;
     void ParseMacroItems(TKeyList& list, QStringView text) const;
-    const TKey* FindPackedToken(quint64 low, quint64 high) const;
-    size_t TokenSlotOf(quint64 low, quint64 high) const;
-
-    // A token, lower-cased and packed into 16 bytes, and the first row that has it.
-    struct TTokenSlot {
-        quint64 Low = 0;
-        quint64 High = 0;
-        qint16 Row = -1;
-    };
 
     TKeyList Table;
-    std::array<qint16, 256> KeyIndex;   // rows by key code below 256
-    std::array<qint16, 13> ActionIndex; // rows by action code 10000 to 10012
-    std::array<TTokenSlot, 512> TokenIndex;
-    std::array<qint16, 128> CharacterIndex; // rows by one-character token
-    std::array<const TKey*, 4> LetterKeys;  // Shift, Control, Option, Command
+    // The first row of each key code, and of each token in lower case.
+    QHash<quint16, qsizetype> CodeIndex;
+    QHash<QString, qsizetype> TokenIndex;
+    std::array<const TKey*, 4> LetterKeys; // Shift, Control, Option, Command
     TKeyNames KeyNames;
 };

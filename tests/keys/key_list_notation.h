@@ -34,11 +34,11 @@ inline TKeyList KeyListFromNotation(const TKeyService& service, const QString& n
 inline QString KeyListNotation(const TKeyList& list) {
     QStringList entries;
     for (const TKey& key : list) {
-        QString entry = key.KeyCode == 10011 ? QStringLiteral("sep") : *key.Token;
+        QString entry = key.KeyCode == 10011 ? QStringLiteral("sep") : key.Token;
         if (key.KeyCode == 92 || key.KeyCode == 44)
             entry += QStringLiteral("#") + QString::number(key.KeyCode);
         if (!key.Modifiers.isEmpty())
-            entry += u'@' + *key.Modifiers;
+            entry += u'@' + key.Modifiers;
         if (key.DifferentPressRelease)
             entry += u'!';
         entries.append(entry);

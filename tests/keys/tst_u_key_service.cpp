@@ -94,9 +94,9 @@ void TestKeyService::tableShape() {
         codes.insert(key.KeyCode);
         characterRows += key.HasShiftedChar ? 1 : 0;
         // Tokens must fit the macro syntax.
-        QVERIFY(!key.Token->startsWith(u'+') && !key.Token->startsWith(u'-'));
-        QVERIFY(!key.Token->contains(u'{') && !key.Token->contains(u'}'));
-        QVERIFY(!key.Token->contains(u'[') && !key.Token->contains(u']'));
+        QVERIFY(!key.Token.startsWith(u'+') && !key.Token.startsWith(u'-'));
+        QVERIFY(!key.Token.contains(u'{') && !key.Token.contains(u'}'));
+        QVERIFY(!key.Token.contains(u'[') && !key.Token.contains(u']'));
     }
     QCOMPARE(codes.size(), 137);
     QCOMPARE(characterRows, 12 + 10 + 26);
@@ -133,10 +133,10 @@ void TestKeyService::namesPerPlatform() {
     QFETCH(QString, token);
     const TKeyService macKeys(TKeyNames::Mac);
     const TKeyService pcKeys(TKeyNames::PC);
-    QCOMPARE(*macKeys.FindKeyByCode(quint16(code))->DisplayName, mac);
-    QCOMPARE(*pcKeys.FindKeyByCode(quint16(code))->DisplayName, pc);
-    QCOMPARE(*macKeys.FindKeyByCode(quint16(code))->Token, token);
-    QCOMPARE(*pcKeys.FindKeyByCode(quint16(code))->Token, token);
+    QCOMPARE(macKeys.FindKeyByCode(quint16(code))->DisplayName, mac);
+    QCOMPARE(pcKeys.FindKeyByCode(quint16(code))->DisplayName, pc);
+    QCOMPARE(macKeys.FindKeyByCode(quint16(code))->Token, token);
+    QCOMPARE(pcKeys.FindKeyByCode(quint16(code))->Token, token);
     QCOMPARE(pcKeys.FindKeyByToken(token)->KeyCode, macKeys.FindKeyByToken(token)->KeyCode);
 }
 
