@@ -2,6 +2,7 @@
 
 #include "config/u_file_service.h"
 #include "keys/u_key_service.h"
+#include "keys/u_macro_items.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -99,31 +100,24 @@ private:
         std::vector<std::pair<quint16, QStringView>> pressed;
         qsizetype position = 0;
         while (position < text.size()) {
-            if (text[position] != u'{') {
-                const qsizetype next = text.indexOf(u'{', position);
-                const QStringView stray =
-                    text.sliced(position, (next < 0 ? text.size() : next) - position);
-                Add(stray, next < 0 ? QStringLiteral("text after the last item: dropped")
-                                    : QStringLiteral("text between items: dropped"));
-                if (next < 0)
-                    break;
-                position = next;
-            }
-            const qsizetype close = text.indexOf(u'}', position);
-            if (close < 0) {
-                Add(text.sliced(position),
-                    QStringLiteral("an item with no closing \"}\": dropped"));
+            const std::optional<TMacroItemText> found = FindMacroItem(text, position);
+            const qsizetype start = found ? found->Start : text.size();
+            if (start > position)
+                Add(text.sliced(position, start - position),
+                    found ? QStringLiteral("text between items: dropped")
+                          : QStringLiteral("text after the last item: dropped"));
+            if (!found)
+                break;
+            const QStringView item = found->Item;
+            const QStringView body = found->Body;
+            const bool press = found->Press;
+            const bool release = found->Release;
+            if (!found->Closed) {
+                Add(item, QStringLiteral("an item with no closing \"}\": dropped"));
                 break;
             }
-            const QStringView item = text.sliced(position, close + 1 - position);
-            QStringView body = item.sliced(1, item.size() - 2);
-            const bool press = body.startsWith(u'-');
-            const bool release = body.startsWith(u'+');
-            if (press || release) {
-                body = body.sliced(1);
-                PressOrRelease = true;
-            }
-            position = close + 1;
+            PressOrRelease = PressOrRelease || press || release;
+            position = found->End;
             if (body.isEmpty()) {
                 if (position < text.size())
                     Add(text.sliced(position),

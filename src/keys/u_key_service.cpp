@@ -1,5 +1,7 @@
 #include "keys/u_key_service.h"
 
+#include "keys/u_macro_items.h"
+
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -327,49 +329,37 @@ void TKeyService::ParseMacroText(TKeyList& list, QStringView text) const {
     }
 }
 
-// One "{...}" item of a macro text: a tap, a press ("-") or a release ("+")
-// of the key its body names.
-struct TKeyService::TMacroItem {
-    const TKey* Key = nullptr; // none when the body names no key
-    bool Press = false;
-    bool Release = false;
-    const char16_t* End = nullptr; // just after the item's "}"
+// An item as the reader takes it, with the key its name gives (none when
+// the name is no key's).
+struct TKeyService::TMacroItem : TMacroItemText {
+    const TKey* Key = nullptr;
 };
 
-// The item that starts at the first "{" from position; none when no item with
-// a body is left, which ends the reading.
-std::optional<TKeyService::TMacroItem> TKeyService::ReadMacroItem(const char16_t* position,
-                                                                  const char16_t* end) const {
-    // Characters between items (hand-edited files) are skipped.
-    position = std::find(position, end, u'{');
-    if (position == end)
+// The item at the first "{" from position; none when no item with a "}" and a
+// name is left, which ends the reading. Characters between items
+// (hand-edited files) are skipped.
+std::optional<TKeyService::TMacroItem> TKeyService::ReadMacroItem(QStringView text,
+                                                                  qsizetype position) const {
+    const std::optional<TMacroItemText> found = FindMacroItem(text, position);
+    if (!found || !found->Closed || found->Body.isEmpty())
         return std::nullopt;
-    TMacroItem item;
-    const char16_t* body = position + 1;
-    item.Press = body < end && *body == u'-';
-    item.Release = body < end && *body == u'+';
-    if (item.Press || item.Release)
-        ++body;
-    position = std::find(body, end, u'}');
-    if (position == end || position == body)
-        return std::nullopt;
-    item.Key = FindKeyByToken(QStringView(body, position));
-    item.End = position + 1;
-    return item;
+    return TMacroItem{*found, FindKeyByToken(found->Body)};
 }
 
-// "{-X}{ }{+X}" right at position, for a key X that can be held: what the
+// "{-X}{ }{+X}" right after the press, for a key X that can be held: what the
 // writer makes of an entry marked for a different press and release. Read as
 // that one entry, so that a save writes back what it read.
-bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, const char16_t* end) const {
-    if (!press.Press || !press.Key->Holdable || press.End == end || *press.End != u'{')
+bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, QStringView text) const {
+    const auto followedAtOnce = [text](const TMacroItemText& item) {
+        return item.End < text.size() && text[item.End] == u'{';
+    };
+    if (!press.Press || !press.Key->Holdable || !followedAtOnce(press))
         return false;
-    const std::optional<TMacroItem> separator = ReadMacroItem(press.End, end);
+    const std::optional<TMacroItem> separator = ReadMacroItem(text, press.End);
     if (!separator || !separator->Key || separator->Press || separator->Release ||
-        separator->Key->KeyCode != KeyCode::Separator || separator->End == end ||
-        *separator->End != u'{')
+        separator->Key->KeyCode != KeyCode::Separator || !followedAtOnce(*separator))
         return false;
-    const std::optional<TMacroItem> release = ReadMacroItem(separator->End, end);
+    const std::optional<TMacroItem> release = ReadMacroItem(text, separator->End);
     return release && release->Key && release->Release &&
            release->Key->KeyCode == press.Key->KeyCode;
 }
@@ -381,20 +371,19 @@ void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
     TModifierState held;
     quint16 previousCode = 0;
     bool previousAdded = false; // the item before this one made the list's last entry
-    const char16_t* const end = text.utf16() + text.size();
-    const char16_t* position = text.utf16();
-    while (std::optional<TMacroItem> item = ReadMacroItem(position, end)) {
+    qsizetype position = 0;
+    while (std::optional<TMacroItem> item = ReadMacroItem(text, position)) {
         position = item->End;
         const TKey* key = item->Key;
         if (!key)
             continue;
         const qsizetype countBefore = list.Count();
 
-        if (IsHeldAcrossSeparator(*item, end)) {
+        if (IsHeldAcrossSeparator(*item, text)) {
             list.Add(*key);
             list.Last().Modifiers = held.Letters();
             list.Last().DifferentPressRelease = true;
-            position = ReadMacroItem(ReadMacroItem(position, end)->End, end)->End;
+            position = ReadMacroItem(text, ReadMacroItem(text, position)->End)->End;
         } else if (IsModifierCode(key->KeyCode)) {
             if (item->Press) {
                 held.Down(key->KeyCode);

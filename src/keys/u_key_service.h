@@ -92,8 +92,8 @@ private:
     void UsePcNames();
     const TKey* ModifierKeyForLetter(QChar letter) const;
     struct TMacroItem;
-    std::optional<TMacroItem> ReadMacroItem(const char16_t* position, const char16_t* end) const;
-    bool IsHeldAcrossSeparator(const TMacroItem& press, const char16_t* end) const;
+    std::optional<TMacroItem> ReadMacroItem(QStringView text, qsizetype position) const;
+    bool IsHeldAcrossSeparator(const TMacroItem& press, QStringView text) const;
     void ParseMacroItems(TKeyList& list, QStringView text) const;
 
     TKeyList Table;

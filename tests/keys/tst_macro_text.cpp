@@ -1,4 +1,5 @@
 #include "keys/u_key_service.h"
+#include "keys/u_macro_items.h"
 
 #include "key_list_notation.h"
 
@@ -48,6 +49,8 @@ private slots:
     void conversions();
     void reader_data();
     void reader();
+    void items_data();
+    void items();
     void randomRoundTrip();
     void anyWrittenTextReadsBackAsItself();
     void displayBuiltEntryByEntry_data();
@@ -226,6 +229,45 @@ void TestMacroText::reader() {
     const TKeyList parsed = Parsed(service, text, isMacro);
     QCOMPARE(KeyListNotation(parsed), expected);
     QCOMPARE(parsed.IsMacro, isMacro);
+}
+
+// clang-format off
+void TestMacroText::items_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("item"); // "" for none; else start, end, closed, mark and body
+    QTest::addRow("a tap") << "{a}{b}" << 0 << "0 3 closed . a";
+    QTest::addRow("the next") << "{a}{b}" << 1 << "3 6 closed . b";
+    QTest::addRow("a press") << "{-ctrl}" << 0 << "0 7 closed - ctrl";
+    QTest::addRow("a release after text") << "x {+ctrl}" << 0 << "2 9 closed + ctrl";
+    QTest::addRow("a plus key") << "{+}" << 0 << "0 3 closed + ";
+    QTest::addRow("empty") << "{}{a}" << 0 << "0 2 closed . ";
+    QTest::addRow("no closing") << "{a{b" << 0 << "0 4 open . ";
+    QTest::addRow("a brace in the name") << "{{a}" << 0 << "0 4 closed . {a";
+    QTest::addRow("none left") << "{a} x" << 3 << "";
+    QTest::addRow("nothing") << "" << 0 << "";
+}
+// clang-format on
+
+// The one scan of items that the reader and the check of a file share.
+void TestMacroText::items() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(QString, item);
+    const std::optional<TMacroItemText> found = FindMacroItem(text, from);
+    QString shown;
+    if (found) {
+        shown = QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(found->Start)
+                    .arg(found->End)
+                    .arg(found->Closed ? QStringLiteral("closed") : QStringLiteral("open"))
+                    .arg(found->Press     ? QStringLiteral("-")
+                         : found->Release ? QStringLiteral("+")
+                                          : QStringLiteral("."))
+                    .arg(found->Body);
+        QCOMPARE(found->Item, QStringView(text).sliced(found->Start, found->End - found->Start));
+    }
+    QCOMPARE(shown, item);
 }
 
 void TestMacroText::randomRoundTrip() {
