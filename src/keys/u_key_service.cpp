@@ -161,12 +161,12 @@ void TKeyService::BuildKeyTable() {
     for (const TNamedRow& row : KeypadOthers)
         Table.Add(NamedKey(row));
     for (int d = 0; d <= 9; ++d) {
-        const QString digit(QChar(Digits[d]));
+        const QString digit = QChar(Digits[d]);
         Table.Add(
             CharacterKey(quint16(48 + d), digit, digit, digit, QString(QChar(ShiftedDigits[d]))));
     }
     for (int c = 0; c < 26; ++c) {
-        const QString letter(QChar(LowerLetters[c]));
+        const QString letter = QChar(LowerLetters[c]);
         Table.Add(
             CharacterKey(quint16(65 + c), letter, letter, letter, QString(QChar(UpperLetters[c]))));
     }
