@@ -68,8 +68,7 @@ void UntilIdle(QWidget& window) {
 void BM_FillMacroBox(benchmark::State& state) {
     TKeyService keys;
     TKeyList list;
-    list.IsMacro = true;
-    keys.ParseMacroText(list, QString::fromLatin1(MixedMacro(state.range(0))));
+    keys.LoadKeyList(list, {QString::fromLatin1(MixedMacro(state.range(0))), true});
     TMacroBox box(nullptr, false);
     box.resize(450, 43);
     for (auto _ : state) {

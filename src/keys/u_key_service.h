@@ -62,13 +62,10 @@ public:
     // that keeps one stores a copy.
     const TKey* FindKeyByCode(quint16 code) const;
     const TKey* FindKeyByToken(QStringView token) const; // ignores letter case
-    static bool IsDigitKey(const TKey& key);
-    static bool IsLetterKey(const TKey& key);
 
     TPedalText KeyListToMacroText(const TKeyList& list) const;
-    void LoadKeyList(TKeyList& list, const TPedalText& rec) const;
     // Reads with modifier state of its own: an edit in progress keeps its own.
-    void ParseMacroText(TKeyList& list, QStringView text) const;
+    void LoadKeyList(TKeyList& list, const TPedalText& rec) const;
     TDisplayText KeyListToDisplayText(const TKeyList& list) const;
     // The same, with no entry begun past maxLength characters: a box shows
     // no more than a person can read, however long the macro.
@@ -88,12 +85,15 @@ public:
     bool ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder, qsizetype maxLength) const;
 
 private:
+    static bool IsDigitKey(const TKey& key);
+    static bool IsLetterKey(const TKey& key);
     void BuildKeyTable();
     void UsePcNames();
     const TKey* ModifierKeyForLetter(QChar letter) const;
     struct TMacroItem;
     std::optional<TMacroItem> ReadMacroItem(QStringView text, qsizetype position) const;
     bool IsHeldAcrossSeparator(const TMacroItem& press, QStringView text) const;
+    void ParseMacroText(TKeyList& list, QStringView text) const;
     void ParseMacroItems(TKeyList& list, QStringView text) const;
 
     TKeyList Table;
