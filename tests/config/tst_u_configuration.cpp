@@ -105,6 +105,11 @@ void TestConfiguration::failedLoadKeepsTheListsAndAsksWhereToSave() {
 void TestConfiguration::marksAndModified() {
     TKeyService keys;
     TConfiguration document(keys);
+    // A new document's inputs do nothing, each a single action.
+    for (TPedalInput input : PedalInputs) {
+        QCOMPARE(document.InputList(input).Count(), 0);
+        QVERIFY(!document.InputList(input).IsMacro);
+    }
     QSignalSpy changes(&document, &TConfiguration::ChangesChanged);
     document.MarkChanged(TPedalInput::jack2);
     QVERIFY(document.Modified());
