@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr const char* Names[] = {"",      "lpedal", "mpedal", "rpedal",
-                                 "jack1", "jack2",  "jack3",  "jack4"};
-
 constexpr qsizetype LongestShown = 160;
 
 // Control characters shown so that they can be seen, and a long text cut
@@ -179,9 +176,9 @@ void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& find
         return;
     const QString name = match.captured(3).toLower();
     TPedalInput input = TPedalInput::none;
-    for (int i = 1; i <= PedalInputCount; ++i) {
-        if (name == QLatin1String(Names[i]))
-            input = static_cast<TPedalInput>(i);
+    for (TPedalInput candidate : PedalInputs) {
+        if (name == InputName(candidate))
+            input = candidate;
     }
     QString why;
     if (input == TPedalInput::none) {
@@ -204,10 +201,6 @@ void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& find
 }
 
 } // namespace
-
-QString InputName(TPedalInput input) {
-    return QString::fromLatin1(Names[static_cast<int>(input)]);
-}
 
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
                                    const TInputLists* loaded) {

@@ -26,6 +26,3 @@ struct TFinding {
 // so that they are not read again.
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
                                    const TInputLists* loaded = nullptr);
-
-// The input's name as its tag has it: "lpedal" ... "jack4".
-QString InputName(TPedalInput input);
