@@ -26,7 +26,7 @@ std::vector<TKeyList> EditorLikeMacros(const TKeyService& service, qsizetype len
         list.IsMacro = true;
         list.Reserve(length);
         for (qsizetype i = 0; i < length; ++i) {
-            TKey key = service.KeyTable.Items(random.bounded(service.KeyTable.Count())).Clone();
+            TKey key = service.KeyTable().Items(random.bounded(service.KeyTable().Count()));
             key.Modifiers = letters[random.bounded(5)];
             list.Add(key);
         }
@@ -47,7 +47,7 @@ void BM_WriteMacro(benchmark::State& state) {
     qsizetype bytes = 0;
     size_t next = 0;
     for (auto _ : state) {
-        const TPedalText text = service.KeyListToMacroText(&macros[next]);
+        const TPedalText text = service.KeyListToMacroText(macros[next]);
         next = (next + 1) % macros.size();
         bytes += text.Text.size();
         benchmark::DoNotOptimize(text.Text.constData());
@@ -59,12 +59,12 @@ void BM_ParseMacro(benchmark::State& state) {
     TKeyService service;
     std::vector<TPedalText> texts;
     for (const TKeyList& macro : EditorLikeMacros(service, state.range(0)))
-        texts.push_back({service.KeyListToMacroText(&macro).Text.toLower(), true});
+        texts.push_back({service.KeyListToMacroText(macro).Text.toLower(), true});
     TKeyList parsed;
     qsizetype bytes = 0;
     size_t next = 0;
     for (auto _ : state) {
-        service.LoadKeyList(&parsed, texts[next]);
+        service.LoadKeyList(parsed, texts[next]);
         bytes += texts[next].Text.size();
         next = (next + 1) % texts.size();
         benchmark::DoNotOptimize(parsed.Count());
@@ -78,7 +78,7 @@ void BM_DisplayMacro(benchmark::State& state) {
     qsizetype bytes = 0;
     size_t next = 0;
     for (auto _ : state) {
-        const TDisplayText display = service.KeyListToDisplayText(&macros[next]);
+        const TDisplayText display = service.KeyListToDisplayText(macros[next]);
         next = (next + 1) % macros.size();
         bytes += display.Text.size();
         benchmark::DoNotOptimize(display.Ranges.size());

@@ -68,13 +68,12 @@ void UntilIdle(QWidget& window) {
 void BM_FillMacroBox(benchmark::State& state) {
     TKeyService keys;
     TKeyList list;
-    list.IsMacro = true;
-    keys.ParseMacroText(&list, QString::fromLatin1(MixedMacro(state.range(0))));
+    keys.LoadKeyList(list, {QString::fromLatin1(MixedMacro(state.range(0))), true});
     TMacroBox box(nullptr, false);
     box.resize(450, 43);
     for (auto _ : state) {
         box.ClearText();
-        box.ShowText(keys.KeyListToDisplayText(&list, TMacroBox::ShownLength));
+        box.ShowText(keys.KeyListToDisplayText(list, TMacroBox::ShownLength));
         box.document()->documentLayout()->documentSize();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

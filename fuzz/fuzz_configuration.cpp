@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ReadConfigurationLines(device, file.Lines))
         return 0;
     file.ParseLines();
-    for (int input = 1; input <= PedalInputCount; ++input) {
-        TKeyList* list = keys.InputList(input);
-        keys.LoadKeyList(list, file.Pedals[input - 1]);
+    for (TPedalInput input : PedalInputs) {
+        TKeyList list;
+        keys.LoadKeyList(list, file.Pedal(input));
         const TPedalText written = keys.KeyListToMacroText(list);
-        file.Pedals[input - 1] = written;
+        file.Pedal(input) = written;
         const TDisplayText display = keys.KeyListToDisplayText(list);
         qint32 previousEnd = 0;
         for (const TPedalPos& range : display.Ranges) {
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Saved again without a change, the input must not change: the file
         // reader hands the text over in lower case, as it would after a save.
         TKeyList again;
-        keys.LoadKeyList(&again, {written.Text.toLower(), written.IsMacro});
-        if (keys.KeyListToMacroText(&again) != written)
+        keys.LoadKeyList(again, {written.Text.toLower(), written.IsMacro});
+        if (keys.KeyListToMacroText(again) != written)
             std::abort();
     }
     // The check runs on anything; on the program's own lines it finds nothing.

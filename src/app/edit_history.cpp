@@ -1,7 +1,6 @@
 #include "app/edit_history.h"
 
 #include "config/u_configuration.h"
-#include "keys/u_key_service.h"
 
 class TEditHistory::TInputEdit : public QUndoCommand {
 public:
@@ -15,9 +14,7 @@ public:
     void redo() override { Apply(After); }
 
 private:
-    void Apply(const TKeyList& list) {
-        History.Keys.InputList(static_cast<int>(Input))->Assign(&list);
-    }
+    void Apply(const TKeyList& list) { History.Document.InputList(Input) = list; }
 
     TEditHistory& History;
     TPedalInput Input;
@@ -25,15 +22,15 @@ private:
     TKeyList After;
 };
 
-TEditHistory::TEditHistory(TKeyService& keys, TConfiguration& document, QObject* parent)
-    : QObject(parent), Keys(keys), Document(document) {
+TEditHistory::TEditHistory(TConfiguration& document, QObject* parent)
+    : QObject(parent), Document(document) {
     connect(&Stack, &QUndoStack::indexChanged, this, [this] {
         ShowChanges();
         emit Changed();
     });
 }
 
-void TEditHistory::Record(TPedalInput input, const TKeyList& before) {
+void TEditHistory::Record(TPedalInput input, const TKeyList& before, const TKeyList& after) {
     // A new step after undoing past the saved state drops that state: what
     // the undone steps changed stays changed against the file.
     if (Stack.cleanIndex() > Stack.index()) {
@@ -41,7 +38,7 @@ void TEditHistory::Record(TPedalInput input, const TKeyList& before) {
         DivergedAt = Stack.index();
     }
     // Pushing runs redo, which puts in place the list the edit left.
-    Stack.push(new TInputEdit(*this, input, before, *Keys.InputList(static_cast<int>(input))));
+    Stack.push(new TInputEdit(*this, input, before, after));
 }
 
 TChangedInputs TEditHistory::Marks(int from, int to) const {

@@ -8,7 +8,6 @@
 #include <QUndoStack>
 
 class TConfiguration;
-class TKeyService;
 
 // The finished edits of a configuration, to be undone and redone: each step
 // holds one input's key list before and after. Undoing back to where the
@@ -17,10 +16,10 @@ class TKeyService;
 class TEditHistory : public QObject {
     Q_OBJECT
 public:
-    TEditHistory(TKeyService& keys, TConfiguration& document, QObject* parent = nullptr);
+    explicit TEditHistory(TConfiguration& document, QObject* parent = nullptr);
 
-    // An edit changed input from before to what its list holds now.
-    void Record(TPedalInput input, const TKeyList& before);
+    // An edit changed input from before to after, what its list holds now.
+    void Record(TPedalInput input, const TKeyList& before, const TKeyList& after);
     void Undo() { Stack.undo(); }
     void Redo() { Stack.redo(); }
     bool CanUndo() const { return Stack.canUndo(); }
@@ -47,7 +46,6 @@ private:
     // The inputs that the steps between two places of the stack change.
     TChangedInputs Marks(int from, int to) const;
 
-    TKeyService& Keys;
     TConfiguration& Document;
     QUndoStack Stack;
     // Changed against the file by steps that a new step dropped, and where.

@@ -56,8 +56,8 @@ TFormKeyPress::TFormKeyPress(TWaitForDrive, QWidget* parent)
 TFormKeyPress::TFormKeyPress(const QString& fileToOpen, bool waitForDrive, QWidget* parent)
     : QWidget(parent), KeyService(std::make_unique<TKeyService>()),
       Configuration(std::make_unique<TConfiguration>(*KeyService)),
-      EditSession(std::make_unique<TEditSession>(*KeyService)),
-      Edits(std::make_unique<TEditHistory>(*KeyService, *Configuration)) {
+      EditSession(std::make_unique<TEditSession>(*KeyService, *Configuration)),
+      Edits(std::make_unique<TEditHistory>(*Configuration)) {
     InstallAccessibleInterfaces();
     CreateControls();
     FormCreate(fileToOpen, waitForDrive);
@@ -100,6 +100,7 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen, bool waitForDrive) {
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(Configuration.get(), &TConfiguration::ChangesChanged, this,
             &TFormKeyPress::ShowChanges);
+    connect(EditSession.get(), &TEditSession::Finished, Edits.get(), &TEditHistory::Record);
     connect(Edits.get(), &TEditHistory::Changed, this, &TFormKeyPress::ShowHistory);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
     SetModified(false);
@@ -164,8 +165,7 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
 // What in the file the device or this editor will not read as written: one
 // message, and a marker on each input concerned that lists its findings.
 void TFormKeyPress::ShowFindings(bool tell) {
-    const QList<TFinding> findings =
-        CheckConfiguration(Configuration->FileService(), *KeyService, true);
+    const QList<TFinding> findings = Configuration->Check();
     QSet<qsizetype> lines;
     QSet<qsizetype> inputLines;
     std::array<QStringList, PedalInputCount> perInput;
@@ -227,13 +227,14 @@ void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
         return;
     }
     for (TPedalInput input : PedalInputs)
-        Row(input).Memo->ShowText(KeyService->KeyListToDisplayText(
-            KeyService->InputList(static_cast<int>(input)), TMacroBox::ShownLength));
+        Row(input).Memo->ShowText(KeyService->KeyListToDisplayText(Configuration->InputList(input),
+                                                                   TMacroBox::ShownLength));
 }
 
 void TFormKeyPress::ShowEditedList() {
     Edited = {};
-    KeyService->ExtendDisplay(EditSession->List(), Edited, TMacroBox::ShownLength);
+    if (const TKeyList* list = EditSession->List())
+        KeyService->ExtendDisplay(*list, Edited, TMacroBox::ShownLength);
     memoConfig->ShowText(Edited.Display);
     if (EditSession->Editing()) {
         memoConfig->moveCursor(QTextCursor::End);
@@ -244,7 +245,7 @@ void TFormKeyPress::ShowEditedList() {
 // A key typed at the end of a macro: only its text is added to the box.
 void TFormKeyPress::ShowAddedEntry() {
     const qsizetype shown = Edited.Display.Text.size();
-    if (!KeyService->ExtendDisplay(EditSession->List(), Edited, TMacroBox::ShownLength)) {
+    if (!KeyService->ExtendDisplay(*EditSession->List(), Edited, TMacroBox::ShownLength)) {
         ShowEditedList();
         return;
     }
@@ -353,9 +354,8 @@ void TFormKeyPress::FinishEdit(bool apply) {
         EditSession->Cancel();
         return;
     }
-    // The backup is the list as it was before the edit.
+    // The history records what the edit did.
     if (EditSession->Done()) {
-        Edits->Record(input, KeyService->BackupList);
         Row(input).Check->hide(); // re-programmed: what the file said is gone
         DescribeRows();
     }

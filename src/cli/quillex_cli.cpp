@@ -85,16 +85,16 @@ QString FindingLine(const QString& path, const TFinding& finding) {
         .arg(input, finding.Message, finding.Offending);
 }
 
-int Show(TKeyService& keys, bool json) {
+int Show(const TConfiguration& document, const TKeyService& keys, bool json) {
     QJsonArray inputs;
     for (TPedalInput input : PedalInputs) {
-        const TKeyList* list = keys.InputList(static_cast<int>(input));
+        const TKeyList& list = document.InputList(input);
         const TDisplayText display = keys.KeyListToDisplayText(list);
         if (!json) {
             Print(stdout,
                   QStringLiteral("%1\t%2\t%3\n")
                       .arg(InputName(input),
-                           list->IsMacro ? QStringLiteral("macro") : QStringLiteral("single"),
+                           list.IsMacro ? QStringLiteral("macro") : QStringLiteral("single"),
                            display.Text));
             continue;
         }
@@ -102,7 +102,7 @@ int Show(TKeyService& keys, bool json) {
         for (const TPedalPos& range : display.Ranges)
             ranges.append(QJsonArray{range.StartPos, range.EndPos});
         inputs.append(QJsonObject{{QStringLiteral("input"), InputName(input)},
-                                  {QStringLiteral("macro"), list->IsMacro},
+                                  {QStringLiteral("macro"), list.IsMacro},
                                   {QStringLiteral("macroText"), keys.KeyListToMacroText(list).Text},
                                   {QStringLiteral("displayText"), display.Text},
                                   {QStringLiteral("highlights"), ranges}});
@@ -112,14 +112,14 @@ int Show(TKeyService& keys, bool json) {
     return Ok;
 }
 
-int Check(const TConfiguration& document, const TKeyService& keys, const QString& path) {
-    const QList<TFinding> findings = CheckConfiguration(document.FileService(), keys, true);
+int Check(const TConfiguration& document, const QString& path) {
+    const QList<TFinding> findings = document.Check();
     for (const TFinding& finding : findings)
         Print(stdout, FindingLine(path, finding));
     return findings.isEmpty() ? Ok : Findings;
 }
 
-int Set(TConfiguration& document, TKeyService& keys, const QString& path, TPedalInput input,
+int Set(TConfiguration& document, const TKeyService& keys, const QString& path, TPedalInput input,
         const QString& text, bool force) {
     const bool isMacro = text.startsWith(u'{');
     if (!isMacro && !text.startsWith(u'['))
@@ -139,7 +139,7 @@ int Set(TConfiguration& document, TKeyService& keys, const QString& path, TPedal
     // Saving rewrites every input line: lines of other inputs that would
     // change stop it, unless forced.
     QList<TFinding> others;
-    for (const TFinding& finding : CheckConfiguration(document.FileService(), keys, true)) {
+    for (const TFinding& finding : document.Check()) {
         if (finding.Input != TPedalInput::none && finding.Input != input &&
             !finding.Message.contains(QStringLiteral("saving keeps it")))
             others.append(finding);
@@ -151,7 +151,7 @@ int Set(TConfiguration& document, TKeyService& keys, const QString& path, TPedal
                                    "--force to write anyway)")
                         .arg(path));
 
-    TKeyList* list = keys.InputList(static_cast<int>(input));
+    TKeyList& list = document.InputList(input);
     keys.LoadKeyList(list, {text.toLower(), isMacro});
     document.MarkChanged(input);
     QString error;
@@ -227,12 +227,11 @@ int main(int argc, char* argv[]) {
         return Fail(error);
 
     if (command == QStringLiteral("show"))
-        return Show(keys, parser.isSet(json));
+        return Show(document, keys, parser.isSet(json));
     if (command == QStringLiteral("check"))
-        return Check(document, keys, *path);
+        return Check(document, *path);
     if (command == QStringLiteral("get")) {
-        Print(stdout,
-              keys.KeyListToMacroText(keys.InputList(static_cast<int>(*input))).Text + u'\n');
+        Print(stdout, keys.KeyListToMacroText(document.InputList(*input)).Text + u'\n');
         return Ok;
     }
     return Set(document, keys, *path, *input, arguments[3], parser.isSet(force));

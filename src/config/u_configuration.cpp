@@ -3,7 +3,8 @@
 #include "config/u_file_watch.h"
 #include "keys/u_key_service.h"
 
-TConfiguration::TConfiguration(TKeyService& keys, QObject* parent) : QObject(parent), Keys(keys) {}
+TConfiguration::TConfiguration(const TKeyService& keys, QObject* parent)
+    : QObject(parent), Keys(keys) {}
 
 TConfiguration::TLoad TConfiguration::Load(const QString& path, QString& error) {
     error.clear();
@@ -17,7 +18,7 @@ TConfiguration::TLoad TConfiguration::Load(const QString& path, QString& error) 
         return TLoad::Failed;
     }
     for (TPedalInput input : PedalInputs)
-        Keys.LoadKeyList(Keys.InputList(static_cast<int>(input)), File.Pedal(input));
+        Keys.LoadKeyList(InputList(input), File.Pedal(input));
     if (Watch)
         Watch->Follow(File.GetFullPath(), File.Digest);
     return TLoad::Loaded;
@@ -53,7 +54,7 @@ bool TConfiguration::TookInChangeElsewhere() {
 
 bool TConfiguration::Save(QString& error) {
     for (TPedalInput input : PedalInputs)
-        File.Pedal(input) = Keys.KeyListToMacroText(Keys.InputList(static_cast<int>(input)));
+        File.Pedal(input) = Keys.KeyListToMacroText(InputList(input));
     const QByteArray before = File.Digest;
     const bool saved = File.SaveFile(error, Marks);
     // Once renamed into place the new content is this program's, also when
@@ -61,6 +62,10 @@ bool TConfiguration::Save(QString& error) {
     if (Watch && (saved || File.Digest != before))
         Watch->Follow(File.GetFullPath(), File.Digest);
     return saved;
+}
+
+QList<TFinding> TConfiguration::Check() const {
+    return CheckConfiguration(File, Keys, &InputLists);
 }
 
 void TConfiguration::MarkChanged(TPedalInput input) {

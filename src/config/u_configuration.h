@@ -1,7 +1,9 @@
 #pragma once
 
+#include "config/u_configuration_check.h"
 #include "config/u_const.h"
 #include "config/u_file_service.h"
+#include "keys/u_keys.h"
 
 #include <QObject>
 
@@ -9,12 +11,17 @@ class TFileWatch;
 class TKeyService;
 
 // The configuration being edited: the file it comes from and goes to, the
-// seven inputs' key lists (held by the key service), whether anything changed
-// since it was loaded or saved, and which inputs were re-programmed.
+// seven inputs' key lists, whether anything changed since it was loaded or
+// saved, and which inputs were re-programmed. The one place that says what
+// the configuration is.
 class TConfiguration : public QObject {
     Q_OBJECT
 public:
-    explicit TConfiguration(TKeyService& keys, QObject* parent = nullptr);
+    explicit TConfiguration(const TKeyService& keys, QObject* parent = nullptr);
+
+    // The key list of one of the seven inputs (never none).
+    TKeyList& InputList(TPedalInput input) { return InputLists[InputIndex(input)]; }
+    const TKeyList& InputList(TPedalInput input) const { return InputLists[InputIndex(input)]; }
 
     enum class TLoad {
         Loaded,  // the key lists hold the file
@@ -57,7 +64,9 @@ public:
     // Sets the modified state and the marks as they were (undo, redo).
     void RestoreChanges(bool modified, const TChangedInputs& marks);
 
-    const TFileService& FileService() const { return File; }
+    // What in the file as loaded the device or this editor will not read as
+    // written.
+    QList<TFinding> Check() const;
 
 signals:
     void ChangesChanged(); // Modified or a mark changed
@@ -66,7 +75,8 @@ signals:
     void ChangedElsewhere();
 
 private:
-    TKeyService& Keys;
+    const TKeyService& Keys;
+    TInputLists InputLists;
     TFileService File;
     TFileWatch* Watch = nullptr;
     bool IsModified = false;

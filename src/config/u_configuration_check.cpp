@@ -2,6 +2,7 @@
 
 #include "config/u_file_service.h"
 #include "keys/u_key_service.h"
+#include "keys/u_macro_items.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* Names[] = {"",      "lpedal", "mpedal", "rpedal",
-                                 "jack1", "jack2",  "jack3",  "jack4"};
 
 constexpr qsizetype LongestShown = 160;
 
@@ -99,31 +97,24 @@ private:
         std::vector<std::pair<quint16, QStringView>> pressed;
         qsizetype position = 0;
         while (position < text.size()) {
-            if (text[position] != u'{') {
-                const qsizetype next = text.indexOf(u'{', position);
-                const QStringView stray =
-                    text.sliced(position, (next < 0 ? text.size() : next) - position);
-                Add(stray, next < 0 ? QStringLiteral("text after the last item: dropped")
-                                    : QStringLiteral("text between items: dropped"));
-                if (next < 0)
-                    break;
-                position = next;
-            }
-            const qsizetype close = text.indexOf(u'}', position);
-            if (close < 0) {
-                Add(text.sliced(position),
-                    QStringLiteral("an item with no closing \"}\": dropped"));
+            const std::optional<TMacroItemText> found = FindMacroItem(text, position);
+            const qsizetype start = found ? found->Start : text.size();
+            if (start > position)
+                Add(text.sliced(position, start - position),
+                    found ? QStringLiteral("text between items: dropped")
+                          : QStringLiteral("text after the last item: dropped"));
+            if (!found)
+                break;
+            const QStringView item = found->Item;
+            const QStringView body = found->Body;
+            const bool press = found->Press;
+            const bool release = found->Release;
+            if (!found->Closed) {
+                Add(item, QStringLiteral("an item with no closing \"}\": dropped"));
                 break;
             }
-            const QStringView item = text.sliced(position, close + 1 - position);
-            QStringView body = item.sliced(1, item.size() - 2);
-            const bool press = body.startsWith(u'-');
-            const bool release = body.startsWith(u'+');
-            if (press || release) {
-                body = body.sliced(1);
-                PressOrRelease = true;
-            }
-            position = close + 1;
+            PressOrRelease = PressOrRelease || press || release;
+            position = found->End;
             if (body.isEmpty()) {
                 if (position < text.size())
                     Add(text.sliced(position),
@@ -185,9 +176,9 @@ void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& find
         return;
     const QString name = match.captured(3).toLower();
     TPedalInput input = TPedalInput::none;
-    for (int i = 1; i <= PedalInputCount; ++i) {
-        if (name == QLatin1String(Names[i]))
-            input = static_cast<TPedalInput>(i);
+    for (TPedalInput candidate : PedalInputs) {
+        if (name == InputName(candidate))
+            input = candidate;
     }
     QString why;
     if (input == TPedalInput::none) {
@@ -211,12 +202,8 @@ void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& find
 
 } // namespace
 
-QString InputName(TPedalInput input) {
-    return QString::fromLatin1(Names[static_cast<int>(input)]);
-}
-
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
-                                   bool listsLoaded) {
+                                   const TInputLists* loaded) {
     QList<TFinding> findings;
     // Each input's lines, by number and text.
     std::array<QList<std::pair<qsizetype, QByteArrayView>>, PedalInputCount> inputLines;
@@ -257,13 +244,13 @@ QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& 
         std::optional<TPedalText> written;
         const auto writtenText = [&]() -> const TPedalText& {
             if (!written) {
-                TKeyList parsed;
-                const TKeyList* list = keys.InputList(static_cast<int>(input));
-                if (!listsLoaded) {
-                    keys.LoadKeyList(&parsed, text);
-                    list = &parsed;
+                if (loaded) {
+                    written = keys.KeyListToMacroText((*loaded)[index]);
+                } else {
+                    TKeyList parsed;
+                    keys.LoadKeyList(parsed, text);
+                    written = keys.KeyListToMacroText(parsed);
                 }
-                written = keys.KeyListToMacroText(list);
             }
             return *written;
         };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/u_const.h"
+#include "keys/u_keys.h"
 
 #include <QList>
 #include <QString>
@@ -21,10 +22,7 @@ struct TFinding {
 
 // The findings of every line of a configuration (its lines, and the inputs
 // the file service took from them), in line order. The lines as the program
-// writes them give none. listsLoaded: the key service's input lists hold the
-// inputs as loaded, and are not read again.
+// writes them give none. loaded: the inputs' key lists as read from the file,
+// so that they are not read again.
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
-                                   bool listsLoaded = false);
-
-// The input's name as its tag has it: "lpedal" ... "jack4".
-QString InputName(TPedalInput input);
+                                   const TInputLists* loaded = nullptr);

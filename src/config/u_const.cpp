@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-qsizetype Utf16Length(QByteArrayView utf8) {
-    return QString::fromUtf8(utf8).size();
+QLatin1String InputName(TPedalInput input) {
+    static constexpr const char* Names[] = {"",      "lpedal", "mpedal", "rpedal",
+                                            "jack1", "jack2",  "jack3",  "jack4"};
+    return QLatin1String(Names[static_cast<int>(input)]);
 }
 
 namespace {

@@ -20,6 +20,9 @@ constexpr int InputIndex(TPedalInput input) {
     return static_cast<int>(input) - 1;
 }
 
+// The input's name as its tag has it: "lpedal" ... "jack4"; empty for none.
+QLatin1String InputName(TPedalInput input);
+
 // One input's assignment as the configuration file holds it.
 struct TPedalText {
     QString Text;         // what stands after the tag and its separator
@@ -36,9 +39,6 @@ struct TPedalPos {
     bool operator==(const TPedalPos&) const = default;
 };
 using TPedalsPos = QList<TPedalPos>;
-
-// Length of a UTF-8 text in UTF-16 code units, the unit of TPedalPos.
-qsizetype Utf16Length(QByteArrayView utf8);
 
 // The fixed titles and the pedal-drive locations, computed once at start-up.
 struct TLocations {

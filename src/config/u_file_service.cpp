@@ -8,7 +8,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #if defined(Q_OS_WIN)
@@ -24,47 +23,35 @@
 
 namespace {
 
-struct TTag {
-    QByteArrayView Text;
-    TPedalInput Input;
-    bool IsMacro;
-};
-
-// In the order in which a line is tried; pedal tags are 8 bytes, jack tags 7.
-constexpr TTag Tags[] = {
-    {"[lpedal]", TPedalInput::lpedal, false}, {"{lpedal}", TPedalInput::lpedal, true},
-    {"[mpedal]", TPedalInput::mpedal, false}, {"{mpedal}", TPedalInput::mpedal, true},
-    {"[rpedal]", TPedalInput::rpedal, false}, {"{rpedal}", TPedalInput::rpedal, true},
-    {"[jack1]", TPedalInput::jack1, false},   {"{jack1}", TPedalInput::jack1, true},
-    {"[jack2]", TPedalInput::jack2, false},   {"{jack2}", TPedalInput::jack2, true},
-    {"[jack3]", TPedalInput::jack3, false},   {"{jack3}", TPedalInput::jack3, true},
-    {"[jack4]", TPedalInput::jack4, false},   {"{jack4}", TPedalInput::jack4, true},
-};
-constexpr qsizetype LongestTag = 8;
 constexpr qsizetype ChunkSize = 1 << 20;
 
-constexpr QByteArrayView TagNames[] = {"",      "lpedal", "mpedal", "rpedal",
-                                       "jack1", "jack2",  "jack3",  "jack4"};
+// The tag that starts an input line: "[lpedal]" or "{lpedal}" ... "{jack4}".
+struct TTag {
+    TPedalInput Input = TPedalInput::none;
+    bool IsMacro = false;
+    qsizetype Size = 0;
+};
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+bool SameAsciiLetters(char a, char b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    return lower(a) == lower(b);
 }
 
 // The tag that starts a line, in any letter case, or none. Tags are ASCII, so
 // the line's head is compared byte for byte with only A to Z folded: a line is
 // never re-encoded before it is cut, and most lines of a large file, the
 // notes, are turned away on their first byte.
-const TTag* FindTag(QByteArrayView line) {
+std::optional<TTag> FindTag(QByteArrayView line) {
     if (line.size() < 7 || (line[0] != '[' && line[0] != '{'))
-        return nullptr;
-    char head[LongestTag];
-    const qsizetype headSize = std::min(line.size(), LongestTag);
-    std::transform(line.begin(), line.begin() + headSize, head, AsciiLower);
-    for (const TTag& tag : Tags) {
-        if (headSize >= tag.Text.size() && std::memcmp(head, tag.Text.data(), tag.Text.size()) == 0)
-            return &tag;
+        return std::nullopt;
+    const bool isMacro = line[0] == '{';
+    for (TPedalInput input : PedalInputs) {
+        const QLatin1String name = InputName(input);
+        if (line.size() > name.size() + 1 && line[name.size() + 1] == (isMacro ? '}' : ']') &&
+            std::equal(name.begin(), name.end(), line.begin() + 1, SameAsciiLetters))
+            return TTag{input, isMacro, name.size() + 2};
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool IsContinuation(char c) {
@@ -327,29 +314,29 @@ void TFileService::ParseLines() {
 }
 
 TFileService::TPedalLine TFileService::ReadPedalLine(QByteArrayView line) {
-    const TTag* tag = FindTag(line);
+    const std::optional<TTag> tag = FindTag(line);
     if (!tag)
         return {};
     // One character after the tag is the separator; it is skipped unseen.
-    const QByteArrayView rest = line.sliced(tag->Text.size());
+    const QByteArrayView rest = line.sliced(tag->Size);
     const QByteArrayView text = rest.sliced(CharacterLength(rest));
     return {tag->Input, {QString::fromUtf8(text).toLower(), tag->IsMacro}};
 }
 
 TPedalInput TFileService::FindLineInput(QByteArrayView line) {
-    const TTag* tag = FindTag(line);
+    const std::optional<TTag> tag = FindTag(line);
     return tag ? tag->Input : TPedalInput::none;
 }
 
 QByteArray TFileService::BuildPedalLine(const TPedalText& Rec, TPedalInput Input) {
     if (Input == TPedalInput::none)
         return {};
-    const QByteArrayView name = TagNames[static_cast<int>(Input)];
+    const QLatin1String name = InputName(Input);
     const QByteArray text = Rec.Text.toUtf8();
     QByteArray line;
     line.reserve(name.size() + text.size() + 3);
     line.append(Rec.IsMacro ? '{' : '[')
-        .append(name)
+        .append(name.data(), name.size())
         .append(Rec.IsMacro ? "}>" : "]>")
         .append(text);
     return line;

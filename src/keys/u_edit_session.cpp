@@ -2,7 +2,8 @@
 
 #include "keys/u_key_codes.h"
 
-TEditSession::TEditSession(TKeyService& keys, QObject* parent) : QObject(parent), Keys(keys) {}
+TEditSession::TEditSession(const TKeyService& keys, TConfiguration& document, QObject* parent)
+    : QObject(parent), Keys(keys), Document(document) {}
 
 TActionMode TEditSession::Mode() const {
     const TKeyList* list = List();
@@ -10,7 +11,7 @@ TActionMode TEditSession::Mode() const {
 }
 
 const TKeyList* TEditSession::List() const {
-    return IsEditing ? Keys.InputList(Keys.CurrentInput) : nullptr;
+    return IsEditing ? &Document.InputList(CurrentInput) : nullptr;
 }
 
 void TEditSession::ResetKeys() {
@@ -19,39 +20,43 @@ void TEditSession::ResetKeys() {
     ReleasedCode = 0;
     ReleasedTime = 0;
     ReleaseAdded = false;
-    Keys.ClearModifiers();
+    HeldModifiers.Clear();
 }
 
 void TEditSession::Begin(TPedalInput input) {
     IsEditing = input != TPedalInput::none;
-    Keys.CurrentInput = static_cast<int>(input);
+    CurrentInput = input;
     if (IsEditing) {
-        Keys.BackupCurrentList();
-        CurrentList()->Clear();
+        TKeyList& list = CurrentList();
+        BackupList = list;
+        list.Clear();
+        // Every edit starts in Single Action mode.
+        list.IsMacro = false;
     }
     ResetKeys();
-    // Every edit starts in Single Action mode.
-    if (TKeyList* list = CurrentList())
-        list->IsMacro = false;
     emit StateChanged();
     emit ListChanged();
 }
 
 void TEditSession::End() {
     IsEditing = false;
-    Keys.CurrentInput = 0;
+    CurrentInput = TPedalInput::none;
     ResetKeys();
     emit StateChanged();
 }
 
 bool TEditSession::Done() {
-    const bool changed = Keys.IsCurrentListModified();
+    const TPedalInput input = CurrentInput;
+    const bool changed = IsEditing && CurrentList() != BackupList;
     End();
+    if (changed)
+        emit Finished(input, BackupList, Document.InputList(input));
     return changed;
 }
 
 void TEditSession::Cancel() {
-    Keys.RestoreCurrentList();
+    if (IsEditing)
+        CurrentList() = BackupList;
     End();
 }
 
@@ -64,14 +69,14 @@ bool TEditSession::KeyDown(quint16 code, quint64 timestamp, bool autoRepeat) {
     ReleaseAdded = false;
     if (IsModifierCode(code)) {
         // A modifier's repeat takes back the lone entry its release added.
-        if (undoAdd && Keys.RemoveLastKey())
+        if (undoAdd && RemoveLastKey())
             emit ListChanged();
-        Keys.ModifierDown(code);
+        HeldModifiers.Down(code);
         LastKeyDown = code;
         return false;
     }
     if (code != LastAcceptedKey && !autoRepeat && !repeatsRelease)
-        AddKey(code, Keys.ModifierLetters());
+        AddKey(code, ModifierLetters());
     LastAcceptedKey = code;
     LastKeyDown = code;
     return true;
@@ -88,11 +93,11 @@ bool TEditSession::KeyUp(quint16 code, quint64 timestamp, bool autoRepeat) {
     bool taken = false;
     if (code == LastKeyDown && IsModifierCode(code)) {
         // A modifier pressed and released on its own: its letters still hold it.
-        ReleaseAdded = AddKey(code, Keys.ModifierLetters());
+        ReleaseAdded = AddKey(code, ModifierLetters());
         taken = true;
     }
     if (IsModifierCode(code))
-        Keys.ModifierUp(code);
+        HeldModifiers.Up(code);
     return taken;
 }
 
@@ -101,39 +106,51 @@ void TEditSession::Interrupt() {
     ReleasedCode = 0;
 }
 
+bool TEditSession::RemoveLastKey() {
+    if (!IsEditing || CurrentList().Count() == 0)
+        return false;
+    CurrentList().RemoveLast();
+    return true;
+}
+
 bool TEditSession::Backspace() {
-    if (!IsEditing || !Keys.RemoveLastKey())
+    if (!RemoveLastKey())
         return false;
     emit ListChanged();
     return true;
 }
 
 void TEditSession::Clear() {
-    Keys.ClearModifiers();
-    if (TKeyList* list = CurrentList())
-        list->Clear();
+    HeldModifiers.Clear();
+    if (IsEditing)
+        CurrentList().Clear();
     emit ListChanged();
 }
 
 void TEditSession::SetMode(TActionMode mode) {
-    TKeyList* list = CurrentList();
-    if (!IsEditing || !list)
+    if (!IsEditing)
         return;
     const bool macro = mode == TActionMode::Macro;
     // The other mode discards what was typed; the same mode keeps it.
-    if (list->IsMacro != macro)
+    if (CurrentList().IsMacro != macro)
         Clear();
-    list->IsMacro = macro;
+    CurrentList().IsMacro = macro;
     emit StateChanged();
 }
 
 bool TEditSession::AddKey(quint16 code, const QString& letters) {
-    // A single action is replaced; a macro grows at its end.
-    const TKeyList* list = List();
-    const bool appends = list && list->IsMacro;
-    if (!IsEditing || !Keys.AddKey(code, letters))
+    const TKey* key = Keys.FindKeyByCode(code);
+    if (!IsEditing || !key)
         return false;
-    if (appends)
+    TKeyList& list = CurrentList();
+    TKey entry = *key;
+    // A single action is replaced, without modifiers; a macro grows at its end.
+    if (list.IsMacro)
+        entry.Modifiers = letters;
+    else
+        list.Clear();
+    list.Add(std::move(entry));
+    if (list.IsMacro)
         emit EntryAdded();
     else
         emit ListChanged();
@@ -158,26 +175,25 @@ TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
         AddKey(KeyCode::LeftMouse, {});
         break;
     case TRowEffect::DifferentPressRelease: {
-        const TKeyList* list = List();
-        const TKey* last = list && list->Count() > 0 ? &list->Items(list->Count() - 1) : nullptr;
+        const TKeyList& list = CurrentList();
+        const TKey* last = list.Count() > 0 ? &list.Items(list.Count() - 1) : nullptr;
         if (last && !last->Modifiers.isEmpty() && !IsModifierCode(last->KeyCode))
             return TRowResult::AskDifferentPressRelease;
         AddKey(KeyCode::Separator, {});
         break;
     }
     case TRowEffect::Key:
-        AddKey(row.Code, row.Letters ? QString::fromLatin1(row.Letters) : Keys.ModifierLetters());
+        AddKey(row.Code, row.Letters ? QString::fromLatin1(row.Letters) : ModifierLetters());
         break;
     }
     return TRowResult::Done;
 }
 
 void TEditSession::AnswerDifferentPressRelease(bool yes) {
-    TKeyList* list = CurrentList();
-    if (!IsEditing || !list)
+    if (!IsEditing)
         return;
-    if (yes && list->Count() > 0) {
-        list->Last().DifferentPressRelease = true;
+    if (yes && CurrentList().Count() > 0) {
+        CurrentList().Last().DifferentPressRelease = true;
         emit ListChanged();
     } else {
         AddKey(KeyCode::Separator, {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/u_configuration.h"
 #include "config/u_const.h"
 #include "keys/u_key_service.h"
 #include "keys/u_special_actions.h"
@@ -10,26 +11,31 @@
 enum class TActionMode { Single = 0, Macro = 1 };
 
 // The editing of one input: keys in, the input's key list out. Owns the state
-// of the keys while an input is edited (the last key down, the last key taken,
-// which keeps automatic repeat out, and the release that may turn out to be
-// the first half of a repeat) and drives the key service's held modifiers.
+// of an edit: the input edited, its list as it was before, the modifiers held,
+// and the state of the keys (the last key down, the last key taken, which
+// keeps automatic repeat out, and the release that may turn out to be the
+// first half of a repeat).
 class TEditSession : public QObject {
     Q_OBJECT
 public:
-    explicit TEditSession(TKeyService& keys, QObject* parent = nullptr);
+    TEditSession(const TKeyService& keys, TConfiguration& document, QObject* parent = nullptr);
 
     bool Editing() const { return IsEditing; }
-    TPedalInput Input() const { return static_cast<TPedalInput>(Keys.CurrentInput); }
+    // The input edited; none when none is.
+    TPedalInput Input() const { return CurrentInput; }
     TActionMode Mode() const;
+    // The edited list; none when no input is edited.
     const TKeyList* List() const;
-    TKeyService& KeyService() { return Keys; }
+    const TKeyService& KeyService() const { return Keys; }
+    // "S", "C", "A", "W" of the held modifiers in the order they went down, e.g. "C,S".
+    const QString& ModifierLetters() const { return HeldModifiers.Letters(); }
 
     // Starts editing an input: its list backed up and emptied, Single Action.
     void Begin(TPedalInput input);
     // Ends editing, keeping whatever the list holds.
     void End();
     // Ends editing; true when the list differs from what it was (entries,
-    // their letters and marks, or the mode).
+    // their letters and marks, or the mode), and then tells Finished.
     bool Done();
     // Ends editing with the list as it was before.
     void Cancel();
@@ -59,13 +65,21 @@ signals:
     void ListChanged();  // the edited list changed
     void EntryAdded();   // one entry was added at the end of the edited macro
     void StateChanged(); // editing began or ended, or the mode changed
+    // Done changed input from before to after.
+    void Finished(TPedalInput input, const TKeyList& before, const TKeyList& after);
 
 private:
-    TKeyList* CurrentList() { return Keys.CurrentList(); }
+    // Only while editing.
+    TKeyList& CurrentList() { return Document.InputList(CurrentInput); }
+    bool RemoveLastKey();
     void ResetKeys();
 
-    TKeyService& Keys;
+    const TKeyService& Keys;
+    TConfiguration& Document;
     bool IsEditing = false;
+    TPedalInput CurrentInput = TPedalInput::none;
+    TKeyList BackupList; // the edited list as it was when editing began
+    TModifierState HeldModifiers;
     quint16 LastKeyDown = 0;
     quint16 LastAcceptedKey = 0;
     // The last release, until the next key event: a press of the same key at

@@ -1,5 +1,7 @@
 #include "keys/u_key_service.h"
 
+#include "keys/u_macro_items.h"
+
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -84,56 +86,17 @@ constexpr TNamedRow Actions[] = {
 };
 
 TKey NamedKey(const TNamedRow& row) {
-    return TKey(row.Code, row.DisplayName, row.Token, {}, {}, false, false, {}, row.Holdable,
-                false);
+    return TKey(row.Code, QString::fromUtf16(row.DisplayName), QString::fromUtf16(row.Token), {},
+                {}, false, false, {}, row.Holdable, false);
 }
 
-TKey CharacterKey(quint16 code, TKeyText name, TKeyText token, TKeyText unshifted,
-                  TKeyText shifted) {
+TKey CharacterKey(quint16 code, const QString& name, const QString& token, const QString& unshifted,
+                  const QString& shifted) {
     return TKey(code, name, token, unshifted, shifted, true, true, {}, true, false);
 }
 
-bool IsShiftOnly(TKeyText letters) {
-    static const TKeyText shiftOnly(u"S");
-    return letters == shiftOnly;
-}
-
-// Packs a token of at most 16 ASCII characters, lower-cased, into two words,
-// one character at a time, so that the reader packs an item while it looks for
-// the item's end.
-class TTokenPacker {
-public:
-    void Add(char16_t c) {
-        Seen |= c;
-        HasNul = HasNul || c == 0;
-        if (Length < LongestToken) {
-            const char16_t lower = c + (unsigned(c - u'A') < 26u ? u'a' - u'A' : 0);
-            (Length < 8 ? Low : High) |= quint64(lower & 0xFF) << (8 * (Length % 8));
-        }
-        ++Length;
-    }
-    // Tokens are ASCII without NUL; a NUL would pack as no character at all.
-    bool Valid() const { return Length > 0 && Length <= LongestToken && Seen < 0x80 && !HasNul; }
-    qsizetype Size() const { return Length; }
-
-    quint64 Low = 0;
-    quint64 High = 0;
-
-private:
-    char16_t Seen = 0;
-    bool HasNul = false;
-    qsizetype Length = 0;
-};
-
-TTokenPacker PackToken(QStringView token) {
-    TTokenPacker packer;
-    for (QChar c : token)
-        packer.Add(c.unicode());
-    return packer;
-}
-
-size_t TokenHash(quint64 low, quint64 high) {
-    return size_t((low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL)) >> 55;
+bool IsShiftOnly(const QString& letters) {
+    return letters.size() == 1 && letters.front() == u'S';
 }
 
 void AppendBraced(QString& text, QStringView mark, QStringView token) {
@@ -179,208 +142,101 @@ TKeyService::TKeyService(TKeyNames names) : KeyNames(names) {
 // looked up again while keys are typed or shown.
 void TKeyService::UsePcNames() {
     for (const TPcName& pc : PcNames)
-        KeyTable.Items(KeyIndex[pc.Code]).DisplayName = pc.Name;
+        Table.Items(CodeIndex.value(pc.Code)).DisplayName = QString::fromUtf16(pc.Name);
 }
 
 void TKeyService::BuildKeyTable() {
-    KeyTable.Clear();
+    Table.Clear();
     for (const TNamedRow& row : NamedKeys)
-        KeyTable.Add(NamedKey(row));
-    KeyTable.Items(7).UnshiftedChar = u" "; // the space bar types a space
+        Table.Add(NamedKey(row));
+    Table.Items(7).UnshiftedChar = QStringLiteral(" "); // the space bar types a space
     for (int n = 1; n <= 24; ++n)
-        KeyTable.Add(NamedKey({quint16(111 + n), FunctionKeys[n - 1], u""}));
+        Table.Add(NamedKey({quint16(111 + n), FunctionKeys[n - 1], u""}));
     for (const TCharacterRow& row : Punctuation)
-        KeyTable.Add(CharacterKey(row.Code, row.Name, row.Token, row.Unshifted, row.Shifted));
+        Table.Add(CharacterKey(row.Code, QString::fromUtf16(row.Name),
+                               QString::fromUtf16(row.Token), QString::fromUtf16(row.Unshifted),
+                               QString::fromUtf16(row.Shifted)));
     for (int n = 1; n <= 10; ++n)
-        KeyTable.Add(NamedKey({quint16(95 + n), KeypadDigits[n - 1], u""}));
+        Table.Add(NamedKey({quint16(95 + n), KeypadDigits[n - 1], u""}));
     for (const TNamedRow& row : KeypadOthers)
-        KeyTable.Add(NamedKey(row));
+        Table.Add(NamedKey(row));
     for (int d = 0; d <= 9; ++d) {
-        const TKeyText digit = QString(QChar(Digits[d]));
-        KeyTable.Add(
+        const QString digit = QChar(Digits[d]);
+        Table.Add(
             CharacterKey(quint16(48 + d), digit, digit, digit, QString(QChar(ShiftedDigits[d]))));
     }
     for (int c = 0; c < 26; ++c) {
-        const TKeyText letter = QString(QChar(LowerLetters[c]));
-        KeyTable.Add(
+        const QString letter = QChar(LowerLetters[c]);
+        Table.Add(
             CharacterKey(quint16(65 + c), letter, letter, letter, QString(QChar(UpperLetters[c]))));
     }
     for (const TNamedRow& row : Actions)
-        KeyTable.Add(NamedKey(row));
+        Table.Add(NamedKey(row));
 
     // Lookups take the first row that matches, as a scan from row 1 would.
-    KeyIndex.fill(-1);
-    ActionIndex.fill(-1);
-    TokenIndex.fill({});
-    CharacterIndex.fill(-1);
-    for (qsizetype row = 0; row < KeyTable.Count(); ++row) {
-        const TKey& key = KeyTable.Items(row);
-        qint16* codeSlot = nullptr;
-        if (key.KeyCode < KeyIndex.size())
-            codeSlot = &KeyIndex[key.KeyCode];
-        else if (key.KeyCode >= KeyCode::FirstAction &&
-                 size_t(key.KeyCode - KeyCode::FirstAction) < ActionIndex.size())
-            codeSlot = &ActionIndex[key.KeyCode - KeyCode::FirstAction];
-        if (codeSlot && *codeSlot < 0)
-            *codeSlot = qint16(row);
-
-        const TTokenPacker packed = PackToken(key.Token.View());
-        if (!packed.Valid())
-            continue;
-        TTokenSlot& slot = TokenIndex[TokenSlotOf(packed.Low, packed.High)];
-        if (slot.Row < 0)
-            slot = {packed.Low, packed.High, qint16(row)};
-        if (packed.High == 0 && packed.Low < CharacterIndex.size() &&
-            CharacterIndex[packed.Low] < 0)
-            CharacterIndex[packed.Low] = qint16(row);
+    for (qsizetype row = 0; row < Table.Count(); ++row) {
+        const TKey& key = Table.Items(row);
+        if (!CodeIndex.contains(key.KeyCode))
+            CodeIndex.insert(key.KeyCode, row);
+        if (!TokenIndex.contains(key.Token.toLower()))
+            TokenIndex.insert(key.Token.toLower(), row);
     }
     LetterKeys = {FindKeyByCode(KeyCode::Shift), FindKeyByCode(KeyCode::Control),
                   FindKeyByCode(KeyCode::Option), FindKeyByCode(KeyCode::LeftCommand)};
 }
 
-TKeyList* TKeyService::InputList(int input) {
-    return input >= 1 && input <= PedalInputCount ? &InputLists[input - 1] : nullptr;
-}
-
-const TKeyList* TKeyService::InputList(int input) const {
-    return input >= 1 && input <= PedalInputCount ? &InputLists[input - 1] : nullptr;
-}
-
 const TKey* TKeyService::FindKeyByCode(quint16 code) const {
-    qint16 row = -1;
-    if (code < KeyIndex.size())
-        row = KeyIndex[code];
-    else if (code >= KeyCode::FirstAction &&
-             size_t(code - KeyCode::FirstAction) < ActionIndex.size())
-        row = ActionIndex[code - KeyCode::FirstAction];
-    return row < 0 ? nullptr : &KeyTable.Items(row);
+    const auto row = CodeIndex.constFind(code);
+    return row == CodeIndex.cend() ? nullptr : &Table.Items(*row);
 }
 
 const TKey* TKeyService::FindKeyByToken(QStringView token) const {
-    const TTokenPacker packed = PackToken(token);
-    return packed.Valid() ? FindPackedToken(packed.Low, packed.High) : nullptr;
-}
-
-// The slot that holds the token, or the empty slot where it would go.
-inline size_t TKeyService::TokenSlotOf(quint64 low, quint64 high) const {
-    size_t slot = TokenHash(low, high);
-    while (TokenIndex[slot].Row >= 0 &&
-           (TokenIndex[slot].Low != low || TokenIndex[slot].High != high))
-        slot = (slot + 1) % TokenIndex.size();
-    return slot;
-}
-
-inline const TKey* TKeyService::FindPackedToken(quint64 low, quint64 high) const {
-    // Typed text is mostly one-character tokens: those need no hashing.
-    if (high == 0 && low < CharacterIndex.size()) {
-        const qint16 row = CharacterIndex[low];
-        return row < 0 ? nullptr : &KeyTable.Items(row);
+    // Tokens are short ASCII words: anything else names no key, and a token
+    // is lower-cased in place, without a text made for it.
+    char16_t lower[LongestToken];
+    if (token.isEmpty() || token.size() > LongestToken)
+        return nullptr;
+    for (qsizetype i = 0; i < token.size(); ++i) {
+        const char16_t c = token[i].unicode();
+        if (c == 0 || c >= 0x80)
+            return nullptr;
+        lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     }
-    const qint16 row = TokenIndex[TokenSlotOf(low, high)].Row;
-    return row < 0 ? nullptr : &KeyTable.Items(row);
+    const auto row = TokenIndex.constFind(
+        QString::fromRawData(reinterpret_cast<const QChar*>(lower), token.size()));
+    return row == TokenIndex.cend() ? nullptr : &Table.Items(*row);
 }
 
-bool TKeyService::IsDigitKey(const TKey* key) {
-    return key && key->KeyCode >= KeyCode::Digit0 && key->KeyCode <= KeyCode::Digit9;
+bool TKeyService::IsDigitKey(const TKey& key) {
+    return key.KeyCode >= KeyCode::Digit0 && key.KeyCode <= KeyCode::Digit9;
 }
 
-bool TKeyService::IsLetterKey(const TKey* key) {
-    return key && key->KeyCode >= KeyCode::A && key->KeyCode <= KeyCode::Z;
+bool TKeyService::IsLetterKey(const TKey& key) {
+    return key.KeyCode >= KeyCode::A && key.KeyCode <= KeyCode::Z;
 }
 
-TKeyList* TKeyService::CurrentList() {
-    return InputList(CurrentInput);
-}
-
-bool TKeyService::BackupCurrentList() {
-    TKeyList* list = CurrentList();
-    if (!list)
-        return false;
-    BackupList.Assign(list);
-    return true;
-}
-
-bool TKeyService::RestoreCurrentList() {
-    TKeyList* list = CurrentList();
-    if (!list)
-        return false;
-    list->Assign(&BackupList);
-    return true;
-}
-
-bool TKeyService::IsCurrentListModified() {
-    const TKeyList* list = CurrentList();
-    return list && !list->Equals(&BackupList);
-}
-
-bool TKeyService::AddKey(quint16 code, const QString& letters) {
-    TKeyList* list = CurrentList();
-    const TKey* key = FindKeyByCode(code);
-    if (!list || !key)
-        return false;
-    TKey entry = key->Clone();
-    if (list->IsMacro)
-        entry.Modifiers = letters;
-    else
-        list->Clear(); // a single action holds one entry, without modifiers
-    list->Add(std::move(entry));
-    return true;
-}
-
-bool TKeyService::RemoveLastKey() {
-    TKeyList* list = CurrentList();
-    if (!list || list->Count() == 0)
-        return false;
-    list->RemoveLast();
-    return true;
-}
-
-void TKeyService::ModifierDown(quint16 code) {
-    if (const TKey* key = FindKeyByCode(code))
-        HeldModifiers.Down(*key);
-}
-
-void TKeyService::ModifierUp(quint16 code) {
-    if (FindKeyByCode(code))
-        HeldModifiers.Up(code);
-}
-
-void TKeyService::ClearModifiers() {
-    HeldModifiers.Clear();
-}
-
-void TModifierState::Down(const TKey& key) {
-    for (const TKey& held : Keys) {
-        if (held.KeyCode == key.KeyCode)
-            return;
-    }
-    Keys.Add(key);
+void TModifierState::Down(quint16 code) {
+    if (std::find(Codes.begin(), Codes.end(), code) != Codes.end())
+        return;
+    Codes.push_back(code);
     UpdateLetters();
 }
 
 void TModifierState::Up(quint16 code) {
-    bool removed = false;
-    for (qsizetype i = Keys.Count() - 1; i >= 0; --i) {
-        if (Keys.Items(i).KeyCode == code) {
-            Keys.Remove(&Keys.Items(i));
-            removed = true;
-        }
-    }
-    if (removed)
+    if (std::erase(Codes, code) > 0)
         UpdateLetters();
 }
 
 void TModifierState::Clear() {
-    Keys.Clear();
-    HeldLetters = TKeyText();
+    Codes.clear();
+    HeldLetters.clear();
 }
 
 void TModifierState::UpdateLetters() {
-    char16_t letters[2 * 16];
-    qsizetype length = 0;
-    for (const TKey& held : Keys) {
+    HeldLetters.clear();
+    for (quint16 held : Codes) {
         char16_t letter = 0;
-        switch (held.KeyCode) {
+        switch (held) {
         case KeyCode::Shift: letter = u'S'; break;
         case KeyCode::Control: letter = u'C'; break;
         case KeyCode::Option: letter = u'A'; break;
@@ -388,20 +244,10 @@ void TModifierState::UpdateLetters() {
         case KeyCode::RightCommand: letter = u'W'; break;
         default: continue; // the side-specific codes carry no letter
         }
-        if (length > 0)
-            letters[length++] = u',';
-        letters[length++] = letter;
+        if (!HeldLetters.isEmpty())
+            HeldLetters += u',';
+        HeldLetters += QChar(letter);
     }
-    // The same few texts come back again and again while a macro is read.
-    const QStringView made(letters, length);
-    for (const TKeyText& known : Known) {
-        if (known.View() == made) {
-            HeldLetters = known;
-            return;
-        }
-    }
-    HeldLetters = made.toString();
-    Known.push_back(HeldLetters);
 }
 
 const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
@@ -414,178 +260,140 @@ const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
     }
 }
 
-QString TKeyService::ModifierPrefix(const TKey& key) const {
-    QString prefix;
-    for (QChar letter : *key.Modifiers) {
-        if (const TKey* modifier = ModifierKeyForLetter(letter))
-            prefix += *modifier->DisplayName + u'+';
-    }
-    return prefix;
-}
-
-void TKeyService::AddModifierKeys(TKeyList* list, const QString& letters) const {
-    if (!list)
-        return;
-    for (QChar letter : letters) {
-        if (const TKey* key = ModifierKeyForLetter(letter))
-            list->Add(key->Clone());
-    }
-}
-
-TPedalText TKeyService::KeyListToMacroText(const TKeyList* list) const {
+TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
     TPedalText result;
-    if (!list)
-        return result;
-    result.IsMacro = list->IsMacro;
-    if (!list->IsMacro) {
-        if (list->Count() > 0)
-            result.Text = u'[' % *list->Items(0).Token % u']';
+    result.IsMacro = list.IsMacro;
+    if (!list.IsMacro) {
+        if (list.Count() > 0)
+            result.Text = u'[' % list.Items(0).Token % u']';
         return result;
     }
 
     // A run of Shift-only entries shares one press and one release of Shift.
     // A modifier entered on its own is a plain tap and ends such a run: tapped
     // inside the held Shift it would release it for the keys after it.
-    const auto inShiftRun = [list](qsizetype at) {
-        const TKey& key = list->Items(at);
+    const auto inShiftRun = [&list](qsizetype at) {
+        const TKey& key = list.Items(at);
         return IsShiftOnly(key.Modifiers) && !IsModifierCode(key.KeyCode);
     };
-    const qsizetype count = list->Count();
+    const qsizetype count = list.Count();
     QString& text = result.Text;
     text.reserve(count * 16);
     for (qsizetype i = 0; i < count; ++i) {
-        const TKey& entry = list->Items(i);
+        const TKey& entry = list.Items(i);
         const bool isModifier = IsModifierCode(entry.KeyCode);
         const bool shiftOnly = IsShiftOnly(entry.Modifiers);
         const bool press = !isModifier && !(shiftOnly && i > 0 && inShiftRun(i - 1));
         const bool release = !isModifier && !(shiftOnly && i + 1 < count && inShiftRun(i + 1));
 
         if (press) {
-            for (QChar letter : *entry.Modifiers) {
+            for (QChar letter : entry.Modifiers) {
                 if (const TKey* key = ModifierKeyForLetter(letter))
-                    AppendBraced(text, u"-", key->Token.View());
+                    AppendBraced(text, u"-", key->Token);
             }
         }
         if (entry.DifferentPressRelease && entry.Holdable) {
-            AppendBraced(text, u"-", entry.Token.View());
+            AppendBraced(text, u"-", entry.Token);
             text.append(u"{ }");
-            AppendBraced(text, u"+", entry.Token.View());
+            AppendBraced(text, u"+", entry.Token);
         } else {
-            AppendBraced(text, {}, entry.Token.View());
+            AppendBraced(text, {}, entry.Token);
         }
         if (release) {
-            for (QChar letter : *entry.Modifiers) {
+            for (QChar letter : entry.Modifiers) {
                 if (const TKey* key = ModifierKeyForLetter(letter))
-                    AppendBraced(text, u"+", key->Token.View());
+                    AppendBraced(text, u"+", key->Token);
             }
         }
     }
     return result;
 }
 
-bool TKeyService::LoadKeyList(TKeyList* list, const TPedalText& rec) const {
-    if (!list)
-        return false;
-    list->Clear();
-    list->IsMacro = rec.IsMacro;
+void TKeyService::LoadKeyList(TKeyList& list, const TPedalText& rec) const {
+    list.Clear();
+    list.IsMacro = rec.IsMacro;
     ParseMacroText(list, rec.Text);
-    return true;
 }
 
-void TKeyService::ParseMacroText(TKeyList* list, QStringView text) const {
-    if (list && !text.isEmpty()) {
-        if (list->IsMacro && text.front() == u'{') {
-            ParseMacroItems(list, text);
-        } else if (!list->IsMacro && text.front() == u'[') {
-            const qsizetype close = text.indexOf(u']');
-            if (close > 0) {
-                if (const TKey* key = FindKeyByToken(text.sliced(1, close - 1)))
-                    list->Add(key->Clone());
-            }
+void TKeyService::ParseMacroText(TKeyList& list, QStringView text) const {
+    if (text.isEmpty())
+        return;
+    if (list.IsMacro && text.front() == u'{') {
+        ParseMacroItems(list, text);
+    } else if (!list.IsMacro && text.front() == u'[') {
+        const qsizetype close = text.indexOf(u']');
+        if (close > 0) {
+            if (const TKey* key = FindKeyByToken(text.sliced(1, close - 1)))
+                list.Add(*key);
         }
     }
 }
 
-// One "{...}" item of a macro text: a tap, a press ("-") or a release ("+")
-// of the key its body names.
-struct TKeyService::TMacroItem {
-    const TKey* Key = nullptr; // none when the body names no key
-    bool Press = false;
-    bool Release = false;
-    const char16_t* End = nullptr; // just after the item's "}"
+// An item as the reader takes it, with the key its name gives (none when
+// the name is no key's).
+struct TKeyService::TMacroItem : TMacroItemText {
+    const TKey* Key = nullptr;
 };
 
-// The item that starts at the first "{" from position; none when no item with
-// a body is left, which ends the reading.
-std::optional<TKeyService::TMacroItem> TKeyService::ReadMacroItem(const char16_t* position,
-                                                                  const char16_t* end) const {
-    // Characters between items (hand-edited files) are skipped.
-    position = std::find(position, end, u'{');
-    if (position == end)
+// The item at the first "{" from position; none when no item with a "}" and a
+// name is left, which ends the reading. Characters between items
+// (hand-edited files) are skipped.
+std::optional<TKeyService::TMacroItem> TKeyService::ReadMacroItem(QStringView text,
+                                                                  qsizetype position) const {
+    const std::optional<TMacroItemText> found = FindMacroItem(text, position);
+    if (!found || !found->Closed || found->Body.isEmpty())
         return std::nullopt;
-    TMacroItem item;
-    const char16_t* body = position + 1;
-    item.Press = body < end && *body == u'-';
-    item.Release = body < end && *body == u'+';
-    if (item.Press || item.Release)
-        ++body;
-    TTokenPacker token;
-    for (position = body; position < end && *position != u'}'; ++position)
-        token.Add(*position);
-    if (position == end || token.Size() == 0)
-        return std::nullopt;
-    item.Key = token.Valid() ? FindPackedToken(token.Low, token.High) : nullptr;
-    item.End = position + 1;
-    return item;
+    return TMacroItem{*found, FindKeyByToken(found->Body)};
 }
 
-// "{-X}{ }{+X}" right at position, for a key X that can be held: what the
+// "{-X}{ }{+X}" right after the press, for a key X that can be held: what the
 // writer makes of an entry marked for a different press and release. Read as
 // that one entry, so that a save writes back what it read.
-bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, const char16_t* end) const {
-    if (!press.Press || !press.Key->Holdable || press.End == end || *press.End != u'{')
+bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, QStringView text) const {
+    const auto followedAtOnce = [text](const TMacroItemText& item) {
+        return item.End < text.size() && text[item.End] == u'{';
+    };
+    if (!press.Press || !press.Key->Holdable || !followedAtOnce(press))
         return false;
-    const std::optional<TMacroItem> separator = ReadMacroItem(press.End, end);
+    const std::optional<TMacroItem> separator = ReadMacroItem(text, press.End);
     if (!separator || !separator->Key || separator->Press || separator->Release ||
-        separator->Key->KeyCode != KeyCode::Separator || separator->End == end ||
-        *separator->End != u'{')
+        separator->Key->KeyCode != KeyCode::Separator || !followedAtOnce(*separator))
         return false;
-    const std::optional<TMacroItem> release = ReadMacroItem(separator->End, end);
+    const std::optional<TMacroItem> release = ReadMacroItem(text, separator->End);
     return release && release->Key && release->Release &&
            release->Key->KeyCode == press.Key->KeyCode;
 }
 
-void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
+void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
     // One entry at most per item: a long macro is not moved again and again
     // while it grows.
-    list->Reserve(list->Count() + std::count(text.begin(), text.end(), u'{'));
+    list.Reserve(list.Count() + std::count(text.begin(), text.end(), u'{'));
     TModifierState held;
     quint16 previousCode = 0;
     bool previousAdded = false; // the item before this one made the list's last entry
-    const char16_t* const end = text.utf16() + text.size();
-    const char16_t* position = text.utf16();
-    while (std::optional<TMacroItem> item = ReadMacroItem(position, end)) {
+    qsizetype position = 0;
+    while (std::optional<TMacroItem> item = ReadMacroItem(text, position)) {
         position = item->End;
         const TKey* key = item->Key;
         if (!key)
             continue;
-        const qsizetype countBefore = list->Count();
+        const qsizetype countBefore = list.Count();
 
-        if (IsHeldAcrossSeparator(*item, end)) {
-            list->Add(*key);
-            list->Last().Modifiers = held.Letters();
-            list->Last().DifferentPressRelease = true;
-            position = ReadMacroItem(ReadMacroItem(position, end)->End, end)->End;
+        if (IsHeldAcrossSeparator(*item, text)) {
+            list.Add(*key);
+            list.Last().Modifiers = held.Letters();
+            list.Last().DifferentPressRelease = true;
+            position = ReadMacroItem(text, ReadMacroItem(text, position)->End)->End;
         } else if (IsModifierCode(key->KeyCode)) {
             if (item->Press) {
-                held.Down(*key);
+                held.Down(key->KeyCode);
             } else if (item->Release) {
                 // Pressed and released with nothing between: the modifier on its own.
                 if (key->KeyCode == previousCode)
-                    list->Add(*key);
+                    list.Add(*key);
                 held.Up(key->KeyCode);
             } else {
-                list->Add(*key);
+                list.Add(*key);
             }
         } else if (!item->Release) {
             // A separator right after a key, inside the modifiers held for it,
@@ -593,50 +401,47 @@ void TKeyService::ParseMacroItems(TKeyList* list, QStringView text) const {
             // separator entered with Shift, and stays one.
             const bool marksKey =
                 key->KeyCode == KeyCode::Separator && previousAdded && held.Count() > 0 &&
-                !(IsShiftOnly(held.Letters()) && IsShiftOnly(list->Last().Modifiers));
+                !(IsShiftOnly(held.Letters()) && IsShiftOnly(list.Last().Modifiers));
             if (marksKey) {
-                list->Last().DifferentPressRelease = true;
+                list.Last().DifferentPressRelease = true;
             } else {
-                list->Add(*key);
-                list->Last().Modifiers = held.Letters();
+                list.Add(*key);
+                list.Last().Modifiers = held.Letters();
             }
         }
         previousCode = key->KeyCode;
-        previousAdded = list->Count() > countBefore;
+        previousAdded = list.Count() > countBefore;
     }
 }
 
-TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list) const {
+TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list) const {
     return KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max());
 }
 
-TDisplayText TKeyService::KeyListToDisplayText(const TKeyList* list, qsizetype maxLength) const {
+TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list, qsizetype maxLength) const {
     TDisplayBuilder builder;
-    if (list)
-        builder.Display.Text.reserve(std::min(list->Count() * 8, maxLength) + 64);
+    builder.Display.Text.reserve(std::min(list.Count() * 8, maxLength) + 64);
     ExtendDisplay(list, builder, maxLength);
     return builder.Display;
 }
 
-bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
+bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                                 qsizetype maxLength) const {
-    if (!list)
-        return true;
-    if (builder.Next > list->Count())
+    if (builder.Next > list.Count())
         return false;
-    const qsizetype last = list->Count() - 1;
+    const qsizetype last = list.Count() - 1;
     // A double click that the new entries complete changes what the entries
     // before them showed.
     for (qsizetype s = std::max<qsizetype>(0, builder.Next - 2); s < builder.Next; ++s) {
-        if (list->Items(s).KeyCode == KeyCode::LeftMouse && s + 2 <= last &&
-            list->Items(s + 1).KeyCode == KeyCode::Delay125 &&
-            list->Items(s + 2).KeyCode == KeyCode::LeftMouse)
+        if (list.Items(s).KeyCode == KeyCode::LeftMouse && s + 2 <= last &&
+            list.Items(s + 1).KeyCode == KeyCode::Delay125 &&
+            list.Items(s + 2).KeyCode == KeyCode::LeftMouse)
             return false;
     }
     // Past the cut, new entries are only counted.
     if (builder.Display.HiddenEntries > 0) {
-        builder.Display.HiddenEntries += list->Count() - builder.Next;
-        builder.Next = list->Count();
+        builder.Display.HiddenEntries += list.Count() - builder.Next;
+        builder.Next = list.Count();
         return true;
     }
     TDisplayText& result = builder.Display;
@@ -645,11 +450,11 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
     const auto addRange = [&](qsizetype start) {
         result.Ranges.append({qint32(start), qint32(text.size())});
     };
-    const QChar open = list->IsMacro ? u'{' : u'[';
-    const QChar close = list->IsMacro ? u'}' : u']';
+    const QChar open = list.IsMacro ? u'{' : u'[';
+    const QChar close = list.IsMacro ? u'}' : u']';
 
     for (qsizetype i = builder.Next; i <= last; ++i) {
-        const TKey& entry = list->Items(i);
+        const TKey& entry = list.Items(i);
         const qsizetype start = text.size();
         if (start >= maxLength && !(doubleClickStart >= 0 && i <= doubleClickStart + 2)) {
             result.HiddenEntries = last - i + 1;
@@ -662,8 +467,8 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
         if (entry.KeyCode == KeyCode::LeftMouse && i + 2 <= last &&
-            list->Items(i + 1).KeyCode == KeyCode::Delay125 &&
-            list->Items(i + 2).KeyCode == KeyCode::LeftMouse) {
+            list.Items(i + 1).KeyCode == KeyCode::Delay125 &&
+            list.Items(i + 2).KeyCode == KeyCode::LeftMouse) {
             text.append(u"{lmouse-dblclick}");
             addRange(start);
             doubleClickStart = i;
@@ -673,31 +478,30 @@ bool TKeyService::ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder,
         doubleClickStart = -1;
 
         const bool shiftedChar = IsShiftOnly(entry.Modifiers) && entry.HasShiftedChar;
-        const QStringView caption =
-            shiftedChar ? entry.ShiftedChar.View() : entry.DisplayName.View();
+        const QStringView caption = shiftedChar ? entry.ShiftedChar : entry.DisplayName;
         if (shiftedChar) {
             if (suffix.isEmpty())
                 text.append(caption);
             else
                 text.append(u'{').append(caption).append(suffix).append(u'}');
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
-            if (!entry.UnshiftedChar.isEmpty() && list->IsMacro) {
-                text.append(entry.UnshiftedChar.View());
+            if (!entry.UnshiftedChar.isEmpty() && list.IsMacro) {
+                text.append(entry.UnshiftedChar);
             } else {
                 text.append(open).append(caption).append(close);
-                if (!IsLetterKey(&entry) && !IsDigitKey(&entry))
+                if (!IsLetterKey(entry) && !IsDigitKey(entry))
                     addRange(start);
             }
         } else {
             text.append(u'{');
-            for (QChar letter : *entry.Modifiers) {
+            for (QChar letter : entry.Modifiers) {
                 if (const TKey* key = ModifierKeyForLetter(letter))
-                    text.append(key->DisplayName.View()).append(u'+');
+                    text.append(key->DisplayName).append(u'+');
             }
             text.append(caption).append(suffix).append(u'}');
             addRange(start);
         }
     }
-    builder.Next = list->Count();
+    builder.Next = list.Count();
     return true;
 }

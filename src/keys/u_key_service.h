@@ -4,6 +4,7 @@
 #include "keys/u_key_codes.h"
 #include "keys/u_keys.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -15,19 +16,17 @@
 // once), and their letters: "S", "C", "A", "W", e.g. "C,S".
 class TModifierState {
 public:
-    void Down(const TKey& key);
+    void Down(quint16 code);
     void Up(quint16 code);
     void Clear();
-    qsizetype Count() const { return Keys.Count(); }
-    const TKeyList& List() const { return Keys; }
-    TKeyText Letters() const { return HeldLetters; }
+    qsizetype Count() const { return qsizetype(Codes.size()); }
+    const QString& Letters() const { return HeldLetters; }
 
 private:
     void UpdateLetters();
 
-    TKeyList Keys;
-    TKeyText HeldLetters;
-    std::vector<TKeyText> Known; // every letters text made so far, shared by the entries
+    std::vector<quint16> Codes;
+    QString HeldLetters;
 };
 
 // What an input's macro box shows: the text, and the stretches drawn in red.
@@ -47,8 +46,9 @@ enum class TKeyNames { Mac, PC };
 TKeyNames DefaultKeyNames();
 void SetDefaultKeyNames(TKeyNames names);
 
-// The key vocabulary, the key lists of the seven inputs, the modifiers held
-// during an edit, and the conversions between key lists and their texts.
+// The key vocabulary and the conversions between key lists and their texts.
+// It holds no configuration: the lists are the configuration document's, an
+// edit's state is the edit session's.
 class TKeyService {
 public:
     explicit TKeyService(TKeyNames names = DefaultKeyNames());
@@ -56,46 +56,20 @@ public:
     TKeyService& operator=(const TKeyService&) = delete;
 
     TKeyNames Names() const { return KeyNames; }
-    int CurrentInput = 0; // 0 none, 1 to 7 in TPedalInput order
-    TKeyList KeyTable;
-    TModifierState HeldModifiers; // those of an edit in progress
-    TKeyList BackupList;
-    std::array<TKeyList, PedalInputCount> InputLists;
-
-    // Inputs count from 1; anything else gives none.
-    TKeyList* InputList(int input);
-    const TKeyList* InputList(int input) const;
+    const TKeyList& KeyTable() const { return Table; }
 
     // Lookups give the table's entry itself, the first that matches; a caller
     // that keeps one stores a copy.
     const TKey* FindKeyByCode(quint16 code) const;
     const TKey* FindKeyByToken(QStringView token) const; // ignores letter case
-    static bool IsDigitKey(const TKey* key);
-    static bool IsLetterKey(const TKey* key);
 
-    TKeyList* CurrentList();
-    bool BackupCurrentList();
-    bool RestoreCurrentList();
-    bool IsCurrentListModified();
-    bool AddKey(quint16 code, const QString& letters);
-    bool RemoveLastKey();
-
-    void ModifierDown(quint16 code);
-    void ModifierUp(quint16 code);
-    void ClearModifiers();
-    // "S", "C", "A", "W" of the held modifiers in the order they went down, e.g. "C,S".
-    const QString& ModifierLetters() const { return *HeldModifiers.Letters(); }
-    QString ModifierPrefix(const TKey& key) const; // "C,A" gives "ctrl+opt+"
-    void AddModifierKeys(TKeyList* list, const QString& letters) const;
-
-    TPedalText KeyListToMacroText(const TKeyList* list) const;
-    bool LoadKeyList(TKeyList* list, const TPedalText& rec) const;
+    TPedalText KeyListToMacroText(const TKeyList& list) const;
     // Reads with modifier state of its own: an edit in progress keeps its own.
-    void ParseMacroText(TKeyList* list, QStringView text) const;
-    TDisplayText KeyListToDisplayText(const TKeyList* list) const;
+    void LoadKeyList(TKeyList& list, const TPedalText& rec) const;
+    TDisplayText KeyListToDisplayText(const TKeyList& list) const;
     // The same, with no entry begun past maxLength characters: a box shows
     // no more than a person can read, however long the macro.
-    TDisplayText KeyListToDisplayText(const TKeyList* list, qsizetype maxLength) const;
+    TDisplayText KeyListToDisplayText(const TKeyList& list, qsizetype maxLength) const;
 
     // A display text built entry by entry: entries added at the end of a list
     // add their text without the rest being built again.
@@ -108,30 +82,24 @@ public:
     // False, changing nothing, when they would change what is built already
     // (they complete a double click, or the list got shorter): build it
     // afresh.
-    bool ExtendDisplay(const TKeyList* list, TDisplayBuilder& builder, qsizetype maxLength) const;
+    bool ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder, qsizetype maxLength) const;
 
 private:
+    static bool IsDigitKey(const TKey& key);
+    static bool IsLetterKey(const TKey& key);
     void BuildKeyTable();
     void UsePcNames();
     const TKey* ModifierKeyForLetter(QChar letter) const;
     struct TMacroItem;
-    std::optional<TMacroItem> ReadMacroItem(const char16_t* position, const char16_t* end) const;
-    bool IsHeldAcrossSeparator(const TMacroItem& press, const char16_t* end) const;
-    void ParseMacroItems(TKeyList* list, QStringView text) const;
-    const TKey* FindPackedToken(quint64 low, quint64 high) const;
-    size_t TokenSlotOf(quint64 low, quint64 high) const;
+    std::optional<TMacroItem> ReadMacroItem(QStringView text, qsizetype position) const;
+    bool IsHeldAcrossSeparator(const TMacroItem& press, QStringView text) const;
+    void ParseMacroText(TKeyList& list, QStringView text) const;
+    void ParseMacroItems(TKeyList& list, QStringView text) const;
 
-    // A token, lower-cased and packed into 16 bytes, and the first row that has it.
-    struct TTokenSlot {
-        quint64 Low = 0;
-        quint64 High = 0;
-        qint16 Row = -1;
-    };
-
-    std::array<qint16, 256> KeyIndex;   // rows by key code below 256
-    std::array<qint16, 13> ActionIndex; // rows by action code 10000 to 10012
-    std::array<TTokenSlot, 512> TokenIndex;
-    std::array<qint16, 128> CharacterIndex; // rows by one-character token
-    std::array<const TKey*, 4> LetterKeys;  // Shift, Control, Option, Command
+    TKeyList Table;
+    // The first row of each key code, and of each token in lower case.
+    QHash<quint16, qsizetype> CodeIndex;
+    QHash<QString, qsizetype> TokenIndex;
+    std::array<const TKey*, 4> LetterKeys; // Shift, Control, Option, Command
     TKeyNames KeyNames;
 };

@@ -12,21 +12,17 @@ namespace {
 struct TFixture {
     TFixture() {
         for (TPedalInput input : PedalInputs)
-            Keys.LoadKeyList(Keys.InputList(static_cast<int>(input)),
-                             {QStringLiteral("[a]"), false});
+            Keys.LoadKeyList(Document.InputList(input), {QStringLiteral("[a]"), false});
         History.Forget();
     }
     // An edit of input to the given single letter, as Done records it.
     void Edit(TPedalInput input, const char* letter) {
-        TKeyList* list = Keys.InputList(static_cast<int>(input));
-        TKeyList before;
-        before.Assign(list);
+        TKeyList& list = Document.InputList(input);
+        const TKeyList before = list;
         Keys.LoadKeyList(list, {QStringLiteral("[%1]").arg(QLatin1String(letter)), false});
-        History.Record(input, before);
+        History.Record(input, before, list);
     }
-    QString Entries(TPedalInput input) {
-        return KeyListNotation(*Keys.InputList(static_cast<int>(input)));
-    }
+    QString Entries(TPedalInput input) { return KeyListNotation(Document.InputList(input)); }
     QString Marks() {
         QString marks;
         for (TPedalInput input : PedalInputs)
@@ -36,7 +32,7 @@ struct TFixture {
 
     TKeyService Keys;
     TConfiguration Document{Keys};
-    TEditHistory History{Keys, Document};
+    TEditHistory History{Document};
 };
 
 } // namespace

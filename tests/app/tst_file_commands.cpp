@@ -150,7 +150,7 @@ void TestFileCommands::saveWhileEditing() {
     QCOMPARE(Drive->ReadPedals(), written);
     if (answer == QStringLiteral("Cancel")) {
         QVERIFY(Window->Session().Editing());
-        QCOMPARE(KeyListNotation(*Window->Session().KeyService().InputList(1)),
+        QCOMPARE(KeyListNotation(Window->Document().InputList(TPedalInput::lpedal)),
                  QStringLiteral("F7"));
         QVERIFY(Button(Window, "bSave")->isEnabled());
     } else {
@@ -209,7 +209,8 @@ void TestFileCommands::keysInTheSaveDialogAreNotCaptured() {
     });
     Button(Window, "bSaveAs")->click();
     QVERIFY(answerer.AllAnswered());
-    QCOMPARE(KeyListNotation(*Window->Session().KeyService().InputList(1)), QStringLiteral("F9"));
+    QCOMPARE(KeyListNotation(Window->Document().InputList(TPedalInput::lpedal)),
+             QStringLiteral("F9"));
     QVERIFY(Window->Session().Editing());
     QCOMPARE(Drive->ReadPedals(), Sample); // cancelling writes nothing
 }

@@ -26,7 +26,7 @@ const QByteArray Sample = "[lpedal]>[escape]\n"
                           "[rpedal]>\n";
 
 QString Entries(TFormKeyPress& window, int input) {
-    return KeyListNotation(*window.Session().KeyService().InputList(input));
+    return KeyListNotation(window.Document().InputList(PedalInputs[input - 1]));
 }
 
 } // namespace
@@ -96,7 +96,7 @@ void TestInputEditing::configureStartsAnEmptySingleAction() {
     QVERIFY(Window->Session().Editing());
     QCOMPARE(static_cast<int>(Window->Session().Input()), 2);
     QCOMPARE(Entries(*Window, 2), QString());
-    QVERIFY(!Window->Session().KeyService().InputList(2)->IsMacro);
+    QVERIFY(!Window->Document().InputList(TPedalInput::mpedal).IsMacro);
     QVERIFY(Button(Window, "bSingleKey")->isChecked());
     QVERIFY(Button(Window, "bMiddle")->isChecked());
     QCOMPARE(Label(Window, "lblPedal")->text(), QStringLiteral("Middle pedal"));
@@ -131,7 +131,7 @@ void TestInputEditing::controlCInMacroMode() {
     Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_C);
     QCOMPARE(Entries(*Window, 5), QStringLiteral("c@C"));
     QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("{ctrl+c}"));
-    QCOMPARE(Window->Session().KeyService().ModifierLetters(), QString());
+    QCOMPARE(Window->Session().ModifierLetters(), QString());
 }
 
 void TestInputEditing::loneShift_data() {
@@ -178,7 +178,7 @@ void TestInputEditing::twoModifiersAddTheLastOne() {
     // Either way the file gets a plain Control tap.
     QCOMPARE(Window->Session()
                  .KeyService()
-                 .KeyListToMacroText(Window->Session().KeyService().InputList(7))
+                 .KeyListToMacroText(Window->Document().InputList(TPedalInput::jack4))
                  .Text,
              QStringLiteral("{ctrl}"));
 }
@@ -227,7 +227,7 @@ void TestInputEditing::modeSwitchClears() {
     Button(Window, "bSingleKey")->click();
     QCOMPARE(Entries(*Window, 3), QString());
     QVERIFY(Box(Window, "memoConfig")->toPlainText().isEmpty());
-    QVERIFY(!Window->Session().KeyService().InputList(3)->IsMacro);
+    QVERIFY(!Window->Document().InputList(TPedalInput::rpedal).IsMacro);
     QVERIFY(Button(Window, "bSingleKey")->isChecked() &&
             !Button(Window, "bMultipleKeys")->isChecked());
 }
@@ -269,7 +269,7 @@ void TestInputEditing::cancelRestoresListAndMode() {
     Button(Window, "bCancel")->click();
     QVERIFY(!Window->Session().Editing());
     QCOMPARE(Entries(*Window, 2), QStringLiteral("c@W"));
-    QVERIFY(Window->Session().KeyService().InputList(2)->IsMacro);
+    QVERIFY(Window->Document().InputList(TPedalInput::mpedal).IsMacro);
     QVERIFY(!Marker(Window, 2)->isVisible());
     QVERIFY(!Button(Window, "bSave")->isEnabled());
 }
@@ -353,10 +353,10 @@ void TestInputEditing::keysPassWhenIdle() {
     QVERIFY(!Window->Session().Editing());
     Keys->Tap(Qt::Key_A);
     Keys->Tap(Qt::Key_Shift);
-    for (int input = 1; input <= 7; ++input)
-        QCOMPARE(Window->Session().KeyService().InputList(input)->Count(),
-                 input == 1 || input == 2 ? 1 : 0);
-    QCOMPARE(Window->Session().KeyService().HeldModifiers.Count(), 0);
+    for (TPedalInput input : PedalInputs)
+        QCOMPARE(Window->Document().InputList(input).Count(),
+                 input == TPedalInput::lpedal || input == TPedalInput::mpedal ? 1 : 0);
+    QCOMPARE(Window->Session().ModifierLetters(), QString());
 }
 
 void TestInputEditing::caretStaysHidden() {

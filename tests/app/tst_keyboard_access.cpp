@@ -29,7 +29,7 @@ const QByteArray Sample = "[lpedal]>[escape]\n"
 constexpr Qt::KeyboardModifiers Chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
 
 QString Entries(TFormKeyPress& window, int input) {
-    return KeyListNotation(*window.Session().KeyService().InputList(input));
+    return KeyListNotation(window.Document().InputList(PedalInputs[input - 1]));
 }
 
 QAccessibleInterface* Accessible(QObject* object) {
@@ -158,7 +158,7 @@ void TestKeyboardAccess::editingCommandsByKey() {
     PressChord(Qt::Key(key));
     QCOMPARE(Window->Session().Editing(), editing);
     QCOMPARE(Entries(*Window, 1), entries);
-    QCOMPARE(Window->Session().KeyService().InputList(1)->IsMacro, macro);
+    QCOMPARE(Window->Document().InputList(TPedalInput::lpedal).IsMacro, macro);
     if (!editing) {
         // The keyboard goes on from the input that was programmed.
         QCOMPARE(QApplication::focusWidget(), Configure(Window, 1));

@@ -60,9 +60,7 @@ private slots:
     void fileOpenedMeanwhileEndsTheWait();
 
 private:
-    QString Entries(TPedalInput input) const {
-        return KeyListNotation(*Keys->InputList(static_cast<int>(input)));
-    }
+    QString Entries(TPedalInput input) const { return KeyListNotation(Document->InputList(input)); }
     // Re-programs the left pedal to F9, as "Done" records it.
     void EditLeftPedal();
     void StartEditingLeftPedal();
@@ -91,8 +89,9 @@ void TestOutsideChanges::init() {
     SetErrorBoxHandler([this](const QString& message) { ErrorBoxes.append(message); });
     Keys = new TKeyService;
     Document = new TConfiguration(*Keys);
-    Session = new TEditSession(*Keys);
-    History = new TEditHistory(*Keys, *Document);
+    Session = new TEditSession(*Keys, *Document);
+    History = new TEditHistory(*Document);
+    connect(Session, &TEditSession::Finished, History, &TEditHistory::Record);
     Outside = new TOutsideChanges(*Document, *Session, *History);
 }
 
@@ -108,11 +107,10 @@ void TestOutsideChanges::cleanup() {
 }
 
 void TestOutsideChanges::EditLeftPedal() {
-    TKeyList* list = Keys->InputList(1);
-    TKeyList before;
-    before.Assign(list);
+    TKeyList& list = Document->InputList(TPedalInput::lpedal);
+    const TKeyList before = list;
     Keys->LoadKeyList(list, {QStringLiteral("[f9]"), false});
-    History->Record(TPedalInput::lpedal, before);
+    History->Record(TPedalInput::lpedal, before, list);
     QVERIFY(Document->Modified());
 }
 
@@ -208,10 +206,8 @@ void TestOutsideChanges::unsavedWorkAsksOnce() {
         return;
     }
     QCOMPARE(Session->Editing(), inProgress);
-    if (inProgress) {
-        QVERIFY(Session->Done());
-        History->Record(TPedalInput::lpedal, Keys->BackupList);
-    }
+    if (inProgress)
+        QVERIFY(Session->Done()); // recorded in the history
     QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("F9"));
     QVERIFY(Document->Modified());
 

@@ -184,7 +184,7 @@ void TestSpecialActions::effects() {
     action->trigger();
     if (shiftHeld)
         keys.Up(Qt::Key_Shift);
-    const TKeyList* list = Window->Session().KeyService().InputList(4);
+    const TKeyList* list = &Window->Document().InputList(TPedalInput::jack1);
     QCOMPARE(KeyListNotation(*list), entries);
     QCOMPARE(list->IsMacro, macro);
     QCOMPARE(Button(Window, "bMultipleKeys")->isChecked(), macro);
@@ -248,8 +248,8 @@ void TestSpecialActions::differentPressRelease() {
         QCOMPARE(answerer.Seen[0].Buttons,
                  (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
     }
-    QCOMPARE(KeyListNotation(*Window->Session().KeyService().InputList(5)), entries);
-    QVERIFY(Window->Session().KeyService().InputList(5)->IsMacro);
+    QCOMPARE(KeyListNotation(Window->Document().InputList(TPedalInput::jack2)), entries);
+    QVERIFY(Window->Document().InputList(TPedalInput::jack2).IsMacro);
     if (answer == QStringLiteral("Yes"))
         QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral(u"{cmd+x+{\u2423}}"));
 }
@@ -287,7 +287,7 @@ void TestSpecialActions::pcNamesInMenuAndBoxes() {
     QCOMPARE(Memo(Window, 1)->toPlainText(), shown);
     QCOMPARE(Window->Session()
                  .KeyService()
-                 .KeyListToMacroText(Window->Session().KeyService().InputList(1))
+                 .KeyListToMacroText(Window->Document().InputList(TPedalInput::lpedal))
                  .Text,
              QStringLiteral("{-win}{tab}{+win}{-win}{-alt}{escape}{+win}{+alt}{bspace}{delete}"
                             "{enter}"));

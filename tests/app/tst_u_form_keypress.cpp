@@ -52,7 +52,7 @@ struct TFreshBox {
     const TMacroBox& DrawnFrom(TEditSession& session) {
         Box.ClearText();
         Box.ShowText(
-            session.KeyService().KeyListToDisplayText(session.List(), TMacroBox::ShownLength));
+            session.KeyService().KeyListToDisplayText(*session.List(), TMacroBox::ShownLength));
         return Box;
     }
     TMacroBox Box{nullptr, true};
@@ -218,7 +218,7 @@ void TestFormKeyPress::failedLoadKeepsTheBoxes() {
     QVERIFY(!window->LoadConfiguration(folder));
     QCOMPARE(answerer.Seen.size(), 1);
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("[escape]"));
-    QCOMPARE(window->Session().KeyService().InputList(2)->Count(), 4);
+    QCOMPARE(window->Document().InputList(TPedalInput::mpedal).Count(), 4);
     QVERIFY(Label(window, "lblFileName")->text().isEmpty());
 }
 
@@ -232,14 +232,14 @@ void TestFormKeyPress::highlightsExactlyTheRanges() {
     QCOMPARE(RedMask(Memo(window, 4)), QStringLiteral("..."));
 
     // Redrawn from another list, no red is left behind where it no longer belongs.
-    TKeyService& keys = window->Session().KeyService();
-    TKeyList* list = keys.InputList(1);
-    list->IsMacro = true;
-    list->Clear();
-    list->Add(keys.FindKeyByCode(65)->Clone());
-    TKey tab = keys.FindKeyByCode(9)->Clone();
+    const TKeyService& keys = window->Session().KeyService();
+    TKeyList& list = window->Document().InputList(TPedalInput::lpedal);
+    list.IsMacro = true;
+    list.Clear();
+    list.Add(*keys.FindKeyByCode(65));
+    TKey tab = *keys.FindKeyByCode(9);
     tab.Modifiers = QStringLiteral("W");
-    list->Add(tab);
+    list.Add(tab);
     window->RefreshMacroDisplay(false);
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("a{cmd+tab}"));
     QCOMPARE(RedMask(Memo(window, 1)), QStringLiteral(".rrrrrrrrr"));
@@ -252,9 +252,9 @@ void TestFormKeyPress::spacesVisibleOnlyWhileEditing() {
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("a b"));
     Button(window, "bMiddle")->click();
     Button(window, "bMultipleKeys")->click();
-    QVERIFY(window->Session().KeyService().AddKey(65, QString()));
-    QVERIFY(window->Session().KeyService().AddKey(32, QString()));
-    QVERIFY(window->Session().KeyService().AddKey(9, QString()));
+    QVERIFY(window->Session().AddKey(65, QString()));
+    QVERIFY(window->Session().AddKey(32, QString()));
+    QVERIFY(window->Session().AddKey(9, QString()));
     window->RefreshMacroDisplay(true);
     QCOMPARE(Box(window, "memoConfig")->toPlainText(), QStringLiteral(u"a\u2423{tab}"));
     QCOMPARE(RedMask(Box(window, "memoConfig")), QStringLiteral("..rrrrr"));
@@ -342,7 +342,7 @@ void TestFormKeyPress::hugeMacroShownCutAndSavedWhole() {
     TTestDrive drive;
     drive.WritePedals(content);
     const auto window = drive.OpenWindow();
-    QCOMPARE(window->Session().KeyService().InputList(5)->Count(), 100000);
+    QCOMPARE(window->Document().InputList(TPedalInput::jack2).Count(), 100000);
     const QString shown = Memo(window, 5)->toPlainText();
     QVERIFY2(shown.size() < TMacroBox::ShownLength + 100,
              qPrintable(QString::number(shown.size())));

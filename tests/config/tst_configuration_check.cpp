@@ -111,12 +111,12 @@ void TestConfigurationCheck::theProgramsOwnOutputHasNone() {
             TKeyList list;
             list.IsMacro = random.bounded(4) != 0;
             for (int i = 0, count = int(random.bounded(8)); i < count; ++i) {
-                TKey key = keys.KeyTable.Items(random.bounded(keys.KeyTable.Count())).Clone();
+                TKey key = keys.KeyTable().Items(random.bounded(keys.KeyTable().Count()));
                 key.Modifiers = letters[random.bounded(5)];
                 key.DifferentPressRelease = random.bounded(4) == 0;
                 list.Add(key);
             }
-            lines.Append(TFileService::BuildPedalLine(keys.KeyListToMacroText(&list), input));
+            lines.Append(TFileService::BuildPedalLine(keys.KeyListToMacroText(list), input));
         }
         const QList<TFinding> findings = Check(lines, keys);
         QVERIFY2(findings.isEmpty(), qPrintable(Described(findings).join(u'\n') + u'\n' +

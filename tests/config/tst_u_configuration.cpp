@@ -60,9 +60,9 @@ void TestConfiguration::loadFillsTheKeyLists() {
     QString error;
     QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
     QCOMPARE(error, QString());
-    QCOMPARE(KeyListNotation(*keys.InputList(1)), QStringLiteral("escape"));
-    QCOMPARE(KeyListNotation(*keys.InputList(7)), QStringLiteral("c@W"));
-    QVERIFY(keys.InputList(7)->IsMacro);
+    QCOMPARE(KeyListNotation(document.InputList(TPedalInput::lpedal)), QStringLiteral("escape"));
+    QCOMPARE(KeyListNotation(document.InputList(TPedalInput::jack4)), QStringLiteral("c@W"));
+    QVERIFY(document.InputList(TPedalInput::jack4).IsMacro);
     QCOMPARE(document.FullPath(), Pedals);
     QVERIFY(document.IsValid());
     QVERIFY(!document.NeedsTarget());
@@ -71,11 +71,11 @@ void TestConfiguration::loadFillsTheKeyLists() {
 
 void TestConfiguration::missingFileChangesNothing() {
     TKeyService keys;
-    keys.LoadKeyList(keys.InputList(2), {QStringLiteral("[a]"), false});
     TConfiguration document(keys);
+    keys.LoadKeyList(document.InputList(TPedalInput::mpedal), {QStringLiteral("[a]"), false});
     QString error;
     QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Missing);
-    QCOMPARE(KeyListNotation(*keys.InputList(2)), QStringLiteral("a"));
+    QCOMPARE(KeyListNotation(document.InputList(TPedalInput::mpedal)), QStringLiteral("a"));
     QVERIFY(!document.IsValid());
     document.StartNew();
     QVERIFY(document.IsValid());
@@ -95,7 +95,7 @@ void TestConfiguration::failedLoadKeepsTheListsAndAsksWhereToSave() {
     QCOMPARE(document.Load(folder, error), TConfiguration::TLoad::Failed);
     QVERIFY(error.startsWith(QStringLiteral("Error loading file: ") + folder));
     QCOMPARE(ErrorBoxes, QStringList{error});
-    QCOMPARE(KeyListNotation(*keys.InputList(1)), QStringLiteral("escape"));
+    QCOMPARE(KeyListNotation(document.InputList(TPedalInput::lpedal)), QStringLiteral("escape"));
     QVERIFY(document.NeedsTarget());
     // Choosing a target settles it.
     QVERIFY(document.SetTarget(Pedals));
@@ -105,6 +105,11 @@ void TestConfiguration::failedLoadKeepsTheListsAndAsksWhereToSave() {
 void TestConfiguration::marksAndModified() {
     TKeyService keys;
     TConfiguration document(keys);
+    // A new document's inputs do nothing, each a single action.
+    for (TPedalInput input : PedalInputs) {
+        QCOMPARE(document.InputList(input).Count(), 0);
+        QVERIFY(!document.InputList(input).IsMacro);
+    }
     QSignalSpy changes(&document, &TConfiguration::ChangesChanged);
     document.MarkChanged(TPedalInput::jack2);
     QVERIFY(document.Modified());
@@ -125,9 +130,9 @@ void TestConfiguration::saveWritesTheListsAndAppendsMarkedInputs() {
     TConfiguration document(keys);
     QString error;
     document.Load(Pedals, error);
-    keys.LoadKeyList(keys.InputList(1), {QStringLiteral("{a}"), true});
-    keys.LoadKeyList(keys.InputList(4), {QStringLiteral("[f5]"), false});
-    keys.LoadKeyList(keys.InputList(5), {QStringLiteral("[f6]"), false});
+    keys.LoadKeyList(document.InputList(TPedalInput::lpedal), {QStringLiteral("{a}"), true});
+    keys.LoadKeyList(document.InputList(TPedalInput::jack1), {QStringLiteral("[f5]"), false});
+    keys.LoadKeyList(document.InputList(TPedalInput::jack2), {QStringLiteral("[f6]"), false});
     document.MarkChanged(TPedalInput::lpedal);
     document.MarkChanged(TPedalInput::jack1);
     QVERIFY(document.Save(error));
@@ -145,7 +150,7 @@ void TestConfiguration::saveAsToANewFile() {
     const QString other = Drive->filePath(QStringLiteral("active/other.txt"));
     QVERIFY(!document.SetTarget(Drive->filePath(QStringLiteral("nowhere/other.txt"))));
     QVERIFY(document.SetTarget(other));
-    keys.LoadKeyList(keys.InputList(2), {QStringLiteral("[escape]"), false});
+    keys.LoadKeyList(document.InputList(TPedalInput::mpedal), {QStringLiteral("[escape]"), false});
     QVERIFY(document.Save(error));
     QCOMPARE(ReadAll(other), QByteArray("[lpedal]>\n[mpedal]>[escape]\n[rpedal]>\n[jack1]>\n"
                                         "[jack2]>\n[jack3]>\n[jack4]>\n"));
@@ -194,7 +199,7 @@ void TestConfiguration::ownSavesAreNoChangeElsewhere() {
     QSignalSpy changed(&document, &TConfiguration::ChangedElsewhere);
     QString error;
     QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
-    keys.LoadKeyList(keys.InputList(1), {QStringLiteral("[b]"), false});
+    keys.LoadKeyList(document.InputList(TPedalInput::lpedal), {QStringLiteral("[b]"), false});
     document.MarkChanged(TPedalInput::lpedal);
     QCOMPARE(document.Save(error), !syncFails);
     QCOMPARE(ReadAll(Pedals), QByteArray("[lpedal]>[b]\n"));
@@ -220,7 +225,7 @@ void TestConfiguration::reloadTakesTheWatchedFile() {
     QVERIFY(document.SetTarget(Drive->filePath(QStringLiteral("active/other.txt"))));
     WriteAll(Pedals, "[lpedal]>[b]\n");
     QCOMPARE(document.Reload(error), TConfiguration::TLoad::Loaded);
-    QCOMPARE(KeyListNotation(*keys.InputList(1)), QStringLiteral("b"));
+    QCOMPARE(KeyListNotation(document.InputList(TPedalInput::lpedal)), QStringLiteral("b"));
     QCOMPARE(document.FullPath(), Pedals);
 }
 

@@ -21,8 +21,6 @@ private slots:
     void driveRoot_data();
     void driveRoot();
     void locationsEndWithSeparators();
-    void utf16Length_data();
-    void utf16Length();
     void findPedalDrives_data();
     void findPedalDrives();
     void foundDriveMovesEveryLocation();
@@ -76,24 +74,6 @@ void TestConst::locationsEndWithSeparators() {
 
     InitLocations(QStringLiteral("/Editor"), {});
     QCOMPARE(Locations().PedalsFilePath, QStringLiteral("/active/pedals.txt"));
-}
-
-// clang-format off
-void TestConst::utf16Length_data() {
-    QTest::addColumn<QByteArray>("utf8");
-    QTest::addColumn<qsizetype>("expected");
-    QTest::addRow("empty") << QByteArray() << qsizetype(0);
-    QTest::addRow("ascii") << QByteArray("{cmd+c}") << qsizetype(7);
-    QTest::addRow("two-byte") << QByteArray("\xc3\xa9t\xc3\xa9") << qsizetype(3);
-    QTest::addRow("visible space") << QByteArray("\xe2\x90\xa3") << qsizetype(1);
-    QTest::addRow("outside the BMP") << QByteArray("\xf0\x9f\x8e\xb9") << qsizetype(2);
-}
-// clang-format on
-
-void TestConst::utf16Length() {
-    QFETCH(QByteArray, utf8);
-    QFETCH(qsizetype, expected);
-    QCOMPARE(Utf16Length(utf8), expected);
 }
 
 // clang-format off

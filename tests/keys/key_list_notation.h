@@ -21,7 +21,7 @@ inline TKeyList KeyListFromNotation(const TKeyService& service, const QString& n
         const TKey* key = token == QStringLiteral("sep") ? service.FindKeyByCode(10011)
                                                          : service.FindKeyByToken(token);
         Q_ASSERT_X(key, "KeyListFromNotation", qPrintable(token));
-        TKey copy = key->Clone();
+        TKey copy = *key;
         copy.Modifiers = entry.section(u'@', 1);
         copy.DifferentPressRelease = dpr;
         list.Add(copy);
@@ -34,11 +34,11 @@ inline TKeyList KeyListFromNotation(const TKeyService& service, const QString& n
 inline QString KeyListNotation(const TKeyList& list) {
     QStringList entries;
     for (const TKey& key : list) {
-        QString entry = key.KeyCode == 10011 ? QStringLiteral("sep") : *key.Token;
+        QString entry = key.KeyCode == 10011 ? QStringLiteral("sep") : key.Token;
         if (key.KeyCode == 92 || key.KeyCode == 44)
             entry += QStringLiteral("#") + QString::number(key.KeyCode);
         if (!key.Modifiers.isEmpty())
-            entry += u'@' + *key.Modifiers;
+            entry += u'@' + key.Modifiers;
         if (key.DifferentPressRelease)
             entry += u'!';
         entries.append(entry);

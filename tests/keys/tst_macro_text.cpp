@@ -1,4 +1,5 @@
 #include "keys/u_key_service.h"
+#include "keys/u_macro_items.h"
 
 #include "key_list_notation.h"
 
@@ -17,25 +18,22 @@ TPedalsPos Ranges(const QString& text) {
     return ranges;
 }
 
-TKeyList Parsed(TKeyService& service, const QString& text, bool isMacro) {
+TKeyList Parsed(const TKeyService& service, const QString& text, bool isMacro) {
     TKeyList list;
-    // Stale content must not leak into the result, and the modifiers held in an
-    // edit neither leak into it nor are touched by reading.
-    list.Add(service.FindKeyByCode(27)->Clone());
-    service.ModifierDown(17);
+    // Stale content must not leak into the result.
+    list.Add(*service.FindKeyByCode(27));
     // The file reader hands macro texts over in lower case.
-    const bool loaded = service.LoadKeyList(&list, {text.toLower(), isMacro});
-    Q_ASSERT(loaded);
+    service.LoadKeyList(list, {text.toLower(), isMacro});
     return list;
 }
 
 // What the writer makes of the list, read back as the file reader hands it
 // over (lower-cased), is written again the same.
 bool WrittenReadsBackAsItself(const TKeyService& service, const TKeyList& list) {
-    const QString written = service.KeyListToMacroText(&list).Text;
+    const QString written = service.KeyListToMacroText(list).Text;
     TKeyList read;
-    service.LoadKeyList(&read, {written.toLower(), list.IsMacro});
-    const QString rewritten = service.KeyListToMacroText(&read).Text;
+    service.LoadKeyList(read, {written.toLower(), list.IsMacro});
+    const QString rewritten = service.KeyListToMacroText(read).Text;
     if (rewritten != written)
         qWarning("%s -> %s -> %s", qPrintable(KeyListNotation(list)), qPrintable(written),
                  qPrintable(rewritten));
@@ -51,7 +49,8 @@ private slots:
     void conversions();
     void reader_data();
     void reader();
-    void loadKeyListWithoutList();
+    void items_data();
+    void items();
     void randomRoundTrip();
     void anyWrittenTextReadsBackAsItself();
     void displayBuiltEntryByEntry_data();
@@ -147,23 +146,22 @@ void TestMacroText::conversions() {
     list.replace(QStringLiteral("win#"), QStringLiteral("win"));
     TKeyList keys = KeyListFromNotation(service, list, isMacro);
     if (QTest::currentDataTag() == QByteArray("second cmd and prtscr codes")) {
-        keys.Items(0) = service.KeyTable.Items(31); // code 92
-        keys.Items(1) = service.KeyTable.Items(3);  // code 44
+        keys.Items(0) = service.KeyTable().Items(31); // code 92
+        keys.Items(1) = service.KeyTable().Items(3);  // code 44
     }
 
-    const TPedalText text = service.KeyListToMacroText(&keys);
+    const TPedalText text = service.KeyListToMacroText(keys);
     QCOMPARE(text.Text, macroText);
     QCOMPARE(text.IsMacro, isMacro);
 
-    const TDisplayText display = service.KeyListToDisplayText(&keys);
+    const TDisplayText display = service.KeyListToDisplayText(keys);
     QCOMPARE(display.Text, displayText);
     QCOMPARE(display.Ranges, ranges);
 
     const TKeyList parsed = Parsed(service, text.Text, isMacro);
     QCOMPARE(KeyListNotation(parsed), readBack);
     QCOMPARE(parsed.IsMacro, isMacro);
-    QCOMPARE(service.ModifierLetters(), QStringLiteral("C"));
-    QCOMPARE(service.KeyListToMacroText(&parsed).Text, macroText);
+    QCOMPARE(service.KeyListToMacroText(parsed).Text, macroText);
 }
 
 // clang-format off
@@ -231,14 +229,45 @@ void TestMacroText::reader() {
     const TKeyList parsed = Parsed(service, text, isMacro);
     QCOMPARE(KeyListNotation(parsed), expected);
     QCOMPARE(parsed.IsMacro, isMacro);
-    QCOMPARE(service.ModifierLetters(), QStringLiteral("C"));
 }
 
-void TestMacroText::loadKeyListWithoutList() {
-    TKeyService service(TKeyNames::Mac);
-    QVERIFY(!service.LoadKeyList(nullptr, {QStringLiteral("{a}"), true}));
-    QCOMPARE(service.KeyListToMacroText(nullptr), TPedalText());
-    QCOMPARE(service.KeyListToDisplayText(nullptr).Text, QString());
+// clang-format off
+void TestMacroText::items_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("item"); // "" for none; else start, end, closed, mark and body
+    QTest::addRow("a tap") << "{a}{b}" << 0 << "0 3 closed . a";
+    QTest::addRow("the next") << "{a}{b}" << 1 << "3 6 closed . b";
+    QTest::addRow("a press") << "{-ctrl}" << 0 << "0 7 closed - ctrl";
+    QTest::addRow("a release after text") << "x {+ctrl}" << 0 << "2 9 closed + ctrl";
+    QTest::addRow("a plus key") << "{+}" << 0 << "0 3 closed + ";
+    QTest::addRow("empty") << "{}{a}" << 0 << "0 2 closed . ";
+    QTest::addRow("no closing") << "{a{b" << 0 << "0 4 open . ";
+    QTest::addRow("a brace in the name") << "{{a}" << 0 << "0 4 closed . {a";
+    QTest::addRow("none left") << "{a} x" << 3 << "";
+    QTest::addRow("nothing") << "" << 0 << "";
+}
+// clang-format on
+
+// The one scan of items that the reader and the check of a file share.
+void TestMacroText::items() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(QString, item);
+    const std::optional<TMacroItemText> found = FindMacroItem(text, from);
+    QString shown;
+    if (found) {
+        shown = QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(found->Start)
+                    .arg(found->End)
+                    .arg(found->Closed ? QStringLiteral("closed") : QStringLiteral("open"))
+                    .arg(found->Press     ? QStringLiteral("-")
+                         : found->Release ? QStringLiteral("+")
+                                          : QStringLiteral("."))
+                    .arg(found->Body);
+        QCOMPARE(found->Item, QStringView(text).sliced(found->Start, found->End - found->Start));
+    }
+    QCOMPARE(shown, item);
 }
 
 void TestMacroText::randomRoundTrip() {
@@ -253,7 +282,7 @@ void TestMacroText::randomRoundTrip() {
         list.IsMacro = random.bounded(5) != 0;
         const int count = int(random.bounded(12));
         for (int i = 0; i < count; ++i) {
-            TKey key = service.KeyTable.Items(random.bounded(service.KeyTable.Count())).Clone();
+            TKey key = service.KeyTable().Items(random.bounded(service.KeyTable().Count()));
             if (key.KeyCode != 10011 && random.bounded(2)) {
                 QString held = letters;
                 std::shuffle(held.begin(), held.end(), random);
@@ -290,7 +319,7 @@ void TestMacroText::anyWrittenTextReadsBackAsItself() {
         list.IsMacro = random.bounded(6) != 0;
         const int count = int(random.bounded(10));
         for (int i = 0; i < count; ++i) {
-            TKey key = service.KeyTable.Items(random.bounded(service.KeyTable.Count())).Clone();
+            TKey key = service.KeyTable().Items(random.bounded(service.KeyTable().Count()));
             key.Modifiers = letters[random.bounded(6)];
             key.DifferentPressRelease = random.bounded(3) == 0;
             list.Add(key);
@@ -320,16 +349,16 @@ void TestMacroText::displayBuiltEntryByEntry() {
         list.IsMacro = random.bounded(4) != 0;
         TKeyService::TDisplayBuilder builder;
         for (int i = 0; i < 12; ++i) {
-            TKey key = service.FindKeyByCode(codes[random.bounded(8)])->Clone();
+            TKey key = *service.FindKeyByCode(codes[random.bounded(8)]);
             key.Modifiers = letters[random.bounded(4)];
             key.DifferentPressRelease = random.bounded(5) == 0;
             list.Add(key);
-            if (!service.ExtendDisplay(&list, builder, maxLength)) {
+            if (!service.ExtendDisplay(list, builder, maxLength)) {
                 ++rebuilt;
                 builder = {};
-                QVERIFY(service.ExtendDisplay(&list, builder, maxLength));
+                QVERIFY(service.ExtendDisplay(list, builder, maxLength));
             }
-            const TDisplayText whole = service.KeyListToDisplayText(&list, maxLength);
+            const TDisplayText whole = service.KeyListToDisplayText(list, maxLength);
             QCOMPARE(builder.Display.Text, whole.Text);
             QCOMPARE(builder.Display.Ranges, whole.Ranges);
             QCOMPARE(builder.Display.HiddenEntries, whole.HiddenEntries);

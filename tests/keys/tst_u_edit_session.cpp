@@ -77,6 +77,10 @@ private slots:
     void endKeepsTheList();
     void loadingDoesNotTouchTheEdit();
     void nothingWhenIdle();
+    void modifierLetters_data();
+    void modifierLetters();
+    void addKey_data();
+    void addKey();
     void everyRowOfTheMenuTable();
 };
 
@@ -148,7 +152,8 @@ void TestEditSession::keys() {
     QFETCH(QString, entries);
     QFETCH(bool, macro);
     TKeyService keys;
-    TEditSession session(keys);
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
     session.Begin(TPedalInput::jack1);
     QVERIFY(Play(session, steps));
     QCOMPARE(KeyListNotation(*session.List()), entries);
@@ -177,7 +182,8 @@ void TestEditSession::keyTaken() {
     QFETCH(int, code);
     QFETCH(bool, taken);
     TKeyService keys;
-    TEditSession session(keys);
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
     session.Begin(TPedalInput::lpedal);
     QVERIFY(Play(session, before));
     QCOMPARE(press ? session.KeyDown(quint16(code)) : session.KeyUp(quint16(code)), taken);
@@ -185,17 +191,25 @@ void TestEditSession::keyTaken() {
 
 void TestEditSession::beginEmptiesAndBacksUp() {
     TKeyService keys;
-    QVERIFY(keys.LoadKeyList(keys.InputList(2), {QStringLiteral("{-win}{c}{+win}"), true}));
-    TEditSession session(keys);
+    TConfiguration document(keys);
+    keys.LoadKeyList(document.InputList(TPedalInput::mpedal),
+                     {QStringLiteral("{-win}{c}{+win}"), true});
+    TEditSession session(keys, document);
     QSignalSpy state(&session, &TEditSession::StateChanged);
     session.Begin(TPedalInput::mpedal);
     QVERIFY(session.Editing());
     QCOMPARE(session.Input(), TPedalInput::mpedal);
     QCOMPARE(session.List()->Count(), 0);
     QCOMPARE(session.Mode(), TActionMode::Single);
-    QCOMPARE(KeyListNotation(keys.BackupList), QStringLiteral("c@W"));
-    QVERIFY(keys.BackupList.IsMacro);
     QCOMPARE(state.count(), 1);
+    // The backup is what Done reports as the list before the edit.
+    QString before;
+    connect(&session, &TEditSession::Finished, this,
+            [&before](TPedalInput, const TKeyList& list, const TKeyList&) {
+                before = KeyListNotation(list) + (list.IsMacro ? u'}' : u']');
+            });
+    QVERIFY(session.Done());
+    QCOMPARE(before, QStringLiteral("c@W}"));
 }
 
 // clang-format off
@@ -209,6 +223,7 @@ void TestEditSession::done_data() {
     QTest::addRow("another key") << "[escape]" << "d65 u65" << true;
     QTest::addRow("emptied") << "[escape]" << "" << true;
     QTest::addRow("empty stays empty") << "" << "" << false;
+    QTest::addRow("a mark dropped") << "{-win}{-tab}{ }{+tab}{+win}" << "m d91 d9 u9 u91" << true;
 }
 // clang-format on
 
@@ -217,61 +232,136 @@ void TestEditSession::done() {
     QFETCH(QString, steps);
     QFETCH(bool, changed);
     TKeyService keys;
-    keys.LoadKeyList(keys.InputList(1), {before, before.startsWith(u'{')});
-    TEditSession session(keys);
+    TConfiguration document(keys);
+    keys.LoadKeyList(document.InputList(TPedalInput::lpedal), {before, before.startsWith(u'{')});
+    TEditSession session(keys, document);
     session.Begin(TPedalInput::lpedal);
     QVERIFY(Play(session, steps));
+    QList<TPedalInput> finished;
+    connect(&session, &TEditSession::Finished, this,
+            [&](TPedalInput input, const TKeyList& was, const TKeyList& now) {
+                finished.append(input);
+                QCOMPARE(KeyListNotation(now), KeyListNotation(document.InputList(input)));
+                QVERIFY(was != now);
+            });
     QCOMPARE(session.Done(), changed);
+    QCOMPARE(finished, changed ? QList{TPedalInput::lpedal} : QList<TPedalInput>());
     QVERIFY(!session.Editing());
     QCOMPARE(session.Input(), TPedalInput::none);
-    QCOMPARE(keys.ModifierLetters(), QString());
+    QCOMPARE(session.ModifierLetters(), QString());
 }
 
 void TestEditSession::cancelRestores() {
     TKeyService keys;
-    keys.LoadKeyList(keys.InputList(3), {QStringLiteral("{a}{b}"), true});
-    TEditSession session(keys);
+    TConfiguration document(keys);
+    keys.LoadKeyList(document.InputList(TPedalInput::rpedal), {QStringLiteral("{a}{b}"), true});
+    TEditSession session(keys, document);
     session.Begin(TPedalInput::rpedal);
     QVERIFY(Play(session, QStringLiteral("d67 u67")));
     session.Cancel();
-    QCOMPARE(KeyListNotation(*keys.InputList(3)), QStringLiteral("a|b"));
-    QVERIFY(keys.InputList(3)->IsMacro);
+    QCOMPARE(KeyListNotation(document.InputList(TPedalInput::rpedal)), QStringLiteral("a|b"));
+    QVERIFY(document.InputList(TPedalInput::rpedal).IsMacro);
     QVERIFY(!session.Editing());
 }
 
 void TestEditSession::endKeepsTheList() {
     TKeyService keys;
-    keys.LoadKeyList(keys.InputList(3), {QStringLiteral("[a]"), false});
-    TEditSession session(keys);
+    TConfiguration document(keys);
+    keys.LoadKeyList(document.InputList(TPedalInput::rpedal), {QStringLiteral("[a]"), false});
+    TEditSession session(keys, document);
     session.Begin(TPedalInput::rpedal);
     QVERIFY(Play(session, QStringLiteral("d66 u66")));
     session.End();
-    QCOMPARE(KeyListNotation(*keys.InputList(3)), QStringLiteral("b"));
+    QCOMPARE(KeyListNotation(document.InputList(TPedalInput::rpedal)), QStringLiteral("b"));
 }
 
 void TestEditSession::loadingDoesNotTouchTheEdit() {
     TKeyService keys;
-    TEditSession session(keys);
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
     session.Begin(TPedalInput::jack2);
     QVERIFY(Play(session, QStringLiteral("m d16")));
     TKeyList other;
-    keys.LoadKeyList(&other, {QStringLiteral("{-ctrl}{x}{+ctrl}"), true});
+    keys.LoadKeyList(other, {QStringLiteral("{-ctrl}{x}{+ctrl}"), true});
     QVERIFY(Play(session, QStringLiteral("d65 u65 u16")));
     QCOMPARE(KeyListNotation(*session.List()), QStringLiteral("a@S"));
 }
 
 void TestEditSession::nothingWhenIdle() {
     TKeyService keys;
-    TEditSession session(keys);
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
     QSignalSpy changed(&session, &TEditSession::ListChanged);
     QVERIFY(!session.KeyDown(65));
     QVERIFY(!session.KeyUp(65));
     QVERIFY(!session.Backspace());
     QVERIFY(!session.AddKey(65, {}));
+    QVERIFY(!session.Done());
     QCOMPARE(session.ChooseRow(*RowNamed(QStringLiteral("miCut"))), TEditSession::TRowResult::Done);
     QCOMPARE(changed.count(), 0);
-    for (int input = 1; input <= PedalInputCount; ++input)
-        QCOMPARE(keys.InputList(input)->Count(), 0);
+    for (TPedalInput input : PedalInputs)
+        QCOMPARE(document.InputList(input).Count(), 0);
+}
+
+// clang-format off
+void TestEditSession::modifierLetters_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("letters");
+    QTest::addRow("none") << "" << "";
+    QTest::addRow("ctrl then shift") << "d17 d16" << "C,S";
+    QTest::addRow("shift twice") << "d16 d16" << "S";
+    QTest::addRow("shift down and up") << "d16 d16 u16" << "";
+    QTest::addRow("shift and left shift") << "d16 d160" << "S";
+    QTest::addRow("left shift and shift") << "d160 d16" << "S";
+    QTest::addRow("ctrl shift cmd") << "d17 d16 d91" << "C,S,W";
+    QTest::addRow("right cmd and option") << "d92 d18" << "W,A";
+    QTest::addRow("release in the middle") << "d17 d16 d18 u16" << "C,A";
+    QTest::addRow("not in the table") << "d12 d17" << "C";
+}
+// clang-format on
+
+void TestEditSession::modifierLetters() {
+    QFETCH(QString, steps);
+    QFETCH(QString, letters);
+    TKeyService keys;
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::jack3);
+    QVERIFY(Play(session, QStringLiteral("m ") + steps));
+    QCOMPARE(session.ModifierLetters(), letters);
+    session.Clear();
+    QCOMPARE(session.ModifierLetters(), QString());
+}
+
+// clang-format off
+void TestEditSession::addKey_data() {
+    QTest::addColumn<bool>("isMacro");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QString>("after");
+    QTest::addRow("macro appends with letters") << true << "b" << 65 << "S" << true << "b|a@S";
+    QTest::addRow("single replaces, drops letters") << false << "b" << 65 << "S" << true << "a";
+    QTest::addRow("unknown code") << true << "b" << 12 << "" << false << "b";
+    QTest::addRow("action code") << true << "" << 10011 << "C" << true << "sep@C";
+}
+// clang-format on
+
+void TestEditSession::addKey() {
+    QFETCH(bool, isMacro);
+    QFETCH(QString, before);
+    QFETCH(int, code);
+    QFETCH(QString, letters);
+    QFETCH(bool, added);
+    QFETCH(QString, after);
+    TKeyService keys(TKeyNames::Mac);
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::rpedal);
+    document.InputList(TPedalInput::rpedal) = KeyListFromNotation(keys, before, isMacro);
+    QCOMPARE(session.AddKey(quint16(code), letters), added);
+    QCOMPARE(KeyListNotation(document.InputList(TPedalInput::rpedal)), after);
 }
 
 // The table holds the rows of the menu, once each, every code in the key table.

@@ -17,15 +17,8 @@ private slots:
     void findKeyByToken();
     void findKeyByCode();
     void isModifierCode();
-    void modifierLetters_data();
-    void modifierLetters();
-    void modifierPrefixAndKeys_data();
-    void modifierPrefixAndKeys();
-    void addKey_data();
-    void addKey();
-    void noCurrentInput();
-    void backupRestoreAndModified();
-    void removeLastKey();
+    void modifierPrefix_data();
+    void modifierPrefix();
 };
 
 // clang-format off
@@ -79,7 +72,7 @@ void TestKeyService::tableRows() {
     QFETCH(QString, shifted);
     QFETCH(bool, holdable);
     TKeyService service(TKeyNames::Mac);
-    const TKey& key = service.KeyTable.Items(row - 1);
+    const TKey& key = service.KeyTable().Items(row - 1);
     QCOMPARE(key.KeyCode, quint16(code));
     QCOMPARE(key.DisplayName, displayName);
     QCOMPARE(key.Token, token);
@@ -94,26 +87,19 @@ void TestKeyService::tableRows() {
 
 void TestKeyService::tableShape() {
     TKeyService service(TKeyNames::Mac);
-    QCOMPARE(service.KeyTable.Count(), 137);
+    QCOMPARE(service.KeyTable().Count(), 137);
     QSet<quint16> codes;
     int characterRows = 0;
-    for (const TKey& key : service.KeyTable) {
+    for (const TKey& key : service.KeyTable()) {
         codes.insert(key.KeyCode);
         characterRows += key.HasShiftedChar ? 1 : 0;
         // Tokens must fit the macro syntax.
-        QVERIFY(!key.Token->startsWith(u'+') && !key.Token->startsWith(u'-'));
-        QVERIFY(!key.Token->contains(u'{') && !key.Token->contains(u'}'));
-        QVERIFY(!key.Token->contains(u'[') && !key.Token->contains(u']'));
+        QVERIFY(!key.Token.startsWith(u'+') && !key.Token.startsWith(u'-'));
+        QVERIFY(!key.Token.contains(u'{') && !key.Token.contains(u'}'));
+        QVERIFY(!key.Token.contains(u'[') && !key.Token.contains(u']'));
     }
     QCOMPARE(codes.size(), 137);
     QCOMPARE(characterRows, 12 + 10 + 26);
-    QCOMPARE(service.CurrentInput, 0);
-    for (int input = 1; input <= 7; ++input) {
-        QCOMPARE(service.InputList(input)->Count(), 0);
-        QVERIFY(!service.InputList(input)->IsMacro);
-    }
-    QVERIFY(!service.InputList(0));
-    QVERIFY(!service.InputList(8));
 }
 
 Q_DECLARE_METATYPE(TKeyNames)
@@ -147,10 +133,10 @@ void TestKeyService::namesPerPlatform() {
     QFETCH(QString, token);
     const TKeyService macKeys(TKeyNames::Mac);
     const TKeyService pcKeys(TKeyNames::PC);
-    QCOMPARE(*macKeys.FindKeyByCode(quint16(code))->DisplayName, mac);
-    QCOMPARE(*pcKeys.FindKeyByCode(quint16(code))->DisplayName, pc);
-    QCOMPARE(*macKeys.FindKeyByCode(quint16(code))->Token, token);
-    QCOMPARE(*pcKeys.FindKeyByCode(quint16(code))->Token, token);
+    QCOMPARE(macKeys.FindKeyByCode(quint16(code))->DisplayName, mac);
+    QCOMPARE(pcKeys.FindKeyByCode(quint16(code))->DisplayName, pc);
+    QCOMPARE(macKeys.FindKeyByCode(quint16(code))->Token, token);
+    QCOMPARE(pcKeys.FindKeyByCode(quint16(code))->Token, token);
     QCOMPARE(pcKeys.FindKeyByToken(token)->KeyCode, macKeys.FindKeyByToken(token)->KeyCode);
 }
 
@@ -161,15 +147,15 @@ void TestKeyService::pcNamesInTheDisplay() {
                            true};
     TKeyList fromMac;
     TKeyList fromPc;
-    QVERIFY(mac.LoadKeyList(&fromMac, macro));
-    QVERIFY(pc.LoadKeyList(&fromPc, macro));
-    QCOMPARE(mac.KeyListToDisplayText(&fromMac).Text,
+    mac.LoadKeyList(fromMac, macro);
+    pc.LoadKeyList(fromPc, macro);
+    QCOMPARE(mac.KeyListToDisplayText(fromMac).Text,
              QStringLiteral("{cmd+opt+c}{delete}{fwd-delete}{return}"));
-    QCOMPARE(pc.KeyListToDisplayText(&fromPc).Text,
+    QCOMPARE(pc.KeyListToDisplayText(fromPc).Text,
              QStringLiteral("{win+alt+c}{backspace}{delete}{enter}"));
     // The file is written alike whatever the names.
-    QCOMPARE(pc.KeyListToMacroText(&fromPc).Text, macro.Text);
-    QCOMPARE(mac.KeyListToMacroText(&fromMac).Text, macro.Text);
+    QCOMPARE(pc.KeyListToMacroText(fromPc).Text, macro.Text);
+    QCOMPARE(mac.KeyListToMacroText(fromMac).Text, macro.Text);
     // The running platform's names unless set.
     const TKeyNames running = DefaultKeyNames();
 #if defined(Q_OS_MACOS)
@@ -214,7 +200,7 @@ void TestKeyService::findKeyByToken() {
 
 void TestKeyService::findKeyByCode() {
     TKeyService service(TKeyNames::Mac);
-    for (const TKey& key : service.KeyTable)
+    for (const TKey& key : service.KeyTable())
         QCOMPARE(service.FindKeyByCode(key.KeyCode), &key);
     for (quint16 missing : {0, 12, 10004, 10013, 65535})
         QVERIFY(!service.FindKeyByCode(missing));
@@ -230,141 +216,28 @@ void TestKeyService::isModifierCode() {
 }
 
 // clang-format off
-void TestKeyService::modifierLetters_data() {
-    QTest::addColumn<QList<int>>("downs"); // negative: that code goes up
+void TestKeyService::modifierPrefix_data() {
     QTest::addColumn<QString>("letters");
-    QTest::addRow("none") << QList<int>{} << "";
-    QTest::addRow("ctrl then shift") << QList<int>{17, 16} << "C,S";
-    QTest::addRow("shift twice") << QList<int>{16, 16} << "S";
-    QTest::addRow("shift down and up") << QList<int>{16, 16, -16} << "";
-    QTest::addRow("shift and left shift") << QList<int>{16, 160} << "S";
-    QTest::addRow("left shift and shift") << QList<int>{160, 16} << "S";
-    QTest::addRow("ctrl shift cmd") << QList<int>{17, 16, 91} << "C,S,W";
-    QTest::addRow("right cmd and option") << QList<int>{92, 18} << "W,A";
-    QTest::addRow("release in the middle") << QList<int>{17, 16, 18, -16} << "C,A";
-    QTest::addRow("not in the table") << QList<int>{12, 17} << "C";
+    QTest::addColumn<QString>("display");
+    QTest::addRow("S,C") << "S,C" << "{shift+ctrl+a}";
+    QTest::addRow("W") << "W" << "{cmd+a}";
+    QTest::addRow("C,A") << "C,A" << "{ctrl+opt+a}";
+    QTest::addRow("none") << "" << "a";
+    QTest::addRow("unknown letters") << "X,S" << "{shift+a}";
 }
 // clang-format on
 
-void TestKeyService::modifierLetters() {
-    QFETCH(QList<int>, downs);
+// The held modifiers' letters are shown by their keys' names before the key.
+void TestKeyService::modifierPrefix() {
     QFETCH(QString, letters);
+    QFETCH(QString, display);
     TKeyService service(TKeyNames::Mac);
-    for (int code : downs) {
-        if (code < 0)
-            service.ModifierUp(quint16(-code));
-        else
-            service.ModifierDown(quint16(code));
-    }
-    QCOMPARE(service.ModifierLetters(), letters);
-    service.ClearModifiers();
-    QCOMPARE(service.HeldModifiers.Count(), 0);
-    QCOMPARE(service.ModifierLetters(), QString());
-}
-
-// clang-format off
-void TestKeyService::modifierPrefixAndKeys_data() {
-    QTest::addColumn<QString>("letters");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QString>("keys");
-    QTest::addRow("S,C") << "S,C" << "shift+ctrl+" << "shift|ctrl";
-    QTest::addRow("W") << "W" << "cmd+" << "win";
-    QTest::addRow("C,A") << "C,A" << "ctrl+opt+" << "ctrl|alt";
-    QTest::addRow("none") << "" << "" << "";
-    QTest::addRow("unknown letters") << "X,S" << "shift+" << "shift";
-}
-// clang-format on
-
-void TestKeyService::modifierPrefixAndKeys() {
-    QFETCH(QString, letters);
-    QFETCH(QString, prefix);
-    QFETCH(QString, keys);
-    TKeyService service(TKeyNames::Mac);
-    TKey key = service.FindKeyByCode(65)->Clone();
-    key.Modifiers = letters;
-    QCOMPARE(service.ModifierPrefix(key), prefix);
     TKeyList list;
-    service.AddModifierKeys(&list, letters);
-    QCOMPARE(KeyListNotation(list), keys);
-}
-
-// clang-format off
-void TestKeyService::addKey_data() {
-    QTest::addColumn<bool>("isMacro");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("letters");
-    QTest::addColumn<bool>("added");
-    QTest::addColumn<QString>("after");
-    QTest::addRow("macro appends with letters") << true << "b" << 65 << "S" << true << "b|a@S";
-    QTest::addRow("single replaces, drops letters") << false << "b" << 65 << "S" << true << "a";
-    QTest::addRow("unknown code") << true << "b" << 12 << "" << false << "b";
-    QTest::addRow("action code") << true << "" << 10011 << "C" << true << "sep@C";
-}
-// clang-format on
-
-void TestKeyService::addKey() {
-    QFETCH(bool, isMacro);
-    QFETCH(QString, before);
-    QFETCH(int, code);
-    QFETCH(QString, letters);
-    QFETCH(bool, added);
-    QFETCH(QString, after);
-    TKeyService service(TKeyNames::Mac);
-    service.CurrentInput = 3;
-    service.CurrentList()->Assign(
-        std::make_unique<TKeyList>(KeyListFromNotation(service, before, isMacro)).get());
-    QCOMPARE(service.AddKey(quint16(code), letters), added);
-    QCOMPARE(KeyListNotation(*service.CurrentList()), after);
-    QCOMPARE(service.InputList(3), service.CurrentList());
-}
-
-void TestKeyService::noCurrentInput() {
-    TKeyService service(TKeyNames::Mac);
-    for (int input : {0, 8, -1}) {
-        service.CurrentInput = input;
-        QVERIFY(!service.CurrentList());
-        QVERIFY(!service.AddKey(65, QString()));
-        QVERIFY(!service.RemoveLastKey());
-        QVERIFY(!service.BackupCurrentList());
-        QVERIFY(!service.RestoreCurrentList());
-        QVERIFY(!service.IsCurrentListModified());
-    }
-}
-
-void TestKeyService::backupRestoreAndModified() {
-    TKeyService service(TKeyNames::Mac);
-    service.CurrentInput = 5;
-    TKeyList& list = *service.CurrentList();
-    list.Assign(std::make_unique<TKeyList>(KeyListFromNotation(service, "a@S|tab@W!", true)).get());
-    QVERIFY(service.BackupCurrentList());
-    QVERIFY(!service.IsCurrentListModified());
-
-    list.IsMacro = false;
-    QVERIFY(service.IsCurrentListModified());
     list.IsMacro = true;
-    list.Items(1).DifferentPressRelease = false;
-    QVERIFY(service.IsCurrentListModified());
-
-    list.Clear();
-    list.IsMacro = false;
-    QVERIFY(service.AddKey(27, QString()));
-    QVERIFY(service.IsCurrentListModified());
-    QVERIFY(service.RestoreCurrentList());
-    QVERIFY(!service.IsCurrentListModified());
-    QCOMPARE(KeyListNotation(list), QStringLiteral("a@S|tab@W!"));
-    QVERIFY(list.IsMacro);
-}
-
-void TestKeyService::removeLastKey() {
-    TKeyService service(TKeyNames::Mac);
-    service.CurrentInput = 1;
-    service.CurrentList()->IsMacro = true;
-    QVERIFY(!service.RemoveLastKey());
-    QVERIFY(service.AddKey(65, QString()));
-    QVERIFY(service.AddKey(66, QStringLiteral("C")));
-    QVERIFY(service.RemoveLastKey());
-    QCOMPARE(KeyListNotation(*service.CurrentList()), QStringLiteral("a"));
+    TKey key = *service.FindKeyByCode(65);
+    key.Modifiers = letters;
+    list.Add(key);
+    QCOMPARE(service.KeyListToDisplayText(list).Text, display);
 }
 
 QTEST_GUILESS_MAIN(TestKeyService)

@@ -19,9 +19,9 @@ private slots:
     void tokenDefaultsToDisplayName();
     void keyEquals_data();
     void keyEquals();
-    void assignClonesEntries();
+    void assignCopiesEntries();
     void listEquals();
-    void removeByIdentity();
+    void removeLast();
 };
 
 void TestKeys::tokenDefaultsToDisplayName() {
@@ -51,7 +51,7 @@ void TestKeys::keyEquals() {
     QFETCH(int, field);
     QFETCH(bool, equal);
     const TKey key = Letter();
-    TKey other = key.Clone();
+    TKey other = key;
     switch (field) {
     case 1: other.HasShiftedChar = false; break;
     case 2: other.IsCharacter = false; break;
@@ -61,11 +61,10 @@ void TestKeys::keyEquals() {
     case 6: other.Holdable = false; break;
     case 7: other.KeyCode = 66; break;
     }
-    QCOMPARE(key.Equals(&other), equal);
-    QVERIFY(!key.Equals(nullptr));
+    QCOMPARE(key == other, equal);
 }
 
-void TestKeys::assignClonesEntries() {
+void TestKeys::assignCopiesEntries() {
     auto source = std::make_unique<TKeyList>();
     source->IsMacro = true;
     for (const char* modifiers : {"", "S", "C,W"})
@@ -73,17 +72,16 @@ void TestKeys::assignClonesEntries() {
 
     TKeyList copy;
     copy.Add(Letter());
-    copy.Assign(source.get());
+    copy = *source;
     QVERIFY(copy.IsMacro);
     QCOMPARE(copy.Count(), 3);
-    QVERIFY(copy.Equals(source.get()));
+    QVERIFY(copy == *source);
     for (qsizetype i = 0; i < 3; ++i)
         QVERIFY(&copy.Items(i) != &source->Items(i));
 
+    // The copy outlives its source.
     source.reset();
     QCOMPARE(copy.Items(2).Modifiers, QStringLiteral("C,W"));
-    copy.Assign(nullptr);
-    QCOMPARE(copy.Count(), 3);
 }
 
 void TestKeys::listEquals() {
@@ -91,26 +89,23 @@ void TestKeys::listEquals() {
     TKeyList b;
     a.Add(Letter());
     b.Add(Letter());
-    QVERIFY(a.Equals(&b));
+    QVERIFY(a == b);
     b.IsMacro = true;
-    QVERIFY(!a.Equals(&b));
+    QVERIFY(a != b);
     a.IsMacro = true;
     a.Add(Letter());
-    QVERIFY(!a.Equals(&b));
-    QVERIFY(!a.Equals(nullptr));
+    QVERIFY(a != b);
 
     a.Clear();
     QVERIFY(a.IsMacro);
     QCOMPARE(a.Count(), 0);
 }
 
-void TestKeys::removeByIdentity() {
+void TestKeys::removeLast() {
     TKeyList list;
     list.Add(Letter());
     QCOMPARE(list.Add(Letter(QStringLiteral("S"))), 1);
-    const TKey outsider = Letter(QStringLiteral("S"));
-    QCOMPARE(list.Remove(&outsider), -1);
-    QCOMPARE(list.Remove(&list.Items(1)), 1);
+    list.RemoveLast();
     QCOMPARE(list.Count(), 1);
     QCOMPARE(list.Items(0).Modifiers, QString());
 }
