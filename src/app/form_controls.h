@@ -10,6 +10,11 @@ class QPushButton;
 class QWidget;
 class TMacroBox;
 
+// The main window's designed size: its two panels side by side.
+inline constexpr int LeftPanelWidth = 598;
+inline constexpr int RightPanelWidth = 488;
+inline constexpr int WindowHeight = 675;
+
 // Where each input's controls go on the main window, and their names.
 struct TInputLayout {
     const char* Configure;

@@ -29,9 +29,6 @@
 
 namespace {
 
-constexpr int LeftPanelWidth = 598;
-constexpr int RightPanelWidth = 488;
-constexpr int WindowHeight = 675;
 const QColor EditingColor(255, 255, 0);
 
 } // namespace

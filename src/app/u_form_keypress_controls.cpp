@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int LeftPanelWidth = 598;
-constexpr int RightPanelWidth = 488;
-constexpr int WindowHeight = 675;
 constexpr int FocusRoom = 6;
 
 // Scrolls to the whole control that takes the focus, however it came there
