@@ -61,7 +61,7 @@ struct TDrive {
 void UntilIdle(QWidget& window) {
     QCoreApplication::processEvents();
     for (TMacroBox* box : window.findChildren<TMacroBox*>())
-        box->document()->documentLayout()->documentSize();
+        MemoLineCount(box);
     window.repaint();
 }
 
@@ -75,7 +75,7 @@ void BM_FillMacroBox(benchmark::State& state) {
     for (auto _ : state) {
         box.ClearText();
         box.ShowText(keys.KeyListToDisplayText(&list, TMacroBox::ShownLength));
-        box.document()->documentLayout()->documentSize();
+        MemoLineCount(&box);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,12 +1,10 @@
 #include "app/macro_box.h"
 
-#include "app/line_layout.h"
-
-#include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <vector>
 
 namespace {
 
@@ -15,29 +13,33 @@ constexpr int LinePixels = 20;
 // pale yellow).
 const QColor HighlightColor(200, 0, 0);
 
+QPlainTextDocumentLayout* DocumentLayout(const QPlainTextEdit* box) {
+    return qobject_cast<QPlainTextDocumentLayout*>(box->document()->documentLayout());
+}
+
+QString HiddenNote(qsizetype hiddenEntries) {
+    return QStringLiteral(u" \u2026 ") + QLocale().toString(hiddenEntries) +
+           QStringLiteral(" more actions not shown");
+}
+
 } // namespace
 
 QString WithVisibleSpaces(QString text) {
     return text.replace(u' ', QChar(0x2423));
 }
 
-int MemoLineCount(const QTextEdit* box) {
-    QTextDocument* document = box->document();
-    document->documentLayout()->documentSize(); // lays the text out
+int MemoLineCount(const QPlainTextEdit* box) {
+    const QPlainTextDocumentLayout* layout = DocumentLayout(box);
     int lines = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines += block.layout() ? block.layout()->lineCount() : 0;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
+        lines += block.layout()->lineCount();
+    }
     return lines;
 }
 
-TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), EditingBox(editingBox) {
-    if (EditingBox) {
-        // Measured for the screen the box is on, as the box set up its first
-        // layout.
-        auto* layout = new TLineLayout(document());
-        layout->setPaintDevice(viewport());
-        document()->setDocumentLayout(layout);
-    }
+TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
+    : QPlainTextEdit(parent), EditingBox(editingBox) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -62,44 +64,33 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), Edit
 }
 
 void TMacroBox::ShowText(const TDisplayText& display) {
-    TDisplayText next = display;
-    if (EditingBox)
-        next.Text = WithVisibleSpaces(next.Text);
-    if (next.Text == Shown.Text && next.Ranges == Shown.Ranges && !document()->isEmpty()) {
-        // A macro growing past what is shown changes only the count of what
-        // is not.
-        if (Shown.HiddenEntries > 0 && next.HiddenEntries > 0 &&
-            next.HiddenEntries != Shown.HiddenEntries) {
-            QTextCursor cursor(document());
-            cursor.beginEditBlock();
-            cursor.setPosition(NoteStart);
-            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            cursor.insertText(HiddenNote(next.HiddenEntries), PlainFormat());
-            cursor.endEditBlock();
-            Shown.HiddenEntries = next.HiddenEntries;
-        }
-        if (next.HiddenEntries == Shown.HiddenEntries)
-            return;
-    }
-    // One pass, text and colours together, laid out once at the end.
-    document()->clear();
-    LineWidth = 0;
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    AppendSegments(cursor, next.Text, next.Ranges, 0);
-    NoteStart = cursor.position();
-    if (next.HiddenEntries > 0)
-        cursor.insertText(HiddenNote(next.HiddenEntries), PlainFormat());
-    cursor.endEditBlock();
-    Shown = std::move(next);
+    ClearText();
+    AppendText(display, 0);
     // A row's box shows its macro from the start.
     if (!EditingBox)
         setTextCursor(QTextCursor(document()));
 }
 
-QString TMacroBox::HiddenNote(qsizetype hiddenEntries) {
-    return QStringLiteral(u" \u2026 ") + QLocale().toString(hiddenEntries) +
-           QStringLiteral(" more actions not shown");
+void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
+    QTextCursor cursor(document());
+    // A row's box is laid out once, at the end; the editing box's lines are
+    // broken where its layout wraps them, run by run.
+    if (!EditingBox)
+        cursor.beginEditBlock();
+    // The count of actions not shown comes after what is added.
+    cursor.setPosition(NoteStart);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    AppendSegments(cursor, display, from);
+    if (!EditingBox) {
+        cursor.endEditBlock();
+        return;
+    }
+    // The box's own cursor waits at the end, where it moves along with what
+    // is added; a selection made with the mouse goes.
+    if (textCursor().hasSelection() || !textCursor().atEnd())
+        moveCursor(QTextCursor::End);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 QTextCharFormat TMacroBox::PlainFormat() const {
@@ -108,101 +99,78 @@ QTextCharFormat TMacroBox::PlainFormat() const {
     return plain;
 }
 
-void TMacroBox::AppendText(const TDisplayText& display, qsizetype shownLength) {
-    if (Shown.HiddenEntries > 0 || display.HiddenEntries > 0 || Shown.Text.size() != shownLength) {
-        ShowText(display);
-    } else {
-        const QString added = display.Text.sliced(shownLength);
-        Shown.Text += EditingBox ? WithVisibleSpaces(added) : added;
-        Shown.Ranges = display.Ranges;
-        QTextCursor cursor(document());
-        // Moved inside the edit block, the cursor does not lay the line out.
-        cursor.beginEditBlock();
-        cursor.movePosition(QTextCursor::End);
-        AppendSegments(cursor, Shown.Text, Shown.Ranges, shownLength);
-        cursor.endEditBlock();
-    }
-    if (!EditingBox)
-        return;
-    // The box's own cursor waits at the end, where it moves along with what
-    // is added; a selection made with the mouse goes.
-    if (textCursor().hasSelection() || !textCursor().atEnd())
-        moveCursor(QTextCursor::End);
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-}
-
-void TMacroBox::AppendSegments(QTextCursor& cursor, const QString& text, const TPedalsPos& ranges,
-                               qsizetype from) {
+// Adds the display's text from from on, and its count of actions not shown.
+void TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsizetype from) {
     const QTextCharFormat plain = PlainFormat();
     QTextCharFormat red;
     red.setForeground(HighlightColor);
+    const QStringView text(display.Text);
+    const auto shown = [this](QStringView run) {
+        return EditingBox ? WithVisibleSpaces(run.toString()) : run.toString();
+    };
     qsizetype position = from;
     // Ranges are in order: those before from were drawn already.
+    const TPedalsPos& ranges = display.Ranges;
     const auto first =
         std::lower_bound(ranges.begin(), ranges.end(), from,
                          [](const TPedalPos& range, qsizetype at) { return range.EndPos <= at; });
     for (auto range = first; range != ranges.end(); ++range) {
         if (range->StartPos > position)
-            AppendRun(cursor, QStringView(text).sliced(position, range->StartPos - position), plain,
+            AppendRun(cursor, shown(text.sliced(position, range->StartPos - position)), plain,
                       false);
-        AppendRun(cursor,
-                  QStringView(text).sliced(range->StartPos, range->EndPos - range->StartPos), red,
+        AppendRun(cursor, shown(text.sliced(range->StartPos, range->EndPos - range->StartPos)), red,
                   true);
         position = range->EndPos;
     }
     if (position < text.size())
-        AppendRun(cursor, QStringView(text).sliced(position), plain, false);
+        AppendRun(cursor, shown(text.sliced(position)), plain, false);
+    NoteStart = cursor.position();
+    if (display.HiddenEntries > 0)
+        AppendRun(cursor, HiddenNote(display.HiddenEntries), plain, false);
 }
 
-// In the editing box a run goes on the current line while it fits and on a
-// new paragraph when it does not: a highlighted item whole, plain text
-// character by character, as the box would wrap it anyway.
-void TMacroBox::AppendRun(QTextCursor& cursor, QStringView run, const QTextCharFormat& format,
+void TMacroBox::AppendRun(QTextCursor& cursor, const QString& run, const QTextCharFormat& format,
                           bool keepWhole) {
-    if (!EditingBox) {
-        cursor.insertText(run.toString(), format);
-        return;
-    }
-    const qreal room = viewport()->width() - 2 * document()->documentMargin() - 2;
-    if (keepWhole) {
-        qreal whole = 0;
-        for (QChar c : run)
-            whole += CharacterWidth(c);
-        if (LineWidth > 0 && LineWidth + whole > room) {
-            cursor.insertBlock();
-            LineWidth = 0;
-        }
-        cursor.insertText(run.toString(), format);
-        LineWidth += whole;
-        return;
-    }
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < run.size(); ++i) {
-        const qreal advance = CharacterWidth(run[i]);
-        if (LineWidth > 0 && LineWidth + advance > room) {
-            if (i > start)
-                cursor.insertText(run.sliced(start, i - start).toString(), format);
-            cursor.insertBlock();
-            LineWidth = 0;
-            start = i;
-        }
-        LineWidth += advance;
-    }
-    if (start < run.size())
-        cursor.insertText(run.sliced(start).toString(), format);
+    const int start = cursor.position();
+    cursor.insertText(run, format);
+    if (EditingBox)
+        BreakLastParagraph(cursor, start, keepWhole);
 }
 
-qreal TMacroBox::CharacterWidth(QChar c) {
-    auto found = Widths.constFind(c.unicode());
-    if (found == Widths.constEnd())
-        found = Widths.insert(c.unicode(), QFontMetricsF(font()).horizontalAdvance(c));
-    return found.value();
+// The editing box's last paragraph, laid out by the box as it is drawn, is
+// cut where the box wraps it, so that every line is a paragraph of its own
+// and a key added later lays out the last line only. A highlighted item
+// that does not fit goes to the next line whole.
+void TMacroBox::BreakLastParagraph(QTextCursor& cursor, int runStart, bool keepWhole) {
+    const QPlainTextDocumentLayout* layout = DocumentLayout(this);
+    for (;;) {
+        const QTextBlock last = document()->lastBlock();
+        layout->ensureBlockLayout(last);
+        const QTextLayout* lines = last.layout();
+        if (lines->lineCount() < 2)
+            break;
+        const int from = last.position();
+        if (keepWhole && runStart > from && from + lines->lineAt(1).textStart() > runStart) {
+            cursor.setPosition(runStart);
+            cursor.insertBlock();
+            continue;
+        }
+        std::vector<int> breaks;
+        for (int index = 1; index < lines->lineCount(); ++index)
+            breaks.push_back(from + lines->lineAt(index).textStart());
+        // The last first, so that the positions before it hold.
+        for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+            cursor.setPosition(*at);
+            cursor.insertBlock();
+        }
+        break;
+    }
+    cursor.movePosition(QTextCursor::End);
 }
 
 void TMacroBox::ClearText() {
     document()->clear();
-    LineWidth = 0;
-    Shown = {};
+    NoteStart = 0;
 }
 
 void TMacroBox::SetBackground(const QColor& color) {
@@ -236,18 +204,12 @@ void TMacroBox::Restore() {
     SetBackground(CollapsedColor);
 }
 
-void TMacroBox::changeEvent(QEvent* event) {
-    QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        Widths.clear();
-}
-
 void TMacroBox::focusInEvent(QFocusEvent* event) {
-    QTextEdit::focusInEvent(event);
+    QPlainTextEdit::focusInEvent(event);
     setCursorWidth(0);
 }
 
 void TMacroBox::focusOutEvent(QFocusEvent* event) {
-    QTextEdit::focusOutEvent(event);
+    QPlainTextEdit::focusOutEvent(event);
     setCursorWidth(0);
 }

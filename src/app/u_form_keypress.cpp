@@ -198,9 +198,15 @@ void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
 }
 
 void TFormKeyPress::ShowEditedList() {
-    Edited = {};
-    KeyService->ExtendDisplay(EditSession->List(), Edited, TMacroBox::ShownLength);
-    memoConfig->ShowText(Edited.Display);
+    TKeyService::TDisplayBuilder next;
+    KeyService->ExtendDisplay(EditSession->List(), next, TMacroBox::ShownLength);
+    // Past what the box shows, only the count of actions not shown changes.
+    if (next.Display.HiddenEntries > 0 && Edited.Display.HiddenEntries > 0 &&
+        next.Display.Text == Edited.Display.Text && next.Display.Ranges == Edited.Display.Ranges)
+        memoConfig->AppendText(next.Display, next.Display.Text.size());
+    else
+        memoConfig->ShowText(next.Display);
+    Edited = std::move(next);
     if (EditSession->Editing()) {
         memoConfig->moveCursor(QTextCursor::End);
         memoConfig->setFocus();
@@ -251,8 +257,10 @@ void TFormKeyPress::ShowEditState() {
     for (QPushButton* control : std::as_const(EditingControls))
         control->setEnabled(editing);
     memoConfig->SetBackground(editing ? EditingColor : ConfigIdleColor);
-    if (!editing)
+    if (!editing) {
         memoConfig->ClearText();
+        Edited = {};
+    }
     lblPedal->setText(editing ? Row(EditSession->Input()).PedalCaption : QString());
     (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
     ShowConfigureButtons();
