@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <vector>
 
@@ -72,20 +73,21 @@ void TMacroBox::ShowText(const TDisplayText& display) {
 }
 
 void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
+    const qreal lineWidth = EditingBox ? LineWidth() : 0;
     QTextCursor cursor(document());
-    // A row's box is laid out once, at the end; the editing box's lines are
-    // broken where its layout wraps them, run by run.
-    if (!EditingBox)
-        cursor.beginEditBlock();
+    // One pass, text and colours together, laid out once at the end.
+    cursor.beginEditBlock();
     // The count of actions not shown comes after what is added.
     cursor.setPosition(NoteStart);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    AppendSegments(cursor, display, from);
-    if (!EditingBox) {
-        cursor.endEditBlock();
+    const int lineStart = document()->lastBlock().position();
+    const std::vector<TSpan> items = AppendSegments(cursor, display, from);
+    if (EditingBox)
+        BreakLastParagraph(cursor, lineStart, lineWidth, items);
+    cursor.endEditBlock();
+    if (!EditingBox)
         return;
-    }
     // The box's own cursor waits at the end, where it moves along with what
     // is added; a selection made with the mouse goes.
     if (textCursor().hasSelection() || !textCursor().atEnd())
@@ -99,15 +101,18 @@ QTextCharFormat TMacroBox::PlainFormat() const {
     return plain;
 }
 
-// Adds the display's text from from on, and its count of actions not shown.
-void TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsizetype from) {
+// Adds the display's text from from on, and its count of actions not shown;
+// gives where the highlighted items went.
+std::vector<TMacroBox::TSpan>
+TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsizetype from) {
     const QTextCharFormat plain = PlainFormat();
     QTextCharFormat red;
     red.setForeground(HighlightColor);
     const QStringView text(display.Text);
-    const auto shown = [this](QStringView run) {
-        return EditingBox ? WithVisibleSpaces(run.toString()) : run.toString();
+    const auto append = [&](QStringView run, const QTextCharFormat& format) {
+        cursor.insertText(EditingBox ? WithVisibleSpaces(run.toString()) : run.toString(), format);
     };
+    std::vector<TSpan> items;
     qsizetype position = from;
     // Ranges are in order: those before from were drawn already.
     const TPedalsPos& ranges = display.Ranges;
@@ -116,54 +121,62 @@ void TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display,
                          [](const TPedalPos& range, qsizetype at) { return range.EndPos <= at; });
     for (auto range = first; range != ranges.end(); ++range) {
         if (range->StartPos > position)
-            AppendRun(cursor, shown(text.sliced(position, range->StartPos - position)), plain,
-                      false);
-        AppendRun(cursor, shown(text.sliced(range->StartPos, range->EndPos - range->StartPos)), red,
-                  true);
+            append(text.sliced(position, range->StartPos - position), plain);
+        const int start = cursor.position();
+        append(text.sliced(range->StartPos, range->EndPos - range->StartPos), red);
+        items.push_back({start, cursor.position()});
         position = range->EndPos;
     }
     if (position < text.size())
-        AppendRun(cursor, shown(text.sliced(position)), plain, false);
+        append(text.sliced(position), plain);
     NoteStart = cursor.position();
     if (display.HiddenEntries > 0)
-        AppendRun(cursor, HiddenNote(display.HiddenEntries), plain, false);
+        cursor.insertText(HiddenNote(display.HiddenEntries), plain);
+    return items;
 }
 
-void TMacroBox::AppendRun(QTextCursor& cursor, const QString& run, const QTextCharFormat& format,
-                          bool keepWhole) {
-    const int start = cursor.position();
-    cursor.insertText(run, format);
-    if (EditingBox)
-        BreakLastParagraph(cursor, start, keepWhole);
+// The width the box's layout gives a line.
+qreal TMacroBox::LineWidth() const {
+    const QTextBlock first = document()->firstBlock();
+    DocumentLayout(this)->ensureBlockLayout(first);
+    return first.layout()->lineAt(0).width();
 }
 
-// The editing box's last paragraph, laid out by the box as it is drawn, is
-// cut where the box wraps it, so that every line is a paragraph of its own
-// and a key added later lays out the last line only. A highlighted item
+// The editing box's last paragraph is cut where the box wraps it, so that
+// every line is a paragraph of its own and a key added later lays out the
+// last line only. Qt lays the lines out as the box would; a highlighted item
 // that does not fit goes to the next line whole.
-void TMacroBox::BreakLastParagraph(QTextCursor& cursor, int runStart, bool keepWhole) {
-    const QPlainTextDocumentLayout* layout = DocumentLayout(this);
-    for (;;) {
-        const QTextBlock last = document()->lastBlock();
-        layout->ensureBlockLayout(last);
-        const QTextLayout* lines = last.layout();
-        if (lines->lineCount() < 2)
-            break;
-        const int from = last.position();
-        if (keepWhole && runStart > from && from + lines->lineAt(1).textStart() > runStart) {
-            cursor.setPosition(runStart);
-            cursor.insertBlock();
-            continue;
-        }
-        std::vector<int> breaks;
-        for (int index = 1; index < lines->lineCount(); ++index)
-            breaks.push_back(from + lines->lineAt(index).textStart());
-        // The last first, so that the positions before it hold.
-        for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
-            cursor.setPosition(*at);
-            cursor.insertBlock();
-        }
-        break;
+void TMacroBox::BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
+                                   const std::vector<TSpan>& items) {
+    const QTextBlock last = document()->lastBlock();
+    QList<QTextLayout::FormatRange> formats;
+    for (auto fragment = last.begin(); !fragment.atEnd(); ++fragment)
+        formats.append({fragment.fragment().position() - lineStart, fragment.fragment().length(),
+                        fragment.fragment().charFormat()});
+    QTextLayout lines(last.text(), document()->defaultFont());
+    lines.setTextOption(document()->defaultTextOption());
+    lines.setFormats(formats);
+    std::vector<int> breaks;
+    auto item = items.begin();
+    lines.beginLayout();
+    for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+        line.setLineWidth(lineWidth);
+        const int start = lineStart + line.textStart();
+        const int end = start + line.textLength();
+        while (item != items.end() && item->End <= end)
+            ++item;
+        if (item != items.end() && item->Start > start && item->Start < end)
+            line.setNumColumns(item->Start - start);
+        if (start > lineStart)
+            breaks.push_back(start);
+    }
+    lines.endLayout();
+    // The last first, so that the positions before it hold.
+    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.insertBlock();
+        if (*at <= NoteStart)
+            ++NoteStart;
     }
     cursor.movePosition(QTextCursor::End);
 }

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QPlainTextEdit>
 
+#include <vector>
+
 // A read-only box that shows a macro's display text with its highlights in
 // red: an input's row, or the editing box (which shows spaces as "␣"). It can
 // be expanded to show every line ("Show more...") and restored.
@@ -44,10 +46,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsizetype from);
-    void AppendRun(QTextCursor& cursor, const QString& run, const QTextCharFormat& format,
-                   bool keepWhole);
-    void BreakLastParagraph(QTextCursor& cursor, int runStart, bool keepWhole);
+    // Where a highlighted item lies in the document.
+    struct TSpan {
+        int Start;
+        int End;
+    };
+    std::vector<TSpan> AppendSegments(QTextCursor& cursor, const TDisplayText& display,
+                                      qsizetype from);
+    qreal LineWidth() const;
+    void BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
+                            const std::vector<TSpan>& items);
     QTextCharFormat PlainFormat() const;
 
     bool EditingBox;
