@@ -72,6 +72,7 @@ void BM_FillMacroBox(benchmark::State& state) {
     keys.ParseMacroText(&list, QString::fromLatin1(MixedMacro(state.range(0))));
     TMacroBox box(nullptr, false);
     box.resize(450, 43);
+    box.show();
     for (auto _ : state) {
         box.ClearText();
         box.ShowText(keys.KeyListToDisplayText(&list, TMacroBox::ShownLength));
