@@ -73,7 +73,6 @@ void TMacroBox::ShowText(const TDisplayText& display) {
 }
 
 void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
-    const qreal lineWidth = EditingBox ? LineWidth() : 0;
     QTextCursor cursor(document());
     // One pass, text and colours together, laid out once at the end.
     cursor.beginEditBlock();
@@ -83,11 +82,18 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
     cursor.removeSelectedText();
     const int lineStart = document()->lastBlock().position();
     const std::vector<TSpan> items = AppendSegments(cursor, display, from);
-    if (EditingBox)
-        BreakLastParagraph(cursor, lineStart, lineWidth, items);
     cursor.endEditBlock();
     if (!EditingBox)
         return;
+    // Laid out as the box draws it: what no longer fits on the last line
+    // goes to lines of its own.
+    const QTextBlock last = document()->lastBlock();
+    DocumentLayout(this)->ensureBlockLayout(last);
+    if (last.layout()->lineCount() > 1) {
+        cursor.beginEditBlock();
+        BreakLastParagraph(cursor, lineStart, last.layout()->lineAt(0).width(), items);
+        cursor.endEditBlock();
+    }
     // The box's own cursor waits at the end, where it moves along with what
     // is added; a selection made with the mouse goes.
     if (textCursor().hasSelection() || !textCursor().atEnd())
@@ -133,13 +139,6 @@ TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsiz
     if (display.HiddenEntries > 0)
         cursor.insertText(HiddenNote(display.HiddenEntries), plain);
     return items;
-}
-
-// The width the box's layout gives a line.
-qreal TMacroBox::LineWidth() const {
-    const QTextBlock first = document()->firstBlock();
-    DocumentLayout(this)->ensureBlockLayout(first);
-    return first.layout()->lineAt(0).width();
 }
 
 // The editing box's last paragraph is cut where the box wraps it, so that

@@ -53,7 +53,6 @@ private:
     };
     std::vector<TSpan> AppendSegments(QTextCursor& cursor, const TDisplayText& display,
                                       qsizetype from);
-    qreal LineWidth() const;
     void BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
                             const std::vector<TSpan>& items);
     QTextCharFormat PlainFormat() const;
