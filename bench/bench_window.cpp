@@ -61,7 +61,7 @@ struct TDrive {
 void UntilIdle(QWidget& window) {
     QCoreApplication::processEvents();
     for (TMacroBox* box : window.findChildren<TMacroBox*>())
-        box->document()->documentLayout()->documentSize();
+        MemoLineCount(box);
     window.repaint();
 }
 
@@ -71,10 +71,11 @@ void BM_FillMacroBox(benchmark::State& state) {
     keys.LoadKeyList(list, {QString::fromLatin1(MixedMacro(state.range(0))), true});
     TMacroBox box(nullptr, false);
     box.resize(450, 43);
+    box.show();
     for (auto _ : state) {
         box.ClearText();
         box.ShowText(keys.KeyListToDisplayText(list, TMacroBox::ShownLength));
-        box.document()->documentLayout()->documentSize();
+        MemoLineCount(&box);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,12 +1,11 @@
 #include "app/macro_box.h"
 
-#include "app/line_layout.h"
-
-#include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
+
+#include <vector>
 
 namespace {
 
@@ -16,29 +15,33 @@ constexpr int LinePixels = 20;
 const QColor HighlightColor(200, 0, 0);
 constexpr int SpecialKeyProperty = QTextFormat::UserProperty;
 
+QPlainTextDocumentLayout* DocumentLayout(const QPlainTextEdit* box) {
+    return qobject_cast<QPlainTextDocumentLayout*>(box->document()->documentLayout());
+}
+
+QString HiddenNote(qsizetype hiddenEntries) {
+    return QStringLiteral(u" \u2026 ") + QLocale().toString(hiddenEntries) +
+           QStringLiteral(" more actions not shown");
+}
+
 } // namespace
 
 QString WithVisibleSpaces(QString text) {
     return text.replace(u' ', QChar(0x2423));
 }
 
-int MemoLineCount(const QTextEdit* box) {
-    QTextDocument* document = box->document();
-    document->documentLayout()->documentSize(); // lays the text out
+int MemoLineCount(const QPlainTextEdit* box) {
+    const QPlainTextDocumentLayout* layout = DocumentLayout(box);
     int lines = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines += block.layout() ? block.layout()->lineCount() : 0;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
+        lines += block.layout()->lineCount();
+    }
     return lines;
 }
 
-TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), EditingBox(editingBox) {
-    if (EditingBox) {
-        // Measured for the screen the box is on, as the box set up its first
-        // layout.
-        auto* layout = new TLineLayout(document());
-        layout->setPaintDevice(viewport());
-        document()->setDocumentLayout(layout);
-    }
+TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
+    : QPlainTextEdit(parent), EditingBox(editingBox) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -63,36 +66,8 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox) : QTextEdit(parent), Edit
 }
 
 void TMacroBox::ShowText(const TDisplayText& display) {
-    TDisplayText next = display;
-    if (EditingBox)
-        next.Text = WithVisibleSpaces(next.Text);
-    if (next.Text == Shown.Text && next.Ranges == Shown.Ranges && !document()->isEmpty()) {
-        // A macro growing past what is shown changes only the count of what
-        // is not.
-        if (Shown.HiddenEntries > 0 && next.HiddenEntries > 0 &&
-            next.HiddenEntries != Shown.HiddenEntries) {
-            QTextCursor cursor(document());
-            cursor.beginEditBlock();
-            cursor.setPosition(NoteStart);
-            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            cursor.insertText(HiddenNote(next.HiddenEntries), PlainFormat());
-            cursor.endEditBlock();
-            Shown.HiddenEntries = next.HiddenEntries;
-        }
-        if (next.HiddenEntries == Shown.HiddenEntries)
-            return;
-    }
-    // One pass, text and colours together, laid out once at the end.
-    document()->clear();
-    LineWidth = 0;
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    AppendSegments(cursor, next.Text, next.Ranges, 0);
-    NoteStart = cursor.position();
-    if (next.HiddenEntries > 0)
-        cursor.insertText(HiddenNote(next.HiddenEntries), PlainFormat());
-    cursor.endEditBlock();
-    Shown = std::move(next);
+    ClearText();
+    AppendText(display, 0);
     // A row's box shows its macro from the start.
     if (!EditingBox)
         setTextCursor(QTextCursor(document()));
@@ -102,9 +77,33 @@ bool TMacroBox::IsSpecialKey(const QTextCharFormat& format) {
     return format.boolProperty(SpecialKeyProperty);
 }
 
-QString TMacroBox::HiddenNote(qsizetype hiddenEntries) {
-    return QStringLiteral(u" \u2026 ") + QLocale().toString(hiddenEntries) +
-           QStringLiteral(" more actions not shown");
+void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
+    QTextCursor cursor(document());
+    // One pass, text and colours together, laid out once at the end.
+    cursor.beginEditBlock();
+    // The count of actions not shown comes after what is added.
+    cursor.setPosition(NoteStart);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    const int lineStart = document()->lastBlock().position();
+    const std::vector<TSpan> items = AppendSegments(cursor, display, from);
+    cursor.endEditBlock();
+    if (!EditingBox)
+        return;
+    // Laid out as the box draws it: what no longer fits on the last line
+    // goes to lines of its own.
+    const QTextBlock last = document()->lastBlock();
+    DocumentLayout(this)->ensureBlockLayout(last);
+    if (last.layout()->lineCount() > 1) {
+        cursor.beginEditBlock();
+        BreakLastParagraph(cursor, lineStart, last.layout()->lineAt(0).width(), items);
+        cursor.endEditBlock();
+    }
+    // The box's own cursor waits at the end, where it moves along with what
+    // is added; a selection made with the mouse goes.
+    if (textCursor().hasSelection() || !textCursor().atEnd())
+        moveCursor(QTextCursor::End);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 QTextCharFormat TMacroBox::PlainFormat() const {
@@ -113,104 +112,85 @@ QTextCharFormat TMacroBox::PlainFormat() const {
     return plain;
 }
 
-void TMacroBox::AppendText(const TDisplayText& display, qsizetype shownLength) {
-    if (Shown.HiddenEntries > 0 || display.HiddenEntries > 0 || Shown.Text.size() != shownLength) {
-        ShowText(display);
-    } else {
-        const QString added = display.Text.sliced(shownLength);
-        Shown.Text += EditingBox ? WithVisibleSpaces(added) : added;
-        Shown.Ranges = display.Ranges;
-        QTextCursor cursor(document());
-        // Moved inside the edit block, the cursor does not lay the line out.
-        cursor.beginEditBlock();
-        cursor.movePosition(QTextCursor::End);
-        AppendSegments(cursor, Shown.Text, Shown.Ranges, shownLength);
-        cursor.endEditBlock();
-    }
-    if (!EditingBox)
-        return;
-    // The box's own cursor waits at the end, where it moves along with what
-    // is added; a selection made with the mouse goes.
-    if (textCursor().hasSelection() || !textCursor().atEnd())
-        moveCursor(QTextCursor::End);
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-}
-
-void TMacroBox::AppendSegments(QTextCursor& cursor, const QString& text, const TPedalsPos& ranges,
-                               qsizetype from) {
+// Adds the display's text from from on, and its count of actions not shown;
+// gives where the highlighted items went.
+std::vector<TMacroBox::TSpan>
+TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsizetype from) {
     const QTextCharFormat plain = PlainFormat();
     QTextCharFormat red;
     red.setForeground(HighlightColor);
     // Told apart without its colour too.
     red.setFontUnderline(true);
     red.setProperty(SpecialKeyProperty, true);
+    const QStringView text(display.Text);
+    const auto append = [&](QStringView run, const QTextCharFormat& format) {
+        cursor.insertText(EditingBox ? WithVisibleSpaces(run.toString()) : run.toString(), format);
+    };
+    std::vector<TSpan> items;
     qsizetype position = from;
     // Ranges are in order: those before from were drawn already.
+    const TPedalsPos& ranges = display.Ranges;
     const auto first =
         std::lower_bound(ranges.begin(), ranges.end(), from,
                          [](const TPedalPos& range, qsizetype at) { return range.EndPos <= at; });
     for (auto range = first; range != ranges.end(); ++range) {
         if (range->StartPos > position)
-            AppendRun(cursor, QStringView(text).sliced(position, range->StartPos - position), plain,
-                      false);
-        AppendRun(cursor,
-                  QStringView(text).sliced(range->StartPos, range->EndPos - range->StartPos), red,
-                  true);
+            append(text.sliced(position, range->StartPos - position), plain);
+        const int start = cursor.position();
+        append(text.sliced(range->StartPos, range->EndPos - range->StartPos), red);
+        items.push_back({start, cursor.position()});
         position = range->EndPos;
     }
     if (position < text.size())
-        AppendRun(cursor, QStringView(text).sliced(position), plain, false);
+        append(text.sliced(position), plain);
+    NoteStart = cursor.position();
+    if (display.HiddenEntries > 0)
+        cursor.insertText(HiddenNote(display.HiddenEntries), plain);
+    return items;
 }
 
-// In the editing box a run goes on the current line while it fits and on a
-// new paragraph when it does not: a highlighted item whole, plain text
-// character by character, as the box would wrap it anyway.
-void TMacroBox::AppendRun(QTextCursor& cursor, QStringView run, const QTextCharFormat& format,
-                          bool keepWhole) {
-    if (!EditingBox) {
-        cursor.insertText(run.toString(), format);
-        return;
+// The editing box's last paragraph is cut where the box wraps it, so that
+// every line is a paragraph of its own and a key added later lays out the
+// last line only. Qt lays the lines out as the box would; a highlighted item
+// that does not fit goes to the next line whole.
+void TMacroBox::BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
+                                   const std::vector<TSpan>& items) {
+    const QTextBlock last = document()->lastBlock();
+    QList<QTextLayout::FormatRange> formats;
+    for (auto fragment = last.begin(); !fragment.atEnd(); ++fragment)
+        formats.append({fragment.fragment().position() - lineStart, fragment.fragment().length(),
+                        fragment.fragment().charFormat()});
+    QTextLayout lines(last.text(), document()->defaultFont());
+    lines.setTextOption(document()->defaultTextOption());
+    lines.setFormats(formats);
+    std::vector<int> breaks;
+    auto item = items.begin();
+    lines.beginLayout();
+    for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+        line.setLineWidth(lineWidth);
+        const int start = lineStart + line.textStart();
+        const int end = start + line.textLength();
+        while (item != items.end() && item->End <= end)
+            ++item;
+        if (item != items.end() && item->Start > start && item->Start < end)
+            line.setNumColumns(item->Start - start);
+        if (start > lineStart)
+            breaks.push_back(start);
     }
-    const qreal room = viewport()->width() - 2 * document()->documentMargin() - 2;
-    if (keepWhole) {
-        qreal whole = 0;
-        for (QChar c : run)
-            whole += CharacterWidth(c);
-        if (LineWidth > 0 && LineWidth + whole > room) {
-            cursor.insertBlock();
-            LineWidth = 0;
-        }
-        cursor.insertText(run.toString(), format);
-        LineWidth += whole;
-        return;
+    lines.endLayout();
+    // The last first, so that the positions before it hold.
+    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.insertBlock();
+        if (*at <= NoteStart)
+            ++NoteStart;
     }
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < run.size(); ++i) {
-        const qreal advance = CharacterWidth(run[i]);
-        if (LineWidth > 0 && LineWidth + advance > room) {
-            if (i > start)
-                cursor.insertText(run.sliced(start, i - start).toString(), format);
-            cursor.insertBlock();
-            LineWidth = 0;
-            start = i;
-        }
-        LineWidth += advance;
-    }
-    if (start < run.size())
-        cursor.insertText(run.sliced(start).toString(), format);
-}
-
-qreal TMacroBox::CharacterWidth(QChar c) {
-    auto found = Widths.constFind(c.unicode());
-    if (found == Widths.constEnd())
-        found = Widths.insert(c.unicode(), QFontMetricsF(font()).horizontalAdvance(c));
-    return found.value();
+    cursor.movePosition(QTextCursor::End);
 }
 
 void TMacroBox::ClearText() {
     document()->clear();
-    LineWidth = 0;
-    Shown = {};
+    NoteStart = 0;
 }
 
 void TMacroBox::SetBackground(const QColor& color) {
@@ -244,18 +224,12 @@ void TMacroBox::Restore() {
     SetBackground(CollapsedColor);
 }
 
-void TMacroBox::changeEvent(QEvent* event) {
-    QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        Widths.clear();
-}
-
 void TMacroBox::focusInEvent(QFocusEvent* event) {
-    QTextEdit::focusInEvent(event);
+    QPlainTextEdit::focusInEvent(event);
     setCursorWidth(0);
 }
 
 void TMacroBox::focusOutEvent(QFocusEvent* event) {
-    QTextEdit::focusOutEvent(event);
+    QPlainTextEdit::focusOutEvent(event);
     setCursorWidth(0);
 }

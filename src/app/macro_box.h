@@ -3,13 +3,14 @@
 #include "keys/u_key_service.h"
 
 #include <QColor>
-#include <QHash>
-#include <QTextEdit>
+#include <QPlainTextEdit>
+
+#include <vector>
 
 // A read-only box that shows a macro's display text with its highlights in
 // red: an input's row, or the editing box (which shows spaces as "␣"). It can
 // be expanded to show every line ("Show more...") and restored.
-class TMacroBox : public QTextEdit {
+class TMacroBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     // No more than this many characters are laid out, whatever the macro's
@@ -22,9 +23,9 @@ public:
 
     // Shows a display text (made with at most ShownLength characters).
     void ShowText(const TDisplayText& display);
-    // Shows display, of which what is shown is the first shownLength
-    // characters: only the rest is added and laid out.
-    void AppendText(const TDisplayText& display, qsizetype shownLength);
+    // Shows display, of which the box shows the first from characters
+    // already: only the rest, and the count of actions not shown, are added.
+    void AppendText(const TDisplayText& display, qsizetype from);
     void ClearText();
 
     int DefaultHeight() const { return CollapsedHeight; }
@@ -45,30 +46,29 @@ public:
     static bool IsSpecialKey(const QTextCharFormat& format);
 
 protected:
-    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void AppendSegments(QTextCursor& cursor, const QString& text, const TPedalsPos& ranges,
-                        qsizetype from);
-    void AppendRun(QTextCursor& cursor, QStringView run, const QTextCharFormat& format,
-                   bool keepWhole);
-    qreal CharacterWidth(QChar c);
+    // Where a highlighted item lies in the document.
+    struct TSpan {
+        int Start;
+        int End;
+    };
+    std::vector<TSpan> AppendSegments(QTextCursor& cursor, const TDisplayText& display,
+                                      qsizetype from);
+    void BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
+                            const std::vector<TSpan>& items);
     QTextCharFormat PlainFormat() const;
-    static QString HiddenNote(qsizetype hiddenEntries);
 
     bool EditingBox;
-    TDisplayText Shown;  // as laid out, spaces already made visible
-    qreal LineWidth = 0; // of the editing box's last line
-    int NoteStart = 0;   // where "… N more actions not shown" begins
-    QHash<char16_t, qreal> Widths;
+    int NoteStart = 0; // where "… N more actions not shown" begins
     int CollapsedHeight = 0;
     QColor CollapsedColor;
 };
 
-// The number of lines a rich-text box holds as laid out, wrapped lines counted.
-int MemoLineCount(const QTextEdit* box);
+// The number of lines a box holds as laid out, wrapped lines counted.
+int MemoLineCount(const QPlainTextEdit* box);
 
 // A display text as the editing box shows it: every space as a visible "␣".
 QString WithVisibleSpaces(QString text);

@@ -229,10 +229,16 @@ void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
 }
 
 void TFormKeyPress::ShowEditedList() {
-    Edited = {};
+    TKeyService::TDisplayBuilder next;
     if (const TKeyList* list = EditSession->List())
-        KeyService->ExtendDisplay(*list, Edited, TMacroBox::ShownLength);
-    memoConfig->ShowText(Edited.Display);
+        KeyService->ExtendDisplay(*list, next, TMacroBox::ShownLength);
+    // Past what the box shows, only the count of actions not shown changes.
+    if (next.Display.HiddenEntries > 0 && Edited.Display.HiddenEntries > 0 &&
+        next.Display.Text == Edited.Display.Text && next.Display.Ranges == Edited.Display.Ranges)
+        memoConfig->AppendText(next.Display, next.Display.Text.size());
+    else
+        memoConfig->ShowText(next.Display);
+    Edited = std::move(next);
     if (EditSession->Editing()) {
         memoConfig->moveCursor(QTextCursor::End);
         memoConfig->setFocus();
@@ -283,8 +289,10 @@ void TFormKeyPress::ShowEditState() {
     for (QPushButton* control : std::as_const(EditingControls))
         control->setEnabled(editing);
     memoConfig->SetBackground(editing ? EditingColor : ConfigIdleColor);
-    if (!editing)
+    if (!editing) {
         memoConfig->ClearText();
+        Edited = {};
+    }
     lblPedal->setText(editing ? Row(EditSession->Input()).PedalCaption : QString());
     const QString name = editing ? QStringLiteral("Programming the ") +
                                        Latin(InputLayout(EditSession->Input()).Spoken)

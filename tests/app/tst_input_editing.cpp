@@ -14,10 +14,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextEdit>
 
 namespace {
 
@@ -375,7 +375,7 @@ void TestInputEditing::caretStaysHidden() {
 void TestInputEditing::selectionGoesWhenAKeyIsAdded() {
     Button(Window, "bJack1")->click();
     Button(Window, "bMultipleKeys")->click();
-    QTextEdit* editing = Box(Window, "memoConfig");
+    TMacroBox* editing = Box(Window, "memoConfig");
     for (int key = 0; key < 60; ++key)
         Keys->Tap(Qt::Key_F5);
     QTextCursor selection = editing->textCursor();

@@ -9,9 +9,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextEdit>
 
 class TestSpecialActions : public QObject {
     Q_OBJECT

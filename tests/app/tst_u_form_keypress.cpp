@@ -13,12 +13,12 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QUrl>
 
 namespace {
@@ -30,7 +30,7 @@ const QByteArray Sample = "# the pedals of the test drive\n"
                           "[jack1]>[a]\n";
 
 // Which characters of a box are drawn in red.
-QString RedMask(const QTextEdit* box) {
+QString RedMask(const QPlainTextEdit* box) {
     QString mask;
     QTextCursor cursor(box->document());
     const int length = box->document()->characterCount() - 1;
@@ -274,7 +274,7 @@ void TestFormKeyPress::showMore() {
 
     const QColor collapsed = Memo(window, 1)->DefaultColor();
     for (int input : {1, 4, 5, 7}) {
-        QTextEdit* box = Memo(window, input);
+        TMacroBox* box = Memo(window, input);
         const int lines = MemoLineCount(box);
         QTest::mouseClick(More(window, input), Qt::LeftButton);
         if (lines * 20 > 43) {
@@ -302,8 +302,8 @@ void TestFormKeyPress::showMoreCollapsesTheOtherRow() {
         longMacro += "{f2}{space}";
     drive.WritePedals("{lpedal}>" + longMacro + "\n{mpedal}>" + longMacro + '\n');
     const auto window = drive.OpenWindow();
-    QTextEdit* left = Memo(window, 1);
-    QTextEdit* middle = Memo(window, 2);
+    TMacroBox* left = Memo(window, 1);
+    TMacroBox* middle = Memo(window, 2);
     More(window, 1)->click();
     QVERIFY(left->height() > 43);
     More(window, 2)->click();
