@@ -90,6 +90,7 @@ void BM_WindowWithSevenMacros(benchmark::State& state) {
     for (auto _ : state) {
         TFormKeyPress window;
         window.show();
+        window.LoadConfiguration(Locations().PedalsFilePath);
         UntilIdle(window);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 7);
@@ -106,6 +107,7 @@ void BM_WindowWithHugeLine(benchmark::State& state) {
     for (auto _ : state) {
         TFormKeyPress window;
         window.show();
+        window.LoadConfiguration(Locations().PedalsFilePath);
         UntilIdle(window);
     }
     state.SetBytesProcessed(state.iterations() * pedals.size());
@@ -119,6 +121,7 @@ void BM_TypeKey(benchmark::State& state) {
     const TDrive drive("[lpedal]>\n");
     TFormKeyPress window;
     window.show();
+    window.LoadConfiguration(Locations().PedalsFilePath);
     UntilIdle(window);
     window.findChild<QPushButton*>(QStringLiteral("bLeft"))->click();
     window.findChild<QPushButton*>(QStringLiteral("bMultipleKeys"))->click();

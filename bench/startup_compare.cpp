@@ -44,15 +44,18 @@ int RunChild(int argc, char** argv, bool quillex, const QString& drive) {
     std::unique_ptr<QWidget> window;
     if (quillex) {
         InitLocations(drive + QStringLiteral("/Quillex.app/Contents/MacOS/quillex"), {});
-        window = std::make_unique<TFormKeyPress>();
+        auto* pedals = new TFormKeyPress;
+        window.reset(pedals);
+        pedals->show();
+        pedals->LoadConfiguration(Locations().PedalsFilePath);
     } else {
         auto* bare = new QMainWindow;
         bare->setCentralWidget(new QLabel(QStringLiteral("Hello"), bare));
         // The same size: the window's own pixels are not what is compared.
         bare->resize(WindowSizeForScreen(bare->screen()->availableGeometry().size()));
         window.reset(bare);
+        bare->show();
     }
-    window->show();
     QTimer::singleShot(0, [] {
         QTimer::singleShot(200, [] {
             std::printf("%.4f %.2f\n", CpuSeconds(), PeakMiB());

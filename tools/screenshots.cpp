@@ -54,6 +54,7 @@ int main(int argc, char* argv[]) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
+    window.LoadConfiguration(Locations().PedalsFilePath);
     Save(&window, QStringLiteral("main-window"));
 
     const auto button = [&window](const char* name) {
@@ -99,7 +100,7 @@ int main(int argc, char* argv[]) {
     };
     for (const auto& dialog : dialogs) {
         PictureOfNextDialog(QString::fromLatin1(dialog.Name));
-        ShowUserDialog(dialog.Caption, dialog.Message, dialog.Kind, dialog.Buttons);
+        ShowUserDialog(&window, dialog.Caption, dialog.Message, dialog.Kind, dialog.Buttons);
     }
     PictureOfNextDialog(QStringLiteral("about"));
     TFormAbout about;

@@ -4,28 +4,38 @@
 #include "app/key_mapping.h"
 #include "keys/u_edit_session.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 
 TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window)
-    : QObject(window), Session(session), Window(window) {
-    window->installEventFilter(this);
-    for (QWidget* control : window->findChildren<QWidget*>())
-        control->installEventFilter(this);
+    : Session(session), Window(window) {
+    // Seen on their way to every widget, those made later included (a key
+    // that travels up from a control to the window comes by at each).
+    QCoreApplication::instance()->installEventFilter(this);
     connect(&session, &TEditSession::StateChanged, this, [this] {
         if (!Session.Editing())
             TypeNextKey = false;
     });
 }
 
-void TKeyCapture::WatchPopup(QMenu* menu) {
-    menu->installEventFilter(this);
-    // Opening it came between a modifier's press and its release.
-    connect(menu, &QMenu::aboutToShow, this, [this] { Session.Interrupt(); });
+TKeyCapture::~TKeyCapture() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool TKeyCapture::IsWindowMenu(const QWidget* target) const {
+    return qobject_cast<const QMenu*>(target) && target->parentWidget() &&
+           target->parentWidget()->window() == Window;
 }
 
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        IsWindowMenu(static_cast<QWidget*>(watched))) {
+        // Opening it came between a modifier's press and its release.
+        Session.Interrupt();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
         event->type() != QEvent::ShortcutOverride)
         return false;
@@ -34,7 +44,7 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::ShortcutOverride) {
-        if (!Session.Editing() || qobject_cast<QMenu*>(target) || target->window() != Window)
+        if (!Session.Editing() || target->window() != Window)
             return false;
         const std::optional<TEditingCommand> command = EditingCommandOf(key->keyCombination());
         if (command && *command != TEditingCommand::TypeNextKey && !TypeNextKey) {
@@ -48,7 +58,7 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     }
     const quint16 code = VirtualKeyCode(*key);
     const bool press = event->type() == QEvent::KeyPress;
-    if (qobject_cast<QMenu*>(target)) {
+    if (IsWindowMenu(target)) {
         if (IsModifierCode(code)) {
             if (press)
                 Session.KeyDown(code, key->timestamp(), key->isAutoRepeat());

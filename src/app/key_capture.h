@@ -3,25 +3,23 @@
 #include <QObject>
 #include <QtGlobal>
 
-class QMenu;
 class QWidget;
 class TEditSession;
 
 // Takes the keys of one window to the edit session while an input is edited:
-// watches the window and every control on it, and a popup menu of it while it
-// is open, so that a modifier pressed or released there is still seen. Keys
-// typed into other windows (dialogs) never reach it. While editing, the
-// window's shortcuts get only the editing commands' chords; every other key
-// is the macro's. The chord that types the next key as it is lets any chord,
-// its own included, into the macro.
+// sees the application's keys as they arrive at the window, at any control
+// on it (whenever made) and at a popup menu of it while that is open, so that
+// a modifier pressed or released there is still seen. Keys typed into other
+// windows (dialogs) never reach it. It must not outlive the session. While
+// editing, the window's shortcuts get only the editing commands' chords;
+// every other key is the macro's. The chord that types the next key as it is
+// lets any chord, its own included, into the macro.
 class TKeyCapture : public QObject {
     Q_OBJECT
 public:
     TKeyCapture(TEditSession& session, QWidget* window);
+    ~TKeyCapture() override;
 
-    // A popup whose modifier keys the edit must see while it is open; its
-    // other keys (arrows, Return) stay its own.
-    void WatchPopup(QMenu* menu);
     // Off while a dialog of the window takes the keys.
     void SetEnabled(bool enabled) { Enabled = enabled; }
 
@@ -29,6 +27,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A popup menu of the window: its modifier keys are the edit's, its
+    // other keys (arrows, Return) stay its own.
+    bool IsWindowMenu(const QWidget* target) const;
+
     TEditSession& Session;
     QWidget* Window;
     bool Enabled = true;

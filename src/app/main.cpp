@@ -10,7 +10,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -18,7 +17,7 @@ namespace {
 // the drive among the mounted volumes; with several it asks which one. False
 // when none is connected and the program does not run from one (a drive has
 // its "active" folder beside the program, whatever that folder holds).
-bool FindTheDrive(bool mayAsk) {
+bool FindTheDrive(bool mayAsk, QWidget* window) {
     if (IsPedalDrive(Locations().DriveRoot))
         return true;
     const QList<TPedalDrive> drives = MountedPedalDrives();
@@ -27,7 +26,7 @@ bool FindTheDrive(bool mayAsk) {
     if (drives.size() == 1) {
         UseDriveRoot(drives.constFirst().Root);
     } else if (drives.size() > 1 && mayAsk) {
-        if (const std::optional<QString> chosen = ChoosePedalDrive(drives))
+        if (const std::optional<QString> chosen = ChoosePedalDrive(drives, window))
             UseDriveRoot(*chosen);
     }
     return true;
@@ -54,17 +53,22 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     NameApplication();
     InitLocations(arguments.value(0), QCoreApplication::applicationFilePath());
-    // With no drive yet the window waits for one rather than asking at once
-    // to create a file: the pedal is usually about to be plugged in.
-    const bool waitForDrive =
-        !FindTheDrive(commandLine.File.isEmpty()) && commandLine.File.isEmpty();
     SetErrorBoxHandler([](const QString& message) {
         QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), message);
     });
 
-    std::unique_ptr<TFormKeyPress> window =
-        waitForDrive ? std::make_unique<TFormKeyPress>(TFormKeyPress::TWaitForDrive{})
-                     : std::make_unique<TFormKeyPress>(commandLine.File);
-    window->show();
+    // Shown first: what opening the file asks is asked over it.
+    TFormKeyPress window;
+    window.show();
+    const bool found = FindTheDrive(commandLine.File.isEmpty(), &window);
+    if (!commandLine.File.isEmpty()) {
+        window.LoadConfiguration(commandLine.File);
+    } else if (found) {
+        window.LoadConfiguration(Locations().PedalsFilePath);
+    } else {
+        // With no drive yet the window waits for one rather than asking at
+        // once to create a file: the pedal is usually about to be plugged in.
+        window.WaitForPedalDrive();
+    }
     return QApplication::exec();
 }

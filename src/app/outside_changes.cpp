@@ -9,8 +9,8 @@
 #include <QFileInfo>
 
 TOutsideChanges::TOutsideChanges(TConfiguration& document, TEditSession& session,
-                                 TEditHistory& history, QObject* parent)
-    : QObject(parent), Document(document), Session(session), History(history),
+                                 TEditHistory& history, QWidget* window)
+    : QObject(window), Document(document), Session(session), History(history), Window(window),
       Drives(new TDriveWatch(this)) {
     Drives->setObjectName(QStringLiteral("DriveWatch"));
     Document.WatchFile();
@@ -38,7 +38,7 @@ void TOutsideChanges::FileChangedElsewhere() {
         // The name alone: the dialog is of a fixed size, the window shows the path.
         QString name = QFileInfo(Document.FullPath()).fileName();
         const TDialogResult answer = Prompts::Ask(
-            QStringLiteral("File changed"),
+            Window, QStringLiteral("File changed"),
             QStringLiteral("The file %1 was changed outside this window.\n\nLoad it and lose "
                            "the changes made here? No keeps this window's version.")
                 .arg(name.replace(u'&', QStringLiteral("&&"))),
@@ -59,7 +59,8 @@ void TOutsideChanges::FileChangedElsewhere() {
         emit Reloaded();
         return;
     case TConfiguration::TLoad::Failed:
-        Prompts::Ask(QStringLiteral("Load file"), error, TDialogKind::Error, TDialogButton::Ok);
+        Prompts::Ask(Window, QStringLiteral("Load file"), error, TDialogKind::Error,
+                     TDialogButton::Ok);
         return;
     case TConfiguration::TLoad::Missing: return; // gone again: the window keeps what it shows
     }
@@ -79,8 +80,8 @@ void TOutsideChanges::PedalDrivesFound(const QList<TPedalDrive>& drives) {
         return;
     }
     Drives->Stop();
-    const std::optional<QString> root =
-        drives.size() == 1 ? std::optional(drives.constFirst().Root) : ChoosePedalDrive(drives);
+    const std::optional<QString> root = drives.size() == 1 ? std::optional(drives.constFirst().Root)
+                                                           : ChoosePedalDrive(drives, Window);
     if (!root)
         return; // none chosen: "Open another file" is still there
     UseDriveRoot(*root);

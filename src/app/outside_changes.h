@@ -8,6 +8,7 @@
 class TConfiguration;
 class TEditHistory;
 class TEditSession;
+class QWidget;
 
 // What the window does when its file or the drives change outside it. A file
 // changed elsewhere is taken in by itself when nothing here is unsaved; with
@@ -17,8 +18,9 @@ class TEditSession;
 class TOutsideChanges : public QObject {
     Q_OBJECT
 public:
+    // Its questions are asked over window, whose child it is.
     TOutsideChanges(TConfiguration& document, TEditSession& session, TEditHistory& history,
-                    QObject* parent = nullptr);
+                    QWidget* window = nullptr);
 
     // No pedal drive at start-up: edits go to a new file until one appears.
     void WaitForPedalDrive();
@@ -37,6 +39,7 @@ private:
     TConfiguration& Document;
     TEditSession& Session;
     TEditHistory& History;
+    QWidget* Window;
     TDriveWatch* Drives = nullptr;
     bool Asking = false;
 };

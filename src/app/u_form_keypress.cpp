@@ -42,27 +42,19 @@ QSize WindowSizeForScreen(QSize available) {
     return size;
 }
 
-TFormKeyPress::TFormKeyPress(QWidget* parent) : TFormKeyPress(QString(), parent) {}
-
-TFormKeyPress::TFormKeyPress(const QString& fileToOpen, QWidget* parent)
-    : TFormKeyPress(fileToOpen, false, parent) {}
-
-TFormKeyPress::TFormKeyPress(TWaitForDrive, QWidget* parent)
-    : TFormKeyPress(QString(), true, parent) {}
-
-TFormKeyPress::TFormKeyPress(const QString& fileToOpen, bool waitForDrive, QWidget* parent)
+TFormKeyPress::TFormKeyPress(QWidget* parent)
     : QWidget(parent), KeyService(std::make_unique<TKeyService>()),
       Configuration(std::make_unique<TConfiguration>(*KeyService)),
       EditSession(std::make_unique<TEditSession>(*KeyService, *Configuration)),
       Edits(std::make_unique<TEditHistory>(*Configuration)) {
     InstallAccessibleInterfaces();
     CreateControls();
-    FormCreate(fileToOpen, waitForDrive);
+    FormCreate();
 }
 
 TFormKeyPress::~TFormKeyPress() = default;
 
-void TFormKeyPress::FormCreate(const QString& fileToOpen, bool waitForDrive) {
+void TFormKeyPress::FormCreate() {
     // What the desktop leaves free of panels and docks, not the whole screen.
     const QSize available = this->screen() ? this->screen()->availableGeometry().size()
                                            : QSize(LeftPanelWidth + RightPanelWidth + 20, 695);
@@ -90,8 +82,7 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen, bool waitForDrive) {
     CreateKeyboardRoutes();
 
     // Keys while editing go one way: capture, session, list, editing box.
-    Capture = new TKeyCapture(*EditSession, this);
-    Capture->WatchPopup(pmSpecial);
+    Capture = std::make_unique<TKeyCapture>(*EditSession, this);
     connect(EditSession.get(), &TEditSession::ListChanged, this, &TFormKeyPress::ShowEditedList);
     connect(EditSession.get(), &TEditSession::EntryAdded, this, &TFormKeyPress::ShowAddedEntry);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
@@ -102,18 +93,14 @@ void TFormKeyPress::FormCreate(const QString& fileToOpen, bool waitForDrive) {
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
     SetModified(false);
     ShowEditState();
-    WatchOutside(waitForDrive);
-    if (!waitForDrive)
-        LoadConfiguration(fileToOpen.isEmpty() ? Locations().PedalsFilePath : fileToOpen);
+
+    // The file changed elsewhere, the pedal plugged in after start-up.
+    Outside = std::make_unique<TOutsideChanges>(*Configuration, *EditSession, *Edits, this);
+    connect(Outside.get(), &TOutsideChanges::Reloaded, this, &TFormKeyPress::ShowReloaded);
+    connect(Outside.get(), &TOutsideChanges::DriveFound, this, &TFormKeyPress::OpenFoundDrive);
 }
 
-// The file changed elsewhere, the pedal plugged in after start-up.
-void TFormKeyPress::WatchOutside(bool waitForDrive) {
-    Outside = new TOutsideChanges(*Configuration, *EditSession, *Edits, this);
-    connect(Outside, &TOutsideChanges::Reloaded, this, &TFormKeyPress::ShowReloaded);
-    connect(Outside, &TOutsideChanges::DriveFound, this, &TFormKeyPress::OpenFoundDrive);
-    if (!waitForDrive)
-        return;
+void TFormKeyPress::WaitForPedalDrive() {
     Outside->WaitForPedalDrive();
     ShowFileName(QStringLiteral("[No pedal drive]"));
 }
@@ -137,7 +124,7 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
     QString error;
     switch (Configuration->Load(path, error)) {
     case TConfiguration::TLoad::Missing:
-        if (Prompts::Ask(QStringLiteral("File"),
+        if (Prompts::Ask(this, QStringLiteral("File"),
                          QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new "
                                         "file?"),
                          TDialogKind::Warning,
@@ -148,7 +135,8 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
         ShowFileName(QStringLiteral("[New file]"));
         return true;
     case TConfiguration::TLoad::Failed:
-        Prompts::Ask(QStringLiteral("Load file"), error, TDialogKind::Error, TDialogButton::Ok);
+        Prompts::Ask(this, QStringLiteral("Load file"), error, TDialogKind::Error,
+                     TDialogButton::Ok);
         return false;
     case TConfiguration::TLoad::Loaded: break;
     }
@@ -193,7 +181,7 @@ void TFormKeyPress::ShowFindings(bool tell) {
     if (others > 0)
         named.append(others == 1 ? QStringLiteral("1 other line")
                                  : QStringLiteral("%1 other lines").arg(others));
-    Prompts::Ask(QStringLiteral("Check"),
+    Prompts::Ask(this, QStringLiteral("Check"),
                  QStringLiteral("%1 of this file will not be read as written by the pedal or by "
                                 "this editor: %2. Saving will write them as the boxes show.")
                      .arg(lines.size() == 1 ? QStringLiteral("1 line")
@@ -339,7 +327,7 @@ void TFormKeyPress::SetEditState(bool on, TPedalInput input) {
 bool TFormKeyPress::ConfirmPendingEdit(bool asking) {
     if (!EditSession->Editing() || !asking)
         return true;
-    switch (Prompts::Ask(QStringLiteral("Apply changes"),
+    switch (Prompts::Ask(this, QStringLiteral("Apply changes"),
                          QStringLiteral("Key modification in progress, apply changes?"),
                          TDialogKind::Question,
                          TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
@@ -411,7 +399,7 @@ void TFormKeyPress::miSpecialClick(QAction* sender) {
         return;
     if (EditSession->ChooseRow(rows[index]) == TEditSession::TRowResult::AskDifferentPressRelease)
         EditSession->AnswerDifferentPressRelease(
-            Prompts::Ask(QStringLiteral("Different Press & Release"),
+            Prompts::Ask(this, QStringLiteral("Different Press & Release"),
                          QStringLiteral("Add \"Different Press && Release\" to current macro?"),
                          TDialogKind::Question,
                          TDialogButton::Yes | TDialogButton::No) == TDialogResult::Yes);
@@ -437,7 +425,7 @@ bool TFormKeyPress::AskToSaveChanges() {
     // Escape or the dialog's close control is Cancel: the changes are only
     // dropped by saying No.
     switch (Prompts::Ask(
-        QStringLiteral("Save"),
+        this, QStringLiteral("Save"),
         QStringLiteral("Do you want to save changes to the pedal configuration file?"),
         TDialogKind::Question, TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
     case TDialogResult::Yes:
@@ -454,7 +442,7 @@ void TFormKeyPress::bSaveClick() {
 
 void TFormKeyPress::Save() {
     if (!Configuration->IsValid()) {
-        Prompts::Ask(QStringLiteral("Error"),
+        Prompts::Ask(this, QStringLiteral("Error"),
                      QStringLiteral("File is not valid: ") + Configuration->FullPath(),
                      TDialogKind::Error, TDialogButton::Ok);
         return;
@@ -481,7 +469,7 @@ void TFormKeyPress::SaveConfigurationAs() {
 
 bool TFormKeyPress::SaveConfiguration() {
     if (!Configuration->IsValid()) {
-        Prompts::Ask(QStringLiteral("Save"),
+        Prompts::Ask(this, QStringLiteral("Save"),
                      QStringLiteral("File does not exist: ") + Configuration->FullPath(),
                      TDialogKind::Error, TDialogButton::Ok);
         return false;
@@ -494,12 +482,12 @@ bool TFormKeyPress::SaveConfiguration() {
         return false;
     QString error;
     if (!Configuration->Save(error)) {
-        Prompts::Ask(QStringLiteral("Save"),
+        Prompts::Ask(this, QStringLiteral("Save"),
                      QStringLiteral("Error saving configuration file: ") + error,
                      TDialogKind::Error, TDialogButton::Ok);
         return false;
     }
-    Prompts::Ask(QStringLiteral("Save"),
+    Prompts::Ask(this, QStringLiteral("Save"),
                  QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO "
                                 "IMPLEMENT CHANGES."),
                  TDialogKind::Question, TDialogButton::Ok);
@@ -562,13 +550,13 @@ void TFormKeyPress::miHelpClick() {
     for (const QString& path : HelpDocumentPaths(Locations())) {
         if (QFileInfo(path).isFile()) {
             if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-                Prompts::Ask(QStringLiteral("Help"),
+                Prompts::Ask(this, QStringLiteral("Help"),
                              QStringLiteral("No program to show the help file was found: ") + path,
                              TDialogKind::Warning, TDialogButton::Ok);
             return;
         }
     }
-    Prompts::Ask(QStringLiteral("Help"), QStringLiteral("Help file not found!"),
+    Prompts::Ask(this, QStringLiteral("Help"), QStringLiteral("Help file not found!"),
                  TDialogKind::Warning, TDialogButton::Ok);
 }
 

@@ -36,15 +36,14 @@ QSize WindowSizeForScreen(QSize available);
 class TFormKeyPress : public QWidget {
     Q_OBJECT
 public:
+    // The window in its idle state, with no file: shown, it is given one
+    // with LoadConfiguration, or told to wait for a pedal drive.
     explicit TFormKeyPress(QWidget* parent = nullptr);
-    // Opens fileToOpen instead of the drive's configuration (a file named on
-    // the command line).
-    explicit TFormKeyPress(const QString& fileToOpen, QWidget* parent = nullptr);
+    ~TFormKeyPress() override;
+
     // Opens no file and waits for a pedal drive to be plugged in: an
     // installed copy started with none connected.
-    struct TWaitForDrive {};
-    explicit TFormKeyPress(TWaitForDrive, QWidget* parent = nullptr);
-    ~TFormKeyPress() override;
+    void WaitForPedalDrive();
 
     TEditSession& Session() { return *EditSession; }
     TConfiguration& Document() { return *Configuration; }
@@ -98,14 +97,12 @@ private:
         TMacroBox* Memo = nullptr;
     };
 
-    TFormKeyPress(const QString& fileToOpen, bool waitForDrive, QWidget* parent);
     void CreateControls();
     void CreateInputRows();
     void CreateEditingControls();
     void BuildSpecialActionsMenu();
     void CreateKeyboardRoutes();
-    void FormCreate(const QString& fileToOpen, bool waitForDrive);
-    void WatchOutside(bool waitForDrive);
+    void FormCreate();
     void ShowReloaded();
     void OpenFoundDrive();
     void FinishEdit(bool apply);
@@ -126,10 +123,12 @@ private:
     std::unique_ptr<TConfiguration> Configuration;
     std::unique_ptr<TEditSession> EditSession;
     std::unique_ptr<TEditHistory> Edits;
+    // Declared after what they hold references to, so that they go first
+    // (before the window's children too).
+    std::unique_ptr<TKeyCapture> Capture;
+    std::unique_ptr<TOutsideChanges> Outside;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
-    TKeyCapture* Capture = nullptr;
-    TOutsideChanges* Outside = nullptr;
 
     std::array<TInputRow, PedalInputCount> Inputs;
     QWidget* pnlLeft = nullptr;

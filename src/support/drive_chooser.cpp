@@ -6,8 +6,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-std::optional<QString> ChoosePedalDrive(const QList<TPedalDrive>& drives) {
-    QDialog dialog;
+std::optional<QString> ChoosePedalDrive(const QList<TPedalDrive>& drives, QWidget* parent) {
+    QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("DriveChooser"));
     dialog.setWindowTitle(QStringLiteral("Pedal drive"));
     auto* layout = new QVBoxLayout(&dialog);

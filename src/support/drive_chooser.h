@@ -6,6 +6,10 @@
 
 #include <optional>
 
+class QWidget;
+
 // Asks which of several pedal drives to open, each named by its volume label
-// and its path. The chosen drive's root, or none when the user cancelled.
-std::optional<QString> ChoosePedalDrive(const QList<TPedalDrive>& drives);
+// and its path, over parent. The chosen drive's root, or none when the user
+// cancelled.
+std::optional<QString> ChoosePedalDrive(const QList<TPedalDrive>& drives,
+                                        QWidget* parent = nullptr);

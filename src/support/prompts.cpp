@@ -47,11 +47,11 @@ std::optional<QString> AskForFile(QWidget* parent, const QString& folder, bool s
 
 namespace Prompts {
 
-TDialogResult Ask(const QString& caption, const QString& message, TDialogKind kind,
+TDialogResult Ask(QWidget* parent, const QString& caption, const QString& message, TDialogKind kind,
                   TDialogButtons buttons) {
     if (!Answers().isEmpty())
         return Answers().dequeue();
-    return ShowUserDialog(caption, message, kind, buttons);
+    return ShowUserDialog(parent, caption, message, kind, buttons);
 }
 
 std::optional<QString> FileToOpen(QWidget* parent, const QString& folder) {

@@ -13,8 +13,8 @@ class QWidget;
 // instead of answering dialogs; what is not queued is asked for real.
 namespace Prompts {
 
-// ShowUserDialog, or the next queued answer.
-TDialogResult Ask(const QString& caption, const QString& message, TDialogKind kind,
+// ShowUserDialog over parent, or the next queued answer.
+TDialogResult Ask(QWidget* parent, const QString& caption, const QString& message, TDialogKind kind,
                   TDialogButtons buttons);
 
 // A file to open ("Text files (*.txt)", existing files only) or to save

@@ -3,10 +3,8 @@
 #include "support/dialog_icons.h"
 #include "support/set_form_font.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -17,14 +15,6 @@ constexpr int StripHeight = 42;
 constexpr int ImageWidth = 88;
 constexpr int ButtonWidth = 90;
 constexpr int ButtonGap = 10;
-
-// The dialog of the latest call: kept, hidden, until the next call or the end
-// of the program.
-QPointer<TFormUserDialog> FormUserDialog;
-
-void DisposeFormUserDialog() {
-    delete FormUserDialog.data();
-}
 
 struct TButtonKind {
     TDialogButton Value;
@@ -146,17 +136,9 @@ void TFormUserDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-TDialogResult ShowUserDialog(const QString& caption, const QString& message, TDialogKind kind,
-                             TDialogButtons buttons) {
-    static const bool cleanupRegistered = [] {
-        qAddPostRoutine(DisposeFormUserDialog);
-        return true;
-    }();
-    Q_UNUSED(cleanupRegistered);
-
-    DisposeFormUserDialog();
-    FormUserDialog = new TFormUserDialog(QApplication::activeWindow());
-    TFormUserDialog& dialog = *FormUserDialog;
+TDialogResult ShowUserDialog(QWidget* parent, const QString& caption, const QString& message,
+                             TDialogKind kind, TDialogButtons buttons) {
+    TFormUserDialog dialog(parent);
     dialog.setWindowTitle(caption);
     dialog.SetMessage(message);
     dialog.SetIcon(kind);

@@ -45,10 +45,10 @@ private:
     QPushButton* CancelButton = nullptr;
 };
 
-// Shows the dialog modally, over the active window, and returns the pressed
-// button's result.
-TDialogResult ShowUserDialog(const QString& caption, const QString& message, TDialogKind kind,
-                             TDialogButtons buttons);
+// Shows the dialog modally over parent and returns the pressed button's
+// result.
+TDialogResult ShowUserDialog(QWidget* parent, const QString& caption, const QString& message,
+                             TDialogKind kind, TDialogButtons buttons);
 
 // A label text as the message dialog shows it: "&&" is one "&", and a lone
 // "&" (an accelerator mark) is not shown.

@@ -42,12 +42,13 @@ public:
         return QDir(Root + QStringLiteral("Logs")).entryList(QDir::Files);
     }
 
-    // The main window, created on this drive and shown.
+    // The main window, shown and then opening this drive's configuration.
     std::unique_ptr<TFormKeyPress> OpenWindow() const {
         auto window = std::make_unique<TFormKeyPress>();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
+        window->LoadConfiguration(PedalsPath());
         return window;
     }
 

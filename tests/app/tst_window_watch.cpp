@@ -78,9 +78,10 @@ void TestWindowWatch::cleanup() {
 
 void TestWindowWatch::OpenWaitingWindow() {
     Keys.reset();
-    Window = std::make_unique<TFormKeyPress>(TFormKeyPress::TWaitForDrive{});
+    Window = std::make_unique<TFormKeyPress>();
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    Window->WaitForPedalDrive();
     Keys = std::make_unique<TKeyboard>(Window.get());
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 // The dialog with the numbers of its kinds, buttons and results.
 int Show(const QString& caption, const QString& message, int kind, int buttons) {
-    return static_cast<int>(ShowUserDialog(caption, message, static_cast<TDialogKind>(kind),
+    return static_cast<int>(ShowUserDialog(nullptr, caption, message,
+                                           static_cast<TDialogKind>(kind),
                                            TDialogButtons::fromInt(buttons)));
 }
 
