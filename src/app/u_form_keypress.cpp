@@ -91,7 +91,7 @@ void TFormKeyPress::FormCreate() {
     connect(EditSession.get(), &TEditSession::Finished, Edits.get(), &TEditHistory::Record);
     connect(Edits.get(), &TEditHistory::Changed, this, &TFormKeyPress::ShowHistory);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
-    SetModified(false);
+    SetUnmodified();
     ShowEditState();
 
     // The file changed elsewhere, the pedal plugged in after start-up.
@@ -109,7 +109,7 @@ void TFormKeyPress::WaitForPedalDrive() {
 // work the user is doing.
 void TFormKeyPress::ShowReloaded() {
     ShowFileName(Configuration->FullPath());
-    RefreshMacroDisplay(false);
+    RefreshMacroDisplay();
     ShowFindings(false);
 }
 
@@ -142,7 +142,7 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
     }
     ShowFileName(Configuration->FullPath());
     Edits->Forget();
-    RefreshMacroDisplay(false);
+    RefreshMacroDisplay();
     ShowFindings();
     return true;
 }
@@ -206,11 +206,7 @@ void TFormKeyPress::DescribeRows() {
     }
 }
 
-void TFormKeyPress::RefreshMacroDisplay(bool editingOnly) {
-    if (editingOnly) {
-        ShowEditedList();
-        return;
-    }
+void TFormKeyPress::RefreshMacroDisplay() {
     for (TPedalInput input : PedalInputs)
         Row(input).Memo->ShowText(KeyService->KeyListToDisplayText(Configuration->InputList(input),
                                                                    TMacroBox::ShownLength));
@@ -352,13 +348,12 @@ void TFormKeyPress::FinishEdit(bool apply) {
         Row(input).Check->hide(); // re-programmed: what the file said is gone
         DescribeRows();
     }
-    RefreshMacroDisplay(false);
+    RefreshMacroDisplay();
 }
 
-void TFormKeyPress::SetModified(bool modified) {
-    if (modified)
-        return; // only "Done" marks a change, with the input it changed
-    // Ends an edit keeping what the list holds, as a save or a declined save does.
+// Only "Done" marks a change, with the input it changed. This ends an edit
+// keeping what the list holds, as a save or a declined save does.
+void TFormKeyPress::SetUnmodified() {
     if (EditSession->Editing())
         EditSession->End();
     // What there is now is what undo comes back to as unmodified.
@@ -416,7 +411,7 @@ void TFormKeyPress::bOpenFileClick() {
     if (!path)
         return;
     LoadConfiguration(*path);
-    SetModified(false);
+    SetUnmodified();
 }
 
 bool TFormKeyPress::AskToSaveChanges() {
@@ -431,7 +426,7 @@ bool TFormKeyPress::AskToSaveChanges() {
     case TDialogResult::Yes:
         Save();
         return !Configuration->Modified(); // a save that happened settles the changes
-    case TDialogResult::No: SetModified(false); return true;
+    case TDialogResult::No: SetUnmodified(); return true;
     default: return false;
     }
 }
@@ -495,7 +490,7 @@ bool TFormKeyPress::SaveConfiguration() {
     for (TInputRow& row : Inputs)
         row.Check->hide();
     DescribeRows();
-    SetModified(false);
+    SetUnmodified();
     return true;
 }
 

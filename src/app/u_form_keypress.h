@@ -41,52 +41,35 @@ public:
     explicit TFormKeyPress(QWidget* parent = nullptr);
     ~TFormKeyPress() override;
 
+    // Loads a configuration file into the key lists and the boxes; true when
+    // the window now has a usable target (the file, or a new file to create).
+    bool LoadConfiguration(const QString& path);
     // Opens no file and waits for a pedal drive to be plugged in: an
     // installed copy started with none connected.
     void WaitForPedalDrive();
 
     TEditSession& Session() { return *EditSession; }
     TConfiguration& Document() { return *Configuration; }
-    TEditHistory& History() { return *Edits; }
-
-    // Start-up and display.
-    bool LoadConfiguration(const QString& path);
-    void RefreshMacroDisplay(bool editingOnly);
-    void ResizeControlMemo(TMacroBox* box);
-
-    // Editing one input.
-    void SetEditState(bool on, TPedalInput input);
-    bool ConfirmPendingEdit(bool asking);
-    void SetModified(bool modified);
-    void SetActionMode(TActionMode mode);
-    void bBackspaceClick();
-    void bClearClick();
-    void bDoneClick();
-    void bCancelClick();
-
-    // The special actions.
-    void bSpecialActionClick();
-    void miSpecialClick(QAction* sender);
-
-    // File commands. AskToSaveChanges tells whether the changes are settled:
-    // saved, declined, or there were none.
-    void bOpenFileClick();
-    void bSaveClick();
-    void bSaveAsClick();
-    bool AskToSaveChanges();
-    void SaveConfigurationAs();
-    bool SaveConfiguration();
-    void bExitClick();
-
-    // Help and About.
-    void bHelpClick();
-    void miHelpClick();
-    void miAboutClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void bBackspaceClick();
+    void bClearClick();
+    void bDoneClick();
+    void bCancelClick();
+    void bSpecialActionClick();
+    void miSpecialClick(QAction* sender);
+    void bOpenFileClick();
+    void bSaveClick();
+    void bSaveAsClick();
+    void bExitClick();
+    void bHelpClick();
+    void miHelpClick();
+    void miAboutClick();
 
 private:
     struct TInputRow {
@@ -103,6 +86,24 @@ private:
     void BuildSpecialActionsMenu();
     void CreateKeyboardRoutes();
     void FormCreate();
+    // The seven boxes drawn again from their key lists.
+    void RefreshMacroDisplay();
+    void ResizeControlMemo(TMacroBox* box);
+
+    // Editing one input.
+    void SetEditState(bool on, TPedalInput input);
+    bool ConfirmPendingEdit(bool asking);
+    // Ends an edit, and what there is now is saved as far as undo and the
+    // markers are concerned.
+    void SetUnmodified();
+    void SetActionMode(TActionMode mode);
+
+    // AskToSaveChanges tells whether the changes are settled: saved,
+    // declined, or there were none.
+    bool AskToSaveChanges();
+    void SaveConfigurationAs();
+    bool SaveConfiguration();
+
     void ShowReloaded();
     void OpenFoundDrive();
     void FinishEdit(bool apply);

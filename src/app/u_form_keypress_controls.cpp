@@ -165,11 +165,11 @@ void TFormKeyPress::CreateControls() {
     // Only undo and redo change the lists behind the boxes' backs.
     connect(UndoAction, &QAction::triggered, this, [this] {
         Edits->Undo();
-        RefreshMacroDisplay(false);
+        RefreshMacroDisplay();
     });
     connect(RedoAction, &QAction::triggered, this, [this] {
         Edits->Redo();
-        RefreshMacroDisplay(false);
+        RefreshMacroDisplay();
     });
 }
 

@@ -232,15 +232,11 @@ void TestFormKeyPress::highlightsExactlyTheRanges() {
     QCOMPARE(RedMask(Memo(window, 4)), QStringLiteral("..."));
 
     // Redrawn from another list, no red is left behind where it no longer belongs.
-    const TKeyService& keys = window->Session().KeyService();
-    TKeyList& list = window->Document().InputList(TPedalInput::lpedal);
-    list.IsMacro = true;
-    list.Clear();
-    list.Add(*keys.FindKeyByCode(65));
-    TKey tab = *keys.FindKeyByCode(9);
-    tab.Modifiers = QStringLiteral("W");
-    list.Add(tab);
-    window->RefreshMacroDisplay(false);
+    Configure(window, 1)->click();
+    Button(window, "bMultipleKeys")->click();
+    QVERIFY(window->Session().AddKey(65, QString()));
+    QVERIFY(window->Session().AddKey(9, QStringLiteral("W")));
+    Button(window, "bDone")->click();
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("a{cmd+tab}"));
     QCOMPARE(RedMask(Memo(window, 1)), QStringLiteral(".rrrrrrrrr"));
 }
@@ -255,7 +251,6 @@ void TestFormKeyPress::spacesVisibleOnlyWhileEditing() {
     QVERIFY(window->Session().AddKey(65, QString()));
     QVERIFY(window->Session().AddKey(32, QString()));
     QVERIFY(window->Session().AddKey(9, QString()));
-    window->RefreshMacroDisplay(true);
     QCOMPARE(Box(window, "memoConfig")->toPlainText(), QStringLiteral(u"a\u2423{tab}"));
     QCOMPARE(RedMask(Box(window, "memoConfig")), QStringLiteral("..rrrrr"));
     QCOMPARE(Box(window, "memoConfig")->textCursor().position(), 7);
@@ -311,7 +306,7 @@ void TestFormKeyPress::showMoreCollapsesTheOtherRow() {
     QCOMPARE(left->palette().color(QPalette::Base), Memo(window, 1)->DefaultColor());
     QVERIFY(middle->height() > 43);
     // An expanded box stays expanded when its text is drawn again.
-    window->RefreshMacroDisplay(false);
+    QVERIFY(window->LoadConfiguration(drive.PedalsPath()));
     QVERIFY(middle->height() > 43);
 }
 
