@@ -2,6 +2,8 @@
 #include "config/u_file_service.h"
 #include "keys/u_key_service.h"
 
+#include "random_key_list.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -102,20 +104,13 @@ void TestConfigurationCheck::savingIsSaid() {
 void TestConfigurationCheck::theProgramsOwnOutputHasNone() {
     const TKeyService keys;
     QRandomGenerator random(31);
-    const QString letters[] = {QString(), QString(), QStringLiteral("S"), QStringLiteral("C,A"),
-                               QStringLiteral("S,W")};
+    const QStringList letters = {QString(), QString(), QStringLiteral("S"), QStringLiteral("C,A"),
+                                 QStringLiteral("S,W")};
     for (int round = 0; round < 3000; ++round) {
         TLines lines;
         lines.Append("# notes");
         for (TPedalInput input : PedalInputs) {
-            TKeyList list;
-            list.IsMacro = random.bounded(4) != 0;
-            for (int i = 0, count = int(random.bounded(8)); i < count; ++i) {
-                TKey key = keys.KeyTable().Items(random.bounded(keys.KeyTable().Count()));
-                key.Modifiers = letters[random.bounded(5)];
-                key.DifferentPressRelease = random.bounded(4) == 0;
-                list.Add(key);
-            }
+            const TKeyList list = RandomKeyList(keys, random, 4, 8, letters, 4);
             lines.Append(TFileService::BuildPedalLine(keys.KeyListToMacroText(list), input));
         }
         const QList<TFinding> findings = Check(lines, keys);

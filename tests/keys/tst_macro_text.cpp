@@ -2,6 +2,7 @@
 #include "keys/u_macro_items.h"
 
 #include "key_list_notation.h"
+#include "random_key_list.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -308,22 +309,14 @@ void TestMacroText::randomRoundTrip() {
 void TestMacroText::anyWrittenTextReadsBackAsItself() {
     TKeyService service(TKeyNames::Mac);
     QRandomGenerator random(9);
-    const QString letters[] = {QString(),
-                               QString(),
-                               QStringLiteral("S"),
-                               QStringLiteral("C"),
-                               QStringLiteral("S,W"),
-                               QStringLiteral("A,C,S,W")};
+    const QStringList letters = {QString(),
+                                 QString(),
+                                 QStringLiteral("S"),
+                                 QStringLiteral("C"),
+                                 QStringLiteral("S,W"),
+                                 QStringLiteral("A,C,S,W")};
     for (int round = 0; round < 20000; ++round) {
-        TKeyList list;
-        list.IsMacro = random.bounded(6) != 0;
-        const int count = int(random.bounded(10));
-        for (int i = 0; i < count; ++i) {
-            TKey key = service.KeyTable().Items(random.bounded(service.KeyTable().Count()));
-            key.Modifiers = letters[random.bounded(6)];
-            key.DifferentPressRelease = random.bounded(3) == 0;
-            list.Add(key);
-        }
+        const TKeyList list = RandomKeyList(service, random, 6, 10, letters, 3);
         QVERIFY2(WrittenReadsBackAsItself(service, list), qPrintable(QString::number(round)));
     }
 }
