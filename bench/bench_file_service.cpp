@@ -5,6 +5,8 @@
 #include "config/u_file_service.h"
 #include "config/u_log_files.h"
 
+#include "temporary_drive.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
     }
 #endif
+    const TTemporaryDrive drive;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "peak_memory.h"
+#include "temporary_drive.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,7 @@ BENCHMARK(BM_LoadPeakMemory)
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    const TTemporaryDrive drive;
     if (argc == 3 && std::strcmp(argv[1], "--load") == 0)
         return LoadAndReport(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
