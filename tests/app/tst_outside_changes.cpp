@@ -23,14 +23,6 @@
 
 namespace {
 
-// As editors and the command line write: a new file renamed over the old one.
-void Replace(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    QVERIFY(file.commit());
-}
-
 // Long enough for a change to be told and acted on, had there been one.
 constexpr int Quiet = TFileWatch::SettleMs * 4;
 constexpr int DriveLook = TDriveWatch::PollMs + 1000;

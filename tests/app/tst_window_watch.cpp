@@ -6,6 +6,7 @@
 #include "support/prompts.h"
 
 #include "dialog_answerer.h"
+#include "file_contents.h"
 #include "keyboard.h"
 #include "test_drive.h"
 #include "window_parts.h"
@@ -21,14 +22,6 @@
 namespace {
 
 const QByteArray Sample = "# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>\n";
-
-// As editors and the command line write: a new file renamed over the old one.
-void Replace(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    QVERIFY(file.commit());
-}
 
 const QString SaveDone =
     QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO IMPLEMENT CHANGES.");

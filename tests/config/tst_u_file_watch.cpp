@@ -1,6 +1,8 @@
 #include "config/u_file_service.h"
 #include "config/u_file_watch.h"
 
+#include "file_contents.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -9,14 +11,6 @@
 #include <QTest>
 
 namespace {
-
-// As editors and the command line write: a new file renamed over the old one.
-void Replace(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    QVERIFY(file.commit());
-}
 
 // Written in place, in two steps as a simple editor does: emptied, then filled.
 void Overwrite(const QString& path, const QByteArray& content) {
