@@ -99,6 +99,10 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
         BreakLastParagraph(cursor, lineStart, last.layout()->lineAt(0).width(), items);
         cursor.endEditBlock();
     }
+    // The lines keep their shaped glyphs: otherwise every repaint of the
+    // last line shapes it again, and a key costs more as the line grows.
+    for (QTextBlock block = document()->findBlock(lineStart); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     // The box's own cursor waits at the end, where it moves along with what
     // is added; a selection made with the mouse goes.
     if (textCursor().hasSelection() || !textCursor().atEnd())
