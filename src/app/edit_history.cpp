@@ -28,6 +28,8 @@ TEditHistory::TEditHistory(TConfiguration& document, QObject* parent)
         ShowChanges();
         emit Changed();
     });
+    // A new file keeps the edits (and their undo) to be saved into it.
+    connect(&Document, &TConfiguration::Loaded, this, &TEditHistory::Forget);
 }
 
 void TEditHistory::Record(TPedalInput input, const TKeyList& before, const TKeyList& after) {

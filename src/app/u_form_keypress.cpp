@@ -130,8 +130,8 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
                          TDialogKind::Warning,
                          TDialogButton::Yes | TDialogButton::No) != TDialogResult::Yes)
             return false;
+        // Edits not yet saved stay, modified, to be saved into the new file.
         Configuration->StartNew();
-        Edits->Forget();
         ShowFileName(QStringLiteral("[New file]"));
         return true;
     case TConfiguration::TLoad::Failed:
@@ -141,7 +141,6 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
     case TConfiguration::TLoad::Loaded: break;
     }
     ShowFileName(Configuration->FullPath());
-    Edits->Forget();
     RefreshMacroDisplay();
     ShowFindings();
     return true;

@@ -60,6 +60,7 @@ private slots:
     void queuedAnswersDriveSaveAs();
     void keysInTheSaveDialogAreNotCaptured();
     void newFileSavesThroughTheDialog();
+    void newFileAfterTheFileVanishedKeepsTheEdits();
     void openAnotherFile_data();
     void openAnotherFile();
     void declineThenCancelOpenKeepsTheMacros();
@@ -241,6 +242,40 @@ void TestFileCommands::newFileSavesThroughTheDialog() {
                                              "[jack2]>\n[jack3]>\n[jack4]>\n"));
     QVERIFY(!Window->Document().IsNewFile());
     QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
+}
+
+// The file vanished after an edit (the drive was pulled); agreeing to a new
+// file keeps the edit to be saved into it.
+void TestFileCommands::newFileAfterTheFileVanishedKeepsTheEdits() {
+    EditJack1ToControlC();
+    QVERIFY(QFile::remove(Drive->PedalsPath()));
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("Yes")));
+    Button(Window, "bLeft")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File"));
+    QCOMPARE(answerer.Seen[0].Message,
+             QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new file?"));
+    QVERIFY(Window->Session().Editing());
+    Button(Window, "bCancel")->click();
+    QVERIFY(Window->Document().IsNewFile());
+    QCOMPARE(Label(Window, "lblFileName")->text(), QStringLiteral("[New file]"));
+    QVERIFY(Window->Document().Modified());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    QVERIFY(Marker(Window, 4)->isVisible());
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QVERIFY(Action(Window, "actUndo")->isEnabled());
+    QCOMPARE(Action(Window, "actUndo")->text(), QStringLiteral("Undo Jack 1"));
+
+    answerer.Then(TDialogAnswerer::ChooseFile(Drive->PedalsPath()))
+        .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[2].Message, SaveDone);
+    QCOMPARE(Drive->ReadPedals(), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QVERIFY(!Window->Document().IsNewFile());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+    QVERIFY(Window->close()); // nothing left to ask about
 }
 
 void TestFileCommands::openAnotherFile_data() {
