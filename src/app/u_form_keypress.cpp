@@ -455,7 +455,15 @@ void TFormKeyPress::bSaveAsClick() {
 
 void TFormKeyPress::SaveConfigurationAs() {
     Capture->SetEnabled(false);
-    const std::optional<QString> path = Prompts::FileToSave(this, Locations().ActiveFolder);
+    // The file last chosen for the run, so that a copy being kept is not
+    // written over the device's own file by a Return.
+    const std::optional<QString> path =
+        LastSaveChoice.isEmpty()
+            ? Prompts::FileToSave(this, Locations().ActiveFolder, QStringLiteral("pedals.txt"))
+            : Prompts::FileToSave(this, QFileInfo(LastSaveChoice).absolutePath(),
+                                  QFileInfo(LastSaveChoice).fileName());
+    if (path)
+        LastSaveChoice = *path;
     if (path && Configuration->SetTarget(*path))
         SaveConfiguration();
     Capture->SetEnabled(true);

@@ -57,6 +57,7 @@ private slots:
     void saveWhileEditing_data();
     void saveWhileEditing();
     void saveAsNewFile();
+    void saveAsProposesTheFileLastChosen();
     void queuedAnswersDriveSaveAs();
     void keysInTheSaveDialogAreNotCaptured();
     void newFileSavesThroughTheDialog();
@@ -181,6 +182,33 @@ void TestFileCommands::saveAsNewFile() {
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSave")->click();
     QCOMPARE(TTestDrive::Read(other), SampleWith("[lpedal]>[F8]", "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QCOMPARE(Drive->ReadPedals(), Sample);
+}
+
+void TestFileCommands::saveAsProposesTheFileLastChosen() {
+    EditJack1ToControlC();
+    const QString kept = Drive->Root + QStringLiteral("kept.txt");
+    const auto proposed = [](QWidget* dialog) {
+        return qobject_cast<QFileDialog*>(dialog)->selectedFiles().value(0);
+    };
+    QString first;
+    QString second;
+    TDialogAnswerer answerer;
+    answerer
+        .Then([&](QWidget* dialog) {
+            first = proposed(dialog);
+            TDialogAnswerer::ChooseFile(kept)(dialog);
+        })
+        .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSaveAs")->click();
+    answerer.Then([&](QWidget* dialog) {
+        second = proposed(dialog);
+        TDialogAnswerer::Cancel()(dialog);
+    });
+    Button(Window, "bSaveAs")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(first, Drive->PedalsPath());
+    QCOMPARE(second, kept); // its folder and its name
     QCOMPARE(Drive->ReadPedals(), Sample);
 }
 
