@@ -65,6 +65,8 @@ private slots:
     void openAnotherFile_data();
     void openAnotherFile();
     void declineThenCancelOpenKeepsTheMacros();
+    void openAnotherFileNotNow_data();
+    void openAnotherFileNotNow();
     void saveFailureKeepsTheOldFile();
     void saveOnAVanishedFile();
     void editedInputWithoutALineIsAppended();
@@ -363,6 +365,33 @@ void TestFileCommands::declineThenCancelOpenKeepsTheMacros() {
     QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
 }
 
+void TestFileCommands::openAnotherFileNotNow_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addRow("Cancel") << "Cancel";
+    QTest::addRow("Escape") << "Escape";
+    QTest::addRow("question closed") << "close";
+}
+
+// Not now: no file is asked for, and the edits stay to be saved.
+void TestFileCommands::openAnotherFileNotNow() {
+    QFETCH(QString, answer);
+    EditJack1ToControlC();
+    TDialogAnswerer answerer;
+    answerer.Then(answer == QStringLiteral("Escape")  ? TDialogAnswerer::Key(Qt::Key_Escape)
+                  : answer == QStringLiteral("close") ? TDialogAnswerer::Close()
+                                                      : TDialogAnswerer::Press(answer));
+    Button(Window, "bOpenFile")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Save"));
+    QVERIFY(Window->Document().Modified());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    QVERIFY(Marker(Window, 4)->isVisible());
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
+    QCOMPARE(Drive->ReadPedals(), Sample);
+}
+
 void TestFileCommands::saveFailureKeepsTheOldFile() {
     // Large enough that the new file cannot be written under the limit below.
     const QByteArray large = Sample + "# " + QByteArray(64 * 1024, 'n') + '\n';
@@ -418,6 +447,7 @@ void TestFileCommands::close_data() {
     QTest::addRow("Yes with a failed save stays open") << true << "Yes" << true << false;
     QTest::addRow("Cancel stays open") << true << "Cancel" << false << false;
     QTest::addRow("Escape stays open") << true << "Escape" << false << false;
+    QTest::addRow("question closed stays open") << true << "close" << false << false;
 }
 
 void TestFileCommands::close() {
@@ -436,8 +466,9 @@ void TestFileCommands::close() {
 
     TDialogAnswerer answerer;
     if (changed) {
-        answerer.Then(answer == QStringLiteral("Escape") ? TDialogAnswerer::Key(Qt::Key_Escape)
-                                                         : TDialogAnswerer::Press(answer));
+        answerer.Then(answer == QStringLiteral("Escape")  ? TDialogAnswerer::Key(Qt::Key_Escape)
+                      : answer == QStringLiteral("close") ? TDialogAnswerer::Close()
+                                                          : TDialogAnswerer::Press(answer));
         if (answer == QStringLiteral("Yes"))
             answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     }
