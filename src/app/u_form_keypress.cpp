@@ -82,7 +82,7 @@ void TFormKeyPress::FormCreate() {
     CreateKeyboardRoutes();
 
     // Keys while editing go one way: capture, session, list, editing box.
-    Capture = std::make_unique<TKeyCapture>(*EditSession, this);
+    Capture = std::make_unique<TKeyCapture>(*EditSession, this, pmSpecial);
     connect(EditSession.get(), &TEditSession::ListChanged, this, &TFormKeyPress::ShowEditedList);
     connect(EditSession.get(), &TEditSession::EntryAdded, this, &TFormKeyPress::ShowAddedEntry);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
