@@ -282,8 +282,9 @@ void TFormKeyPress::ShowEditState() {
                                  : QStringLiteral("The input being programmed");
     if (memoConfig->accessibleName() != name)
         memoConfig->setAccessibleName(name);
-    (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
     if (editing) {
+        // Idle, the (disabled) mode buttons keep the mode of the last edit.
+        (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
         // On a small screen the edit's controls come into view, the mode
         // buttons above the box last so that they win where not all fit.
         auto* scroll = findChild<QScrollArea*>(QStringLiteral("scrollContent"));

@@ -58,6 +58,7 @@ private slots:
     void modeSwitchClears();
     void doneWithoutChange();
     void doneWithChange();
+    void modeButtonsKeepTheLastEditsMode();
     void cancelRestoresListAndMode();
     void configureAgain_data();
     void configureAgain();
@@ -262,6 +263,25 @@ void TestInputEditing::doneWithChange() {
     Button(Window, "bDone")->click();
     QVERIFY(Marker(Window, 1)->isVisible());
     QVERIFY(Button(Window, "bSave")->isEnabled());
+}
+
+// Idle, the disabled mode buttons show the mode of the edit that ended.
+void TestInputEditing::modeButtonsKeepTheLastEditsMode() {
+    Button(Window, "bJack3")->click();
+    Button(Window, "bMultipleKeys")->click();
+    Keys->Tap(Qt::Key_A);
+    Keys->Tap(Qt::Key_B);
+    Button(Window, "bDone")->click();
+    QVERIFY(!Window->Session().Editing());
+    QVERIFY(Button(Window, "bMultipleKeys")->isChecked());
+    QVERIFY(!Button(Window, "bSingleKey")->isChecked());
+    QVERIFY(!Button(Window, "bMultipleKeys")->isEnabled());
+    QVERIFY(!Button(Window, "bSingleKey")->isEnabled());
+
+    // The next edit starts as every edit does, in Single Action.
+    Button(Window, "bLeft")->click();
+    QVERIFY(Button(Window, "bSingleKey")->isChecked());
+    QVERIFY(!Button(Window, "bMultipleKeys")->isChecked());
 }
 
 void TestInputEditing::cancelRestoresListAndMode() {
