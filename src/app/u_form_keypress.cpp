@@ -552,9 +552,12 @@ void TFormKeyPress::bHelpClick() {
 void TFormKeyPress::miHelpClick() {
     for (const QString& path : HelpDocumentPaths(Locations())) {
         if (QFileInfo(path).isFile()) {
+            // Where it is, so that the user can open it some other way.
             if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
                 Prompts::Ask(this, QStringLiteral("Help"),
-                             QStringLiteral("No program to show the help file was found: ") + path,
+                             QStringLiteral("No program to open the help file was found. The "
+                                            "file is here:\n") +
+                                 QString(path).replace(u'&', QStringLiteral("&&")),
                              TDialogKind::Warning, TDialogButton::Ok);
             return;
         }
