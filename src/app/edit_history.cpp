@@ -28,7 +28,8 @@ TEditHistory::TEditHistory(TConfiguration& document, QObject* parent)
         ShowChanges();
         emit Changed();
     });
-    // A new file keeps the edits (and their undo) to be saved into it.
+    // A file read in starts afresh; a new file, which reads nothing, keeps
+    // the edits and their undo to be saved into it.
     connect(&Document, &TConfiguration::Loaded, this, &TEditHistory::Forget);
 }
 

@@ -12,10 +12,10 @@ class TEditSession;
 // on it (whenever made) and at its special-actions menu while that is open,
 // so that a modifier held for a row of the menu is still seen. Keys typed
 // into other menus and windows (Help, dialogs) are not the macro's; a
-// modifier let go there is only no longer held. It must not outlive the session. While
-// editing, the window's shortcuts get only the editing commands' chords;
-// every other key is the macro's. The chord that types the next key as it is
-// lets any chord, its own included, into the macro.
+// modifier let go there is only no longer held. It must not outlive the
+// session. While editing, the window's shortcuts get only the editing
+// commands' chords; every other key is the macro's. The chord that types the
+// next key as it is lets any chord, its own included, into the macro.
 class TKeyCapture : public QObject {
     Q_OBJECT
 public:

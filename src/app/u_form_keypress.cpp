@@ -283,7 +283,7 @@ void TFormKeyPress::ShowEditState() {
     if (memoConfig->accessibleName() != name)
         memoConfig->setAccessibleName(name);
     if (editing) {
-        // Idle, the (disabled) mode buttons keep the mode of the last edit.
+        // Only an edit has a mode: idle, the disabled buttons keep the last one.
         (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
         // On a small screen the edit's controls come into view, the mode
         // buttons above the box last so that they win where not all fit.
