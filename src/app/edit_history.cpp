@@ -28,6 +28,9 @@ TEditHistory::TEditHistory(TConfiguration& document, QObject* parent)
         ShowChanges();
         emit Changed();
     });
+    // A file read in starts afresh; a new file, which reads nothing, keeps
+    // the edits and their undo to be saved into it.
+    connect(&Document, &TConfiguration::Loaded, this, &TEditHistory::Forget);
 }
 
 void TEditHistory::Record(TPedalInput input, const TKeyList& before, const TKeyList& after) {

@@ -28,7 +28,7 @@ public:
     TPedalInput UndoInput() const;
     TPedalInput RedoInput() const;
 
-    // Another file (or a new one): nothing to undo.
+    // Nothing to undo. Done by itself whenever the document loads a file.
     void Forget();
     // Saved: this is the state of the file.
     void MarkSaved();

@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QWidget>
 
-TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window)
-    : Session(session), Window(window) {
+TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu)
+    : Session(session), Window(window), ModifierMenu(modifierMenu) {
     // Seen on their way to every widget, those made later included (a key
     // that travels up from a control to the window comes by at each).
     QCoreApplication::instance()->installEventFilter(this);
@@ -58,7 +58,7 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     }
     const quint16 code = VirtualKeyCode(*key);
     const bool press = event->type() == QEvent::KeyPress;
-    if (IsWindowMenu(target)) {
+    if (target == ModifierMenu) {
         if (IsModifierCode(code)) {
             if (press)
                 Session.KeyDown(code, key->timestamp(), key->isAutoRepeat());
@@ -67,8 +67,15 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (target->window() != Window)
+    if (target->window() != Window) {
+        // Held since before the menu or dialog opened, it is not an action
+        // of its own, and no longer held.
+        if (!press && IsModifierCode(code)) {
+            Session.Interrupt();
+            Session.KeyUp(code, key->timestamp(), key->isAutoRepeat());
+        }
         return false;
+    }
     // A key held down on X11 comes again as a release and a press at the
     // same moment, and not always marked as a repeat.
     const bool repeat =

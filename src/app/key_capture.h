@@ -3,21 +3,23 @@
 #include <QObject>
 #include <QtGlobal>
 
+class QMenu;
 class QWidget;
 class TEditSession;
 
 // Takes the keys of one window to the edit session while an input is edited:
 // sees the application's keys as they arrive at the window, at any control
-// on it (whenever made) and at a popup menu of it while that is open, so that
-// a modifier pressed or released there is still seen. Keys typed into other
-// windows (dialogs) never reach it. It must not outlive the session. While
-// editing, the window's shortcuts get only the editing commands' chords;
-// every other key is the macro's. The chord that types the next key as it is
-// lets any chord, its own included, into the macro.
+// on it (whenever made) and at its special-actions menu while that is open,
+// so that a modifier held for a row of the menu is still seen. Keys typed
+// into other menus and windows (Help, dialogs) are not the macro's; a
+// modifier let go there is only no longer held. It must not outlive the
+// session. While editing, the window's shortcuts get only the editing
+// commands' chords; every other key is the macro's. The chord that types the
+// next key as it is lets any chord, its own included, into the macro.
 class TKeyCapture : public QObject {
     Q_OBJECT
 public:
-    TKeyCapture(TEditSession& session, QWidget* window);
+    TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu);
     ~TKeyCapture() override;
 
     // Off while a dialog of the window takes the keys.
@@ -27,12 +29,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A popup menu of the window: its modifier keys are the edit's, its
-    // other keys (arrows, Return) stay its own.
+    // A popup menu of the window: opening it comes between a modifier's
+    // press and its release.
     bool IsWindowMenu(const QWidget* target) const;
 
     TEditSession& Session;
     QWidget* Window;
+    // Its modifier keys are the edit's, its other keys (arrows, Return) stay
+    // its own.
+    const QMenu* ModifierMenu;
     bool Enabled = true;
     bool TypeNextKey = false; // the next key goes into the macro, command or not
     quint16 ReleasedCode = 0; // the last key up, and when

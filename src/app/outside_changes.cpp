@@ -54,7 +54,6 @@ void TOutsideChanges::FileChangedElsewhere() {
     QString error;
     switch (Document.Reload(error)) {
     case TConfiguration::TLoad::Loaded:
-        History.Forget();
         Document.SetUnmodified();
         emit Reloaded();
         return;

@@ -82,7 +82,7 @@ void TFormKeyPress::FormCreate() {
     CreateKeyboardRoutes();
 
     // Keys while editing go one way: capture, session, list, editing box.
-    Capture = std::make_unique<TKeyCapture>(*EditSession, this);
+    Capture = std::make_unique<TKeyCapture>(*EditSession, this, pmSpecial);
     connect(EditSession.get(), &TEditSession::ListChanged, this, &TFormKeyPress::ShowEditedList);
     connect(EditSession.get(), &TEditSession::EntryAdded, this, &TFormKeyPress::ShowAddedEntry);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
@@ -130,8 +130,8 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
                          TDialogKind::Warning,
                          TDialogButton::Yes | TDialogButton::No) != TDialogResult::Yes)
             return false;
+        // Edits not yet saved stay, modified, to be saved into the new file.
         Configuration->StartNew();
-        Edits->Forget();
         ShowFileName(QStringLiteral("[New file]"));
         return true;
     case TConfiguration::TLoad::Failed:
@@ -141,7 +141,6 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
     case TConfiguration::TLoad::Loaded: break;
     }
     ShowFileName(Configuration->FullPath());
-    Edits->Forget();
     RefreshMacroDisplay();
     ShowFindings();
     return true;
@@ -283,8 +282,9 @@ void TFormKeyPress::ShowEditState() {
                                  : QStringLiteral("The input being programmed");
     if (memoConfig->accessibleName() != name)
         memoConfig->setAccessibleName(name);
-    (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
     if (editing) {
+        // Only an edit has a mode: idle, the disabled buttons keep the last one.
+        (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
         // On a small screen the edit's controls come into view, the mode
         // buttons above the box last so that they win where not all fit.
         auto* scroll = findChild<QScrollArea*>(QStringLiteral("scrollContent"));
@@ -456,7 +456,15 @@ void TFormKeyPress::bSaveAsClick() {
 
 void TFormKeyPress::SaveConfigurationAs() {
     Capture->SetEnabled(false);
-    const std::optional<QString> path = Prompts::FileToSave(this, Locations().ActiveFolder);
+    // The file last chosen for the run, so that a copy being kept is not
+    // written over the device's own file by a Return.
+    const std::optional<QString> path =
+        LastSaveChoice.isEmpty()
+            ? Prompts::FileToSave(this, Locations().ActiveFolder, QStringLiteral("pedals.txt"))
+            : Prompts::FileToSave(this, QFileInfo(LastSaveChoice).absolutePath(),
+                                  QFileInfo(LastSaveChoice).fileName());
+    if (path)
+        LastSaveChoice = *path;
     if (path && Configuration->SetTarget(*path))
         SaveConfiguration();
     Capture->SetEnabled(true);
@@ -544,9 +552,12 @@ void TFormKeyPress::bHelpClick() {
 void TFormKeyPress::miHelpClick() {
     for (const QString& path : HelpDocumentPaths(Locations())) {
         if (QFileInfo(path).isFile()) {
+            // Where it is, so that the user can open it some other way.
             if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
                 Prompts::Ask(this, QStringLiteral("Help"),
-                             QStringLiteral("No program to show the help file was found: ") + path,
+                             QStringLiteral("No program to open the help file was found. The "
+                                            "file is here:\n") +
+                                 QString(path).replace(u'&', QStringLiteral("&&")),
                              TDialogKind::Warning, TDialogButton::Ok);
             return;
         }

@@ -148,4 +148,5 @@ private:
     QMenu* pmSpecial = nullptr;
     QColor ConfigIdleColor;
     TKeyService::TDisplayBuilder Edited; // what the editing box shows
+    QString LastSaveChoice;              // the file last chosen to save into
 };

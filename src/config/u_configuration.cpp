@@ -21,9 +21,12 @@ TConfiguration::TLoad TConfiguration::Load(const QString& path, QString& error) 
         Keys.LoadKeyList(InputList(input), File.Pedal(input));
     if (Watch)
         Watch->Follow(File.GetFullPath(), File.Digest);
+    emit Loaded();
     return TLoad::Loaded;
 }
 
+// Only the target changes: the lists, what changed in them and the marks
+// stay, to be saved into the new file.
 void TConfiguration::StartNew() {
     File.IsNewFile = true;
 }

@@ -70,6 +70,9 @@ public:
 
 signals:
     void ChangesChanged(); // Modified or a mark changed
+    // The key lists hold a file just read: what was done before is not
+    // this file's to undo.
+    void Loaded();
     // The watched file holds content that is neither what was loaded nor what
     // was saved here; told once per change.
     void ChangedElsewhere();

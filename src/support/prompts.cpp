@@ -20,7 +20,8 @@ QQueue<std::optional<QString>>& Files() {
 
 // Built when asked for: a file dialog costs a few tens of milliseconds and
 // reads the shared file-dialog history, which start-up does not need.
-std::optional<QString> AskForFile(QWidget* parent, const QString& folder, bool save) {
+std::optional<QString> AskForFile(QWidget* parent, const QString& folder, bool save,
+                                  const QString& name = {}) {
     if (!Files().isEmpty())
         return Files().dequeue();
     QFileDialog dialog(parent);
@@ -33,7 +34,7 @@ std::optional<QString> AskForFile(QWidget* parent, const QString& folder, bool s
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("txt"));
-        dialog.selectFile(QStringLiteral("pedals.txt"));
+        dialog.selectFile(name);
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -58,8 +59,8 @@ std::optional<QString> FileToOpen(QWidget* parent, const QString& folder) {
     return AskForFile(parent, folder, false);
 }
 
-std::optional<QString> FileToSave(QWidget* parent, const QString& folder) {
-    return AskForFile(parent, folder, true);
+std::optional<QString> FileToSave(QWidget* parent, const QString& folder, const QString& name) {
+    return AskForFile(parent, folder, true, name);
 }
 
 void QueueAnswer(TDialogResult result) {

@@ -18,10 +18,10 @@ TDialogResult Ask(QWidget* parent, const QString& caption, const QString& messag
                   TDialogButtons buttons);
 
 // A file to open ("Text files (*.txt)", existing files only) or to save
-// (proposing "pedals.txt", asking before overwriting), starting in folder
-// when it exists; none when cancelled.
+// (proposing name, asking before overwriting), starting in folder when it
+// exists; none when cancelled.
 std::optional<QString> FileToOpen(QWidget* parent, const QString& folder);
-std::optional<QString> FileToSave(QWidget* parent, const QString& folder);
+std::optional<QString> FileToSave(QWidget* parent, const QString& folder, const QString& name);
 
 // For tests: the next answers, taken in order.
 void QueueAnswer(TDialogResult result);

@@ -4,6 +4,8 @@
 
 #include "key_list_notation.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -44,6 +46,7 @@ private slots:
     void saveMovesTheCleanState();
     void newStepAfterUndoingPastASave();
     void forgetEmptiesTheStack();
+    void newFileKeepsTheEditsLoadingForgetsThem();
 };
 
 void TestEditHistory::undoAndRedoFollowTheLoadedState() {
@@ -113,6 +116,33 @@ void TestEditHistory::forgetEmptiesTheStack() {
     QVERIFY(!f.History.CanRedo());
     QCOMPARE(f.History.UndoInput(), TPedalInput::none);
     QVERIFY(!f.Document.Modified());
+}
+
+// The file gone, the user agreed to a new one: the edits stay to be saved
+// into it. A file read in is another start.
+void TestEditHistory::newFileKeepsTheEditsLoadingForgetsThem() {
+    TFixture f;
+    QTemporaryDir drive;
+    const QString path = drive.filePath(QStringLiteral("pedals.txt"));
+    f.Edit(TPedalInput::lpedal, "b");
+    QString error;
+    QCOMPARE(f.Document.Load(path, error), TConfiguration::TLoad::Missing);
+    f.Document.StartNew();
+    QVERIFY(f.Document.IsNewFile());
+    QVERIFY(f.Document.Modified());
+    QCOMPARE(f.Marks(), QStringLiteral("*......"));
+    QCOMPARE(f.History.UndoInput(), TPedalInput::lpedal);
+    QCOMPARE(f.Entries(TPedalInput::lpedal), QStringLiteral("b"));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[lpedal]>[c]\n");
+    file.close();
+    QCOMPARE(f.Document.Load(path, error), TConfiguration::TLoad::Loaded);
+    QVERIFY(!f.History.CanUndo());
+    QVERIFY(!f.Document.Modified());
+    QCOMPARE(f.Marks(), QStringLiteral("......."));
+    QCOMPARE(f.Entries(TPedalInput::lpedal), QStringLiteral("c"));
 }
 
 QTEST_GUILESS_MAIN(TestEditHistory)

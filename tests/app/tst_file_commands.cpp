@@ -57,12 +57,16 @@ private slots:
     void saveWhileEditing_data();
     void saveWhileEditing();
     void saveAsNewFile();
+    void saveAsProposesTheFileLastChosen();
     void queuedAnswersDriveSaveAs();
     void keysInTheSaveDialogAreNotCaptured();
     void newFileSavesThroughTheDialog();
+    void newFileAfterTheFileVanishedKeepsTheEdits();
     void openAnotherFile_data();
     void openAnotherFile();
     void declineThenCancelOpenKeepsTheMacros();
+    void openAnotherFileNotNow_data();
+    void openAnotherFileNotNow();
     void saveFailureKeepsTheOldFile();
     void saveOnAVanishedFile();
     void editedInputWithoutALineIsAppended();
@@ -183,6 +187,33 @@ void TestFileCommands::saveAsNewFile() {
     QCOMPARE(Drive->ReadPedals(), Sample);
 }
 
+void TestFileCommands::saveAsProposesTheFileLastChosen() {
+    EditJack1ToControlC();
+    const QString kept = Drive->Root + QStringLiteral("kept.txt");
+    const auto proposed = [](QWidget* dialog) {
+        return qobject_cast<QFileDialog*>(dialog)->selectedFiles().value(0);
+    };
+    QString first;
+    QString second;
+    TDialogAnswerer answerer;
+    answerer
+        .Then([&](QWidget* dialog) {
+            first = proposed(dialog);
+            TDialogAnswerer::ChooseFile(kept)(dialog);
+        })
+        .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSaveAs")->click();
+    answerer.Then([&](QWidget* dialog) {
+        second = proposed(dialog);
+        TDialogAnswerer::Cancel()(dialog);
+    });
+    Button(Window, "bSaveAs")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(first, Drive->PedalsPath());
+    QCOMPARE(second, kept); // its folder and its name
+    QCOMPARE(Drive->ReadPedals(), Sample);
+}
+
 // The same flow with the answers queued through the prompts seam: no dialog
 // is shown at all.
 void TestFileCommands::queuedAnswersDriveSaveAs() {
@@ -243,6 +274,40 @@ void TestFileCommands::newFileSavesThroughTheDialog() {
     QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
 }
 
+// The file vanished after an edit (the drive was pulled); agreeing to a new
+// file keeps the edit to be saved into it.
+void TestFileCommands::newFileAfterTheFileVanishedKeepsTheEdits() {
+    EditJack1ToControlC();
+    QVERIFY(QFile::remove(Drive->PedalsPath()));
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("Yes")));
+    Button(Window, "bLeft")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File"));
+    QCOMPARE(answerer.Seen[0].Message,
+             QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new file?"));
+    QVERIFY(Window->Session().Editing());
+    Button(Window, "bCancel")->click();
+    QVERIFY(Window->Document().IsNewFile());
+    QCOMPARE(Label(Window, "lblFileName")->text(), QStringLiteral("[New file]"));
+    QVERIFY(Window->Document().Modified());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    QVERIFY(Marker(Window, 4)->isVisible());
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QVERIFY(Action(Window, "actUndo")->isEnabled());
+    QCOMPARE(Action(Window, "actUndo")->text(), QStringLiteral("Undo Jack 1"));
+
+    answerer.Then(TDialogAnswerer::ChooseFile(Drive->PedalsPath()))
+        .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[2].Message, SaveDone);
+    QCOMPARE(Drive->ReadPedals(), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QVERIFY(!Window->Document().IsNewFile());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+    QVERIFY(Window->close()); // nothing left to ask about
+}
+
 void TestFileCommands::openAnotherFile_data() {
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("answer");
@@ -300,6 +365,33 @@ void TestFileCommands::declineThenCancelOpenKeepsTheMacros() {
     QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
 }
 
+void TestFileCommands::openAnotherFileNotNow_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addRow("Cancel") << "Cancel";
+    QTest::addRow("Escape") << "Escape";
+    QTest::addRow("question closed") << "close";
+}
+
+// Not now: no file is asked for, and the edits stay to be saved.
+void TestFileCommands::openAnotherFileNotNow() {
+    QFETCH(QString, answer);
+    EditJack1ToControlC();
+    TDialogAnswerer answerer;
+    answerer.Then(answer == QStringLiteral("Escape")  ? TDialogAnswerer::Key(Qt::Key_Escape)
+                  : answer == QStringLiteral("close") ? TDialogAnswerer::Close()
+                                                      : TDialogAnswerer::Press(answer));
+    Button(Window, "bOpenFile")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Save"));
+    QVERIFY(Window->Document().Modified());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    QVERIFY(Marker(Window, 4)->isVisible());
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
+    QCOMPARE(Drive->ReadPedals(), Sample);
+}
+
 void TestFileCommands::saveFailureKeepsTheOldFile() {
     // Large enough that the new file cannot be written under the limit below.
     const QByteArray large = Sample + "# " + QByteArray(64 * 1024, 'n') + '\n';
@@ -355,6 +447,7 @@ void TestFileCommands::close_data() {
     QTest::addRow("Yes with a failed save stays open") << true << "Yes" << true << false;
     QTest::addRow("Cancel stays open") << true << "Cancel" << false << false;
     QTest::addRow("Escape stays open") << true << "Escape" << false << false;
+    QTest::addRow("question closed stays open") << true << "close" << false << false;
 }
 
 void TestFileCommands::close() {
@@ -373,8 +466,9 @@ void TestFileCommands::close() {
 
     TDialogAnswerer answerer;
     if (changed) {
-        answerer.Then(answer == QStringLiteral("Escape") ? TDialogAnswerer::Key(Qt::Key_Escape)
-                                                         : TDialogAnswerer::Press(answer));
+        answerer.Then(answer == QStringLiteral("Escape")  ? TDialogAnswerer::Key(Qt::Key_Escape)
+                      : answer == QStringLiteral("close") ? TDialogAnswerer::Close()
+                                                          : TDialogAnswerer::Press(answer));
         if (answer == QStringLiteral("Yes"))
             answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     }

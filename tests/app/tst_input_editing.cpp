@@ -42,6 +42,7 @@ private slots:
     void heldKeyThatStartedTheEditAddsNothing_data();
     void heldKeyThatStartedTheEditAddsNothing();
     void modifiersChangedInTheMenuAreSeen();
+    void modifiersInTheHelpMenuAndAboutAreNotKeys();
     void menuKeyOpensNoContextMenu();
 
     void configureStartsAnEmptySingleAction();
@@ -57,6 +58,7 @@ private slots:
     void modeSwitchClears();
     void doneWithoutChange();
     void doneWithChange();
+    void modeButtonsKeepTheLastEditsMode();
     void cancelRestoresListAndMode();
     void configureAgain_data();
     void configureAgain();
@@ -261,6 +263,25 @@ void TestInputEditing::doneWithChange() {
     Button(Window, "bDone")->click();
     QVERIFY(Marker(Window, 1)->isVisible());
     QVERIFY(Button(Window, "bSave")->isEnabled());
+}
+
+// Idle, the disabled mode buttons show the mode of the edit that ended.
+void TestInputEditing::modeButtonsKeepTheLastEditsMode() {
+    Button(Window, "bJack3")->click();
+    Button(Window, "bMultipleKeys")->click();
+    Keys->Tap(Qt::Key_A);
+    Keys->Tap(Qt::Key_B);
+    Button(Window, "bDone")->click();
+    QVERIFY(!Window->Session().Editing());
+    QVERIFY(Button(Window, "bMultipleKeys")->isChecked());
+    QVERIFY(!Button(Window, "bSingleKey")->isChecked());
+    QVERIFY(!Button(Window, "bMultipleKeys")->isEnabled());
+    QVERIFY(!Button(Window, "bSingleKey")->isEnabled());
+
+    // The next edit starts as every edit does, in Single Action.
+    Button(Window, "bLeft")->click();
+    QVERIFY(Button(Window, "bSingleKey")->isChecked());
+    QVERIFY(!Button(Window, "bMultipleKeys")->isChecked());
 }
 
 void TestInputEditing::cancelRestoresListAndMode() {
@@ -495,6 +516,46 @@ void TestInputEditing::modifiersChangedInTheMenuAreSeen() {
     Keys->Up(Qt::Key_Control, Qt::ControlModifier);
     Keys->Tap(Qt::Key_A);
     QCOMPARE(Entries(*Window, 5), QStringLiteral("lmouse@C|a"));
+}
+
+// Only the special-actions menu takes held modifiers: what is typed in the
+// Help menu or the About window is not the macro's.
+void TestInputEditing::modifiersInTheHelpMenuAndAboutAreNotKeys() {
+    Button(Window, "bJack2")->click();
+    Button(Window, "bMultipleKeys")->click();
+    Keys->Tap(Qt::Key_A);
+    QMenu* menu = Menu(Window, "pmHelp");
+    Button(Window, "bHelp")->click();
+    QVERIFY(menu->isVisible());
+    for (Qt::Key modifier : {Qt::Key_Shift, Qt::Key_Control}) {
+        QTest::keyPress(menu, modifier);
+        QTest::keyRelease(menu, modifier);
+    }
+    menu->close();
+    Keys->Tap(Qt::Key_B);
+    QCOMPARE(Entries(*Window, 5), QStringLiteral("a|b"));
+
+    // Held since before the menu opened and let go in it: no longer held,
+    // and not an action of its own.
+    Keys->Down(Qt::Key_Shift);
+    Button(Window, "bHelp")->click();
+    QVERIFY(menu->isVisible());
+    QTest::keyRelease(menu, Qt::Key_Shift);
+    menu->close();
+    Keys->Tap(Qt::Key_C);
+    QCOMPARE(Entries(*Window, 5), QStringLiteral("a|b|c"));
+
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* about) {
+        QTest::keyClick(about, Qt::Key_Shift);
+        QTest::keyClick(about, Qt::Key_Control);
+        QTest::keyClick(about, Qt::Key_Return);
+    });
+    Action(Window, "miAbout")->trigger();
+    QVERIFY(answerer.AllAnswered());
+    Keys->Tap(Qt::Key_D);
+    QCOMPARE(Entries(*Window, 5), QStringLiteral("a|b|c|d"));
+    QVERIFY(Window->Session().Editing());
 }
 
 void TestInputEditing::menuKeyOpensNoContextMenu() {

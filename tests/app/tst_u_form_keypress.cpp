@@ -84,6 +84,7 @@ private slots:
     void windowFitsTheScreen();
     void help_data();
     void help();
+    void helpWithoutAViewerSaysWhereTheGuideIs();
     void about();
     void exitClosesTheWindow();
 };
@@ -507,6 +508,29 @@ void TestFormKeyPress::help() {
         QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(drive.Root + opened)});
         QVERIFY(answerer.Seen.isEmpty());
     }
+}
+
+// The offscreen platform has no program to open documents with, as a
+// desktop without a PDF viewer.
+void TestFormKeyPress::helpWithoutAViewerSaysWhereTheGuideIs() {
+    TTestDrive drive;
+    const QString root = drive.Root + QStringLiteral("Tom & Jerry/");
+    QVERIFY(QDir().mkpath(root + QStringLiteral("active")));
+    InitLocations(root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
+    drive.WritePedals(Sample);
+    const QString guide = root + QStringLiteral("TD3 Quillex App Help.pdf");
+    TTestDrive::Write(guide, "%PDF-1.4\n");
+    const auto window = drive.OpenWindow();
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Action(window, "miHelp")->trigger();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Help"));
+    QCOMPARE(answerer.Seen[0].Message,
+             QStringLiteral("No program to open the help file was found. The file is here:\n") +
+                 guide);
+    QCOMPARE(answerer.Seen[0].Icon, DialogIcon(0).toImage()); // warning
+    QCOMPARE(answerer.Seen[0].Buttons, QStringList{QStringLiteral("OK")});
 }
 
 void TestFormKeyPress::about() {
