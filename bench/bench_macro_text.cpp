@@ -7,6 +7,8 @@
 // heart, and the comparison would measure the processor rather than our code.
 #include "keys/u_key_service.h"
 
+#include "random_key_list.h"
+
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -19,18 +21,13 @@ constexpr qsizetype EntriesInAll = 100000;
 
 std::vector<TKeyList> EditorLikeMacros(const TKeyService& service, qsizetype length) {
     QRandomGenerator random(42);
-    const QString letters[] = {QString(), QString(), QStringLiteral("S"), QStringLiteral("W"),
-                               QStringLiteral("C,S")};
-    std::vector<TKeyList> macros(std::max<qsizetype>(1, EntriesInAll / length));
-    for (TKeyList& list : macros) {
-        list.IsMacro = true;
-        list.Reserve(length);
-        for (qsizetype i = 0; i < length; ++i) {
-            TKey key = service.KeyTable().Items(random.bounded(service.KeyTable().Count()));
-            key.Modifiers = letters[random.bounded(5)];
-            list.Add(key);
-        }
-    }
+    const TRandomKeys keys{.MinCount = length,
+                           .MaxCount = length,
+                           .Modifiers = {QString(), QString(), QStringLiteral("S"),
+                                         QStringLiteral("W"), QStringLiteral("C,S")}};
+    std::vector<TKeyList> macros;
+    for (qsizetype i = 0; i < std::max<qsizetype>(1, EntriesInAll / length); ++i)
+        macros.push_back(RandomKeyList(service, random, keys));
     return macros;
 }
 

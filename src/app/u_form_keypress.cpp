@@ -290,9 +290,10 @@ void TFormKeyPress::ShowEditState() {
         auto* scroll = findChild<QScrollArea*>(QStringLiteral("scrollContent"));
         scroll->ensureWidgetVisible(EditingControls.constLast(), 6, 6);
         scroll->ensureWidgetVisible(bSingleKey, 6, 6);
-    } else if (memoConfig->hasFocus()) {
+    } else if (focusWidget() == memoConfig) {
         // Ended otherwise than by Done or Cancel (the file taken in again): the
-        // keyboard goes on from the input, as after them.
+        // keyboard goes on from the input, as after them. Asked in a dialog, the
+        // box has the window's focus without having the keyboard's.
         for (TPedalInput input : PedalInputs) {
             if (Row(input).Configure->isChecked())
                 Row(input).Configure->setFocus();

@@ -9,11 +9,10 @@
 class QWidget;
 
 // The questions the main window asks: the message dialog, and the file
-// dialogs to open and to save a configuration. Tests queue the answers
-// instead of answering dialogs; what is not queued is asked for real.
+// dialogs to open and to save a configuration.
 namespace Prompts {
 
-// ShowUserDialog over parent, or the next queued answer.
+// ShowUserDialog over parent.
 TDialogResult Ask(QWidget* parent, const QString& caption, const QString& message, TDialogKind kind,
                   TDialogButtons buttons);
 
@@ -22,11 +21,5 @@ TDialogResult Ask(QWidget* parent, const QString& caption, const QString& messag
 // exists; none when cancelled.
 std::optional<QString> FileToOpen(QWidget* parent, const QString& folder);
 std::optional<QString> FileToSave(QWidget* parent, const QString& folder, const QString& name);
-
-// For tests: the next answers, taken in order.
-void QueueAnswer(TDialogResult result);
-void QueueFile(std::optional<QString> path);
-bool AllAnswered();
-void ClearQueue();
 
 } // namespace Prompts

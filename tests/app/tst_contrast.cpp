@@ -1,7 +1,7 @@
 #include "app/u_form_keypress.h"
-#include "support/prompts.h"
 #include "support/u_form_about.h"
 
+#include "dialog_answerer.h"
 #include "keyboard.h"
 #include "test_drive.h"
 #include "window_parts.h"
@@ -126,14 +126,15 @@ void TestContrast::init() {
     for (int i = 0; i < 30; ++i)
         keys += "{escape}{f1}";
     Drive->WritePedals(keys + "\n{jack1}>{ctlr}{c}\n");
-    Prompts::QueueAnswer(TDialogResult::Ok); // what the check found
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Window = Drive->OpenWindow();
     QVERIFY(Window);
-    QVERIFY(Prompts::AllAnswered());
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Check")); // what the check found
 }
 
 void TestContrast::cleanup() {
-    Prompts::ClearQueue();
     Window.reset();
     delete Drive;
 }

@@ -2,7 +2,6 @@
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
 #include "support/dialog_icons.h"
-#include "support/prompts.h"
 
 #include "dialog_answerer.h"
 #include "file_size_limit.h"
@@ -58,7 +57,6 @@ private slots:
     void saveWhileEditing();
     void saveAsNewFile();
     void saveAsProposesTheFileLastChosen();
-    void queuedAnswersDriveSaveAs();
     void keysInTheSaveDialogAreNotCaptured();
     void newFileSavesThroughTheDialog();
     void newFileAfterTheFileVanishedKeepsTheEdits();
@@ -92,7 +90,6 @@ void TestFileCommands::init() {
 }
 
 void TestFileCommands::cleanup() {
-    Prompts::ClearQueue();
     Keys.reset();
     Window.reset();
     delete Drive;
@@ -176,6 +173,7 @@ void TestFileCommands::saveAsNewFile() {
     QCOMPARE(Drive->ReadPedals(), Sample);
     QCOMPARE(Label(Window, "lblFileName")->text(), other);
     QVERIFY(!Window->Document().IsNewFile());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
 
     // Later saves go to the new place.
     Button(Window, "bLeft")->click();
@@ -212,21 +210,6 @@ void TestFileCommands::saveAsProposesTheFileLastChosen() {
     QCOMPARE(first, Drive->PedalsPath());
     QCOMPARE(second, kept); // its folder and its name
     QCOMPARE(Drive->ReadPedals(), Sample);
-}
-
-// The same flow with the answers queued through the prompts seam: no dialog
-// is shown at all.
-void TestFileCommands::queuedAnswersDriveSaveAs() {
-    EditJack1ToControlC();
-    const QString other = Drive->Root + QStringLiteral("active/other.txt");
-    Prompts::QueueFile(other);
-    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
-    TDialogAnswerer answerer;
-    Button(Window, "bSaveAs")->click();
-    QVERIFY(Prompts::AllAnswered());
-    QVERIFY(answerer.Seen.isEmpty());
-    QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
-    QVERIFY(!Button(Window, "bSave")->isEnabled());
 }
 
 void TestFileCommands::keysInTheSaveDialogAreNotCaptured() {

@@ -3,7 +3,6 @@
 #include "app/u_form_keypress.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
-#include "support/prompts.h"
 
 #include "dialog_answerer.h"
 #include "key_list_notation.h"
@@ -130,7 +129,6 @@ void TestKeyboardAccess::init() {
 }
 
 void TestKeyboardAccess::cleanup() {
-    Prompts::ClearQueue();
     Keys.reset();
     Window.reset();
     delete Drive;
@@ -263,12 +261,18 @@ void TestKeyboardAccess::fileKeysWhenIdleOnly() {
     QVERIFY(!Window->Session().Editing());
 
     // Idle, they are the window's.
-    Prompts::QueueFile(std::nullopt);
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Cancel());
     Keys->Tap(Qt::Key_O, Qt::ControlModifier);
-    QTRY_VERIFY(Prompts::AllAnswered());
-    Prompts::QueueAnswer(TDialogResult::Ok); // "Help file not found!"
+    QTRY_VERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Name, QStringLiteral("pedalOpenDialog"));
+    QVERIFY(QTest::qWaitForWindowActive(Window.get())); // the keyboard back on the window
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Keys->Tap(Qt::Key_F1);
-    QTRY_VERIFY(Prompts::AllAnswered());
+    QTRY_VERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 2);
+    QCOMPARE(answerer.Seen[1].Message, QStringLiteral("Help file not found!"));
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
     Keys->Tap(Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!Window->isVisible());
 }
@@ -289,11 +293,15 @@ void TestKeyboardAccess::reprogramSaveAndExitByKeys() {
     QCOMPARE(QApplication::focusWidget(), Configure(Window, 3));
     QVERIFY(Button(Window, "bSave")->isEnabled());
 
-    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Keys->Tap(Qt::Key_S, Qt::ControlModifier);
-    QTRY_VERIFY(Prompts::AllAnswered());
+    QTRY_VERIFY(answerer.AllAnswered());
+    QVERIFY2(answerer.Seen[0].Message.startsWith(QStringLiteral("SAVE DONE.")),
+             qPrintable(answerer.Seen[0].Message));
     QVERIFY(Drive->ReadPedals().contains("[rpedal]>[v]"));
     QVERIFY(!Button(Window, "bSave")->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(Window.get())); // the keyboard back on the window
     Keys->Tap(Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!Window->isVisible());
 }
@@ -454,8 +462,11 @@ void TestKeyboardAccess::editingBoxNamesTheInput() {
     QCOMPARE(Accessible(box)->text(QAccessible::Name),
              QStringLiteral("Programming the left pedal"));
     Keys->Tap(Qt::Key_A);
-    Prompts::QueueAnswer(TDialogResult::No);
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("No")));
     Configure(Window, 4)->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Apply changes"));
     QTRY_COMPARE(Accessible(box)->text(QAccessible::Name),
                  QStringLiteral("Programming the jack 1"));
     Button(Window, "bCancel")->click();
@@ -473,9 +484,12 @@ void TestKeyboardAccess::boxDescriptionTellsModified() {
     // The other boxes say nothing.
     QCOMPARE(Accessible(Memo(Window, 1))->text(QAccessible::Description), QString());
 
-    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSave")->click();
-    QVERIFY(Prompts::AllAnswered());
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY2(answerer.Seen[0].Message.startsWith(QStringLiteral("SAVE DONE.")),
+             qPrintable(answerer.Seen[0].Message));
     QCOMPARE(Accessible(box)->text(QAccessible::Description), QString());
 }
 

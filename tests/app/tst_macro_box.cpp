@@ -5,6 +5,8 @@
 #include "app/form_controls.h"
 #include "app/macro_box.h"
 
+#include "random_key_list.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
@@ -163,16 +165,18 @@ void TestMacroBox::coloursFollowTheRanges() {
 // the box is what a box built afresh from the whole text is.
 void TestMacroBox::keysAddedAtTheEndAsAFreshBox() {
     TKeyService keys;
+    QRandomGenerator random(20261216);
+    const TKeyList entries = RandomKeyList(
+        keys, random,
+        {.MinCount = 400, .MaxCount = 400, .Codes = {65, 66, 32, 9, 116, 13, 27, 81, 10001}});
     TKeyList list;
     list.IsMacro = true;
-    const quint16 codes[] = {65, 66, 32, 9, 116, 13, 27, 81, 10001};
-    QRandomGenerator random(20261216);
     TBox editing(true);
     TBox fresh(true);
     TKeyService::TDisplayBuilder builder;
     constexpr qsizetype Shown = 600;
-    for (int key = 0; key < 400; ++key) {
-        list.Add(*keys.FindKeyByCode(codes[random.bounded(9)]));
+    for (qsizetype key = 0; key < entries.Count(); ++key) {
+        list.Add(entries.Items(key));
         const qsizetype from = builder.Display.Text.size();
         QVERIFY(keys.ExtendDisplay(list, builder, Shown));
         editing.Box.AppendText(builder.Display, from);
@@ -184,7 +188,9 @@ void TestMacroBox::keysAddedAtTheEndAsAFreshBox() {
         if (QTest::currentTestFailed())
             return;
     }
-    QVERIFY(editing.Box.toPlainText().endsWith(QStringLiteral(" more actions not shown")));
+    // Its lines are paragraphs of their own, wherever they break.
+    QVERIFY(editing.Box.toPlainText().remove(u'\n').endsWith(
+        QStringLiteral(" more actions not shown")));
 }
 
 void TestMacroBox::rowShowsOneParagraphFromItsStart() {

@@ -5,7 +5,6 @@
 #include "config/u_file_watch.h"
 #include "keys/u_edit_session.h"
 #include "keys/u_key_service.h"
-#include "support/prompts.h"
 
 #include "dialog_answerer.h"
 #include "file_contents.h"
@@ -26,9 +25,6 @@ namespace {
 // Long enough for a change to be told and acted on, had there been one.
 constexpr int Quiet = TFileWatch::SettleMs * 4;
 constexpr int DriveLook = TDriveWatch::PollMs + 1000;
-
-// A sentinel answer: still queued afterwards means no question was asked.
-constexpr TDialogResult Unasked = TDialogResult::Cancel;
 
 } // namespace
 
@@ -88,7 +84,6 @@ void TestOutsideChanges::init() {
 }
 
 void TestOutsideChanges::cleanup() {
-    Prompts::ClearQueue();
     delete Outside;
     delete History;
     delete Session;
@@ -138,7 +133,8 @@ void TestOutsideChanges::changeTakenInWhenNothingIsUnsaved() {
     QVERIFY(History->CanRedo());
 
     QSignalSpy reloaded(Outside, &TOutsideChanges::Reloaded);
-    Prompts::QueueAnswer(Unasked);
+    TDialogAnswerer unasked;
+    unasked.Then(TDialogAnswerer::Close()); // a question would be closed and seen
     if (inPlace)
         WriteAll(Pedals, "# mine\n[lpedal]>[b]\n{rpedal}>{c}{d}\n");
     else
@@ -148,9 +144,9 @@ void TestOutsideChanges::changeTakenInWhenNothingIsUnsaved() {
     QCOMPARE(Entries(TPedalInput::rpedal), QStringLiteral("c|d"));
     QVERIFY(!Document->Modified());
     QVERIFY(!History->CanRedo());
-    QVERIFY(!Prompts::AllAnswered()); // no question
     QTest::qWait(Quiet);
     QCOMPARE(reloaded.count(), 1);
+    QVERIFY(unasked.Seen.isEmpty());
 }
 
 void TestOutsideChanges::unsavedWorkAsksOnce_data() {
@@ -205,14 +201,13 @@ void TestOutsideChanges::unsavedWorkAsksOnce() {
 
     // The same change noticed again (touched, a second notification) is not
     // asked about again; saving writes this version over it, unasked.
-    Prompts::QueueAnswer(Unasked);
+    answerer.Then(TDialogAnswerer::Close()); // a question would be closed and seen
     WriteAll(Pedals, other);
     QTest::qWait(Quiet);
-    QVERIFY(!Prompts::AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 1);
     QVERIFY(Document->Save(error));
     QCOMPARE(ReadAll(Pedals), QByteArray("[lpedal]>[F9]\n[mpedal]>[b]\n"));
     QTest::qWait(Quiet); // its own save is no change either
-    QVERIFY(!Prompts::AllAnswered());
     QCOMPARE(answerer.Seen.size(), 1);
 }
 
@@ -257,11 +252,14 @@ void TestOutsideChanges::removedFileKeepsWhatIsHeld() {
     QCOMPARE(Document->Load(Pedals, error), TConfiguration::TLoad::Loaded);
     if (unsaved)
         EditLeftPedal();
-    Prompts::QueueAnswer(unsaved ? TDialogResult::Yes : Unasked);
+    // Close stands for a question there should not be.
+    TDialogAnswerer answerer;
+    answerer.Then(unsaved ? TDialogAnswerer::Press(QStringLiteral("Yes"))
+                          : TDialogAnswerer::Close());
 
     QVERIFY(QDir(Dir->filePath(QStringLiteral("drive/active"))).removeRecursively());
     QTest::qWait(Quiet);
-    QVERIFY(!Prompts::AllAnswered());
+    QVERIFY(answerer.Seen.isEmpty());
     QCOMPARE(Entries(TPedalInput::lpedal), unsaved ? QStringLiteral("F9") : QStringLiteral("a"));
     QCOMPARE(Document->Modified(), unsaved);
     QVERIFY(ErrorBoxes.isEmpty());
@@ -270,8 +268,9 @@ void TestOutsideChanges::removedFileKeepsWhatIsHeld() {
     QVERIFY(QDir().mkpath(Dir->filePath(QStringLiteral("drive/active"))));
     Replace(Pedals, "[lpedal]>[b]\n");
     QVERIFY(reloaded.wait(TFileWatch::AbsentPollMs + 2000));
-    QCOMPARE(Prompts::AllAnswered(), unsaved); // asked only over unsaved work
-    Prompts::ClearQueue();
+    QCOMPARE(answerer.Seen.size(), unsaved ? 1 : 0); // asked only over unsaved work
+    if (unsaved)
+        QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File changed"));
     QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("b"));
     QVERIFY(!Document->Modified());
 }

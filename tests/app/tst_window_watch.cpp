@@ -3,7 +3,6 @@
 #include "config/u_drive_watch.h"
 #include "config/u_file_service.h"
 #include "config/u_file_watch.h"
-#include "support/prompts.h"
 
 #include "dialog_answerer.h"
 #include "file_contents.h"
@@ -25,9 +24,6 @@ const QByteArray Sample = "# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>\
 
 const QString SaveDone =
     QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO IMPLEMENT CHANGES.");
-
-// A sentinel answer: still queued afterwards means no question was asked.
-constexpr TDialogResult Unasked = TDialogResult::Cancel;
 
 } // namespace
 
@@ -63,7 +59,6 @@ void TestWindowWatch::init() {
 }
 
 void TestWindowWatch::cleanup() {
-    Prompts::ClearQueue();
     Keys.reset();
     Window.reset();
     delete Drive;
@@ -82,11 +77,12 @@ void TestWindowWatch::OpenWaitingWindow() {
 // with no question and no message over the user's work.
 void TestWindowWatch::changeElsewhereShowsInTheBoxes() {
     QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
-    Prompts::QueueAnswer(Unasked);
+    TDialogAnswerer unasked;
+    unasked.Then(TDialogAnswerer::Close()); // a question would be closed and seen
     Replace(Drive->PedalsPath(), "# my pedals\n[lpedal]>[escpe]\n{mpedal}>{a}{b}\n");
     QTRY_COMPARE_WITH_TIMEOUT(Memo(Window, 2)->toPlainText(), QStringLiteral("ab"), 1000);
     QVERIFY(Label(Window, "lblLeftCheck")->isVisible());
-    QVERIFY(!Prompts::AllAnswered());
+    QVERIFY(unasked.Seen.isEmpty());
     QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
     QVERIFY(!Button(Window, "bSave")->isEnabled());
 }
@@ -130,11 +126,14 @@ void TestWindowWatch::answerDuringAnEdit() {
     QFETCH(bool, load);
     Button(Window, "bRight")->click();
     Keys->Tap(Qt::Key_F7);
-    Prompts::QueueAnswer(load ? TDialogResult::Yes : TDialogResult::No);
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(load ? QStringLiteral("Yes") : QStringLiteral("No")));
     Replace(Drive->PedalsPath(), "[lpedal]>[a]\n");
-    QTRY_VERIFY_WITH_TIMEOUT(Prompts::AllAnswered(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.AllAnswered(), 2000);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File changed"));
     if (load) {
         QVERIFY(!Window->Session().Editing());
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
         QCOMPARE(QApplication::focusWidget(), Button(Window, "bRight"));
         QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[a]"));
         QVERIFY(!Button(Window, "bSave")->isEnabled());
@@ -144,9 +143,11 @@ void TestWindowWatch::answerDuringAnEdit() {
     Button(Window, "bCancel")->click();
     QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
     QVERIFY(Button(Window, "bSave")->isEnabled());
-    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSave")->click();
-    QVERIFY(Prompts::AllAnswered());
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 2);
+    QCOMPARE(answerer.Seen[1].Message, SaveDone);
     QCOMPARE(Drive->ReadPedals(), Sample);
 }
 
@@ -168,15 +169,20 @@ void TestWindowWatch::changeJustBeforeSaveIsAsked() {
     Button(Window, "bDone")->click();
 
     Replace(Drive->PedalsPath(), "[lpedal]>[a]\n");
+    TDialogAnswerer answerer;
     if (load) {
-        Prompts::QueueAnswer(TDialogResult::Yes); // "File changed"
-        Prompts::QueueAnswer(Unasked);            // no "SAVE DONE."
+        answerer.Then(TDialogAnswerer::Press(QStringLiteral("Yes")))
+            .Then(TDialogAnswerer::Close()); // left over: no "SAVE DONE."
     } else {
-        Prompts::QueueAnswer(TDialogResult::No);
-        Prompts::QueueAnswer(TDialogResult::Ok);
+        answerer.Then(TDialogAnswerer::Press(QStringLiteral("No")))
+            .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     }
     Button(Window, "bSave")->click();
-    QCOMPARE(Prompts::AllAnswered(), !load);
+    QCOMPARE(answerer.AllAnswered(), !load);
+    QCOMPARE(answerer.Seen.size(), load ? 1 : 2);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File changed"));
+    if (!load)
+        QCOMPARE(answerer.Seen[1].Message, SaveDone);
     QCOMPARE(Drive->ReadPedals(), saved);
     QCOMPARE(Memo(Window, 1)->toPlainText(),
              load ? QStringLiteral("[a]") : QStringLiteral("[escape]"));
@@ -209,10 +215,12 @@ void TestWindowWatch::failedFolderSyncIsNoSaveDone() {
 // An installed copy started before the pedal is plugged in: no question, a
 // window to edit in as for a new file.
 void TestWindowWatch::startWithNoPedalDrive() {
-    Prompts::QueueAnswer(Unasked);
-    OpenWaitingWindow();
-    QVERIFY(!Prompts::AllAnswered());
-    Prompts::ClearQueue();
+    {
+        TDialogAnswerer unasked;
+        unasked.Then(TDialogAnswerer::Close()); // a question would be closed and seen
+        OpenWaitingWindow();
+        QVERIFY(unasked.Seen.isEmpty());
+    }
     QCOMPARE(Label(Window, "lblFileName")->text(), QStringLiteral("[No pedal drive]"));
     for (int input = 1; input <= 7; ++input)
         QCOMPARE(Memo(Window, input)->toPlainText(), QString());
@@ -223,10 +231,13 @@ void TestWindowWatch::startWithNoPedalDrive() {
     Keys->Tap(Qt::Key_Space);
     Button(Window, "bDone")->click();
     const QString saved = Drive->Root + QStringLiteral("saved.txt");
-    Prompts::QueueFile(saved);
-    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::ChooseFile(saved))
+        .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSave")->click();
-    QVERIFY(Prompts::AllAnswered());
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 2);
+    QCOMPARE(answerer.Seen[1].Message, SaveDone);
     QCOMPARE(TTestDrive::Read(saved),
              QByteArray("[lpedal]>\n[mpedal]>\n[rpedal]>[space]\n[jack1]>\n"
                         "[jack2]>\n[jack3]>\n[jack4]>\n"));
@@ -252,9 +263,11 @@ void TestWindowWatch::pedalDrivePluggedInIsShown() {
     Button(Window, "bRight")->click();
     Keys->Tap(Qt::Key_F7);
     Button(Window, "bDone")->click();
-    Prompts::QueueAnswer(TDialogResult::Ok); // "SAVE DONE."
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSave")->click();
-    QVERIFY(Prompts::AllAnswered());
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen[0].Message, SaveDone);
     QCOMPARE(Drive->ReadPedals(), "# my pedals\n[lpedal]>[escape]\n[mpedal]>\n[rpedal]>[F7]\n");
 }
 

@@ -110,7 +110,9 @@ void TestConfigurationCheck::theProgramsOwnOutputHasNone() {
         TLines lines;
         lines.Append("# notes");
         for (TPedalInput input : PedalInputs) {
-            const TKeyList list = RandomKeyList(keys, random, 4, 8, letters, 4);
+            const TKeyList list = RandomKeyList(
+                keys, random,
+                {.SingleOdds = 4, .MaxCount = 7, .Modifiers = letters, .MarkOdds = 4});
             lines.Append(TFileService::BuildPedalLine(keys.KeyListToMacroText(list), input));
         }
         const QList<TFinding> findings = Check(lines, keys);

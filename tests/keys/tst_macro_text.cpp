@@ -277,28 +277,15 @@ void TestMacroText::randomRoundTrip() {
     // entered with modifiers, and the separator without letters.
     TKeyService service(TKeyNames::Mac);
     QRandomGenerator random(20261216);
-    const QString letters = QStringLiteral("SCAW");
+    // Half the keys with modifiers held, half of those Shift alone, so that
+    // runs of shifted keys form.
+    QStringList modifiers = HeldModifierSets(QStringLiteral("SCAW"));
+    modifiers += QStringList(modifiers.size(), QStringLiteral("S"));
+    modifiers += QStringList(modifiers.size(), QString());
+    const TRandomKeys typed{
+        .SingleOdds = 5, .MaxCount = 11, .Modifiers = modifiers, .MarkOdds = 4, .AsTyped = true};
     for (int round = 0; round < 3000; ++round) {
-        TKeyList list;
-        list.IsMacro = random.bounded(5) != 0;
-        const int count = int(random.bounded(12));
-        for (int i = 0; i < count; ++i) {
-            TKey key = service.KeyTable().Items(random.bounded(service.KeyTable().Count()));
-            if (key.KeyCode != 10011 && random.bounded(2)) {
-                QString held = letters;
-                std::shuffle(held.begin(), held.end(), random);
-                held.truncate(1 + random.bounded(4));
-                // Mostly Shift alone, so that runs of shifted keys form.
-                if (random.bounded(2))
-                    held = QStringLiteral("S");
-                QStringList parts;
-                for (QChar letter : held)
-                    parts.append(letter);
-                key.Modifiers = parts.join(u',');
-                key.DifferentPressRelease = !IsModifierCode(key.KeyCode) && random.bounded(4) == 0;
-            }
-            list.Add(key);
-        }
+        const TKeyList list = RandomKeyList(service, random, typed);
         QVERIFY2(WrittenReadsBackAsItself(service, list), qPrintable(QString::number(round)));
     }
 }
@@ -316,7 +303,8 @@ void TestMacroText::anyWrittenTextReadsBackAsItself() {
                                  QStringLiteral("S,W"),
                                  QStringLiteral("A,C,S,W")};
     for (int round = 0; round < 20000; ++round) {
-        const TKeyList list = RandomKeyList(service, random, 6, 10, letters, 3);
+        const TKeyList list = RandomKeyList(
+            service, random, {.SingleOdds = 6, .MaxCount = 9, .Modifiers = letters, .MarkOdds = 3});
         QVERIFY2(WrittenReadsBackAsItself(service, list), qPrintable(QString::number(round)));
     }
 }
@@ -334,18 +322,21 @@ void TestMacroText::displayBuiltEntryByEntry() {
     TKeyService service(TKeyNames::Mac);
     QRandomGenerator random(77);
     // Clicks and delays often, so that double clicks form and overlap.
-    const quint16 codes[] = {10001, 10001, 10007, 10007, 65, 9, 16, 10011};
-    const QString letters[] = {QString(), QString(), QStringLiteral("S"), QStringLiteral("C")};
+    const TRandomKeys keys{
+        .SingleOdds = 4,
+        .MinCount = 12,
+        .MaxCount = 12,
+        .Codes = {10001, 10001, 10007, 10007, 65, 9, 16, 10011},
+        .Modifiers = {QString(), QString(), QStringLiteral("S"), QStringLiteral("C")},
+        .MarkOdds = 5};
     int rebuilt = 0;
     for (int round = 0; round < 2000; ++round) {
+        const TKeyList entries = RandomKeyList(service, random, keys);
         TKeyList list;
-        list.IsMacro = random.bounded(4) != 0;
+        list.IsMacro = entries.IsMacro;
         TKeyService::TDisplayBuilder builder;
-        for (int i = 0; i < 12; ++i) {
-            TKey key = *service.FindKeyByCode(codes[random.bounded(8)]);
-            key.Modifiers = letters[random.bounded(4)];
-            key.DifferentPressRelease = random.bounded(5) == 0;
-            list.Add(key);
+        for (qsizetype i = 0; i < entries.Count(); ++i) {
+            list.Add(entries.Items(i));
             if (!service.ExtendDisplay(list, builder, maxLength)) {
                 ++rebuilt;
                 builder = {};

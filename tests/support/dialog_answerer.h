@@ -17,6 +17,7 @@
 #include <functional>
 
 struct TSeenDialog {
+    QString Name; // its objectName
     QString Title;
     QString Message; // the message dialog's text
     QStringList Buttons;
@@ -80,10 +81,14 @@ public:
 
 protected:
     // A dialog object that is shown again (the file dialogs are kept) counts
-    // as a new dialog once it was hidden.
+    // as a new dialog once it was hidden. The window under it gets the
+    // keyboard back, as a desktop gives it (offscreen, nothing would).
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == Answered.data() && event->type() == QEvent::Hide)
+        if (watched == Answered.data() && event->type() == QEvent::Hide) {
+            if (QWidget* under = Answered->parentWidget())
+                under->window()->activateWindow();
             Answered = nullptr;
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -94,7 +99,7 @@ private:
             return;
         Answered = dialog;
         dialog->installEventFilter(this);
-        TSeenDialog seen{dialog->windowTitle(), {}, {}, {}};
+        TSeenDialog seen{dialog->objectName(), dialog->windowTitle(), {}, {}, {}};
         if (auto* icon = dialog->findChild<QLabel*>(QStringLiteral("imgDialog")))
             seen.Icon = icon->pixmap().toImage();
         if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("lblMessage")))
