@@ -34,10 +34,17 @@ QByteArray BuildLogReport(const TFailure& E, const QString& Msg, const QDateTime
 }
 
 void WriteLogFile(const QString& BasePath, const TFailure& E, const QString& Msg) {
+    // Unbuffered: a buffered write that the drive refuses fails only inside
+    // commit(), which then puts the cut (often empty) report in place and
+    // says it succeeded. A report is there whole or not at all.
     QSaveFile file(BasePath + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
-    file.write(BuildLogReport(E, Msg, QDateTime::currentDateTime()));
+    const QByteArray report = BuildLogReport(E, Msg, QDateTime::currentDateTime());
+    if (file.write(report) != report.size()) {
+        file.cancelWriting();
+        return;
+    }
     file.commit();
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,9 +114,9 @@ void TestExecutable::fileSizeLimitDoesNotKill() {
     // Killed by the signal, it would be gone within moments of the write.
     QVERIFY(!Program.waitForFinished(1500));
     QCOMPARE(Program.state(), QProcess::Running);
-    // The failed report left nothing half-written behind.
-    for (const QFileInfo& entry : logs.entryInfoList(QDir::Files | QDir::Hidden))
-        QVERIFY2(entry.size() == 0 || entry.size() <= 64, qPrintable(entry.fileName()));
+    // The report that did not fit left nothing behind, not even an empty file.
+    QCOMPARE(logs.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QVERIFY(QFileInfo(Drive->filePath(QStringLiteral("active/pedals.txt"))).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestExecutable)

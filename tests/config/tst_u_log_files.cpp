@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "file_size_limit.h"
 
 namespace {
 
@@ -32,6 +36,9 @@ private slots:
     void reportLayout();
     void firstFailureCreatesTheFolder();
     void unwritableDriveStillShowsTheBox();
+    void reportThatDoesNotFitLeavesNothing_data();
+    void reportThatDoesNotFitLeavesNothing();
+    void reportOnAFullDriveLeavesNothing();
     void pruneKeepsNewest_data();
     void pruneKeepsNewest();
     void sortIsOldestFirst();
@@ -104,6 +111,56 @@ void TestLogFiles::unwritableDriveStillShowsTheBox() {
     LogException({QStringLiteral("OpenError"), QStringLiteral("x")}, QStringLiteral("message"));
     QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("message")});
     QVERIFY(!QFileInfo::exists(Root + QStringLiteral("file/Logs")));
+}
+
+void TestLogFiles::reportThatDoesNotFitLeavesNothing_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addRow("no byte fits") << 0;
+    QTest::addRow("part of it fits") << 64;
+}
+
+// A report is written whole or not at all: an empty or cut report would only
+// take the little room left on the drive.
+void TestLogFiles::reportThatDoesNotFitLeavesNothing() {
+    QFETCH(int, bytes);
+    const QString logs = Root + QStringLiteral("Logs");
+    {
+        const TFileSizeLimit limit{rlim_t(bytes)};
+        LogException({QStringLiteral("WriteError"), QStringLiteral("full")},
+                     QStringLiteral("Error saving file: /p, full"));
+    }
+    QCOMPARE(QDir(logs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("Error saving file: /p, full")});
+}
+
+// The same on a drive that is really full, where creating a file still works.
+void TestLogFiles::reportOnAFullDriveLeavesNothing() {
+    const QString drive = Root + QStringLiteral("full");
+    QVERIFY(QDir().mkpath(drive));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), drive}) != 0)
+        QSKIP("no tmpfs can be mounted here");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), drive});
+    });
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/active")));
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/Logs")));
+    InitLocations(drive + QStringLiteral("/Quillex.app/Contents/MacOS/quillex"), {});
+    QFile filler(drive + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+
+    LogException({QStringLiteral("WriteError"), QStringLiteral("No space left on device")},
+                 QStringLiteral("Error saving file: /p, No space left on device"));
+    QCOMPARE(
+        QDir(drive + QStringLiteral("/Logs")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QStringList());
+    QCOMPARE(ErrorBoxes,
+             QStringList{QStringLiteral("Error saving file: /p, No space left on device")});
 }
 
 // clang-format off
