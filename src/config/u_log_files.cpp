@@ -69,7 +69,12 @@ void CleanLogFolder(const QString& LogFolder) {
 }
 
 void LogException(const TFailure& E, const QString& Msg) {
-    if (!GReportsEnabled) {
+    // Reports belong on the pedal drive, beside its "active" folder. With no
+    // drive located (not yet, or a copy started elsewhere on a file of its
+    // own) a "Logs" folder would land in the working folder or beside the
+    // program: the box alone tells the failure.
+    const QString activeFolder = Locations().ActiveFolder;
+    if (!GReportsEnabled || activeFolder.isEmpty() || !QFileInfo(activeFolder).isDir()) {
         if (GErrorBox)
             GErrorBox(Msg);
         return;

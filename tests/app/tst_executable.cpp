@@ -19,6 +19,7 @@ private slots:
     void specialFileIsRefusedNotRead_data();
     void specialFileIsRefusedNotRead();
     void fileSizeLimitDoesNotKill();
+    void noReportOutsideAPedalDrive();
 
 private:
     // Starts the program from a drive folder; fileSizeLimit 0 means none.
@@ -117,6 +118,40 @@ void TestExecutable::fileSizeLimitDoesNotKill() {
     // The report that did not fit left nothing behind, not even an empty file.
     QCOMPARE(logs.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     QVERIFY(QFileInfo(Drive->filePath(QStringLiteral("active/pedals.txt"))).isDir());
+}
+
+// A copy that is not on a pedal drive, started from some folder on a file
+// named relative to it that cannot be read: the error is shown, and no report
+// lands beside the program or in that folder.
+void TestExecutable::noReportOutsideAPedalDrive() {
+    QTemporaryDir elsewhere;
+    const QString program =
+        elsewhere.filePath(QStringLiteral("Quillex.app/Contents/MacOS/quillex"));
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Quillex.app/Contents/MacOS")));
+    QVERIFY(QFile::link(QStringLiteral(QUILLEX_EXECUTABLE), program));
+    const QString work = elsewhere.filePath(QStringLiteral("work"));
+    QVERIFY(QDir(work).mkpath(QStringLiteral("broken.txt")));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Program.setProcessEnvironment(environment);
+    Program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Program.setWorkingDirectory(work);
+    Program.start(program, {QStringLiteral("broken.txt")});
+    QVERIFY(Program.waitForStarted());
+    // Where a report went before, it was there within half a second.
+    const QString besideProgram = elsewhere.filePath(QStringLiteral("Logs"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(besideProgram) && waited.elapsed() < 3000 &&
+           Program.state() == QProcess::Running)
+        QTest::qWait(50);
+    QCOMPARE(Program.state(), QProcess::Running); // its error box is up
+    QCOMPARE(
+        QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        (QStringList{QStringLiteral("Quillex.app"), QStringLiteral("work")}));
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("broken.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestExecutable)

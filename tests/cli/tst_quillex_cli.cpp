@@ -20,8 +20,9 @@ struct TRun {
     QString Err;
 };
 
-TRun Run(const QStringList& arguments) {
+TRun Run(const QStringList& arguments, const QString& workingFolder = {}) {
     QProcess cli;
+    cli.setWorkingDirectory(workingFolder);
     cli.start(QStringLiteral(QUILLEX_CLI), arguments);
     cli.waitForFinished(20000);
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
@@ -50,6 +51,7 @@ private slots:
     void setRefusesWhenOtherLinesWouldChange();
     void errors_data();
     void errors();
+    void relativePathsAreTheWorkingFolders();
 
 private:
     QTemporaryDir* Folder = nullptr;
@@ -194,6 +196,25 @@ void TestQuillexCli::errors() {
     QVERIFY2(run.Err.startsWith(QStringLiteral("quillex-cli: ")) && run.Err.contains(error),
              qPrintable(run.Err));
     QVERIFY(run.Out.isEmpty());
+}
+
+// A file named as a person types it, from the folder they are in: read
+// there, its failure told on standard error, and nothing left behind.
+void TestQuillexCli::relativePathsAreTheWorkingFolders() {
+    QVERIFY(QDir(Folder->path()).mkpath(QStringLiteral("folder")));
+    const TRun shown = Run({QStringLiteral("show"), QStringLiteral("pedals.txt")}, Folder->path());
+    QCOMPARE(shown.Exit, 0);
+    QVERIFY2(shown.Out.startsWith(QStringLiteral("lpedal\tsingle\t[escape]\n")),
+             qPrintable(shown.Out));
+
+    const TRun failed = Run({QStringLiteral("check"), QStringLiteral("folder")}, Folder->path());
+    QCOMPARE(failed.Exit, 2);
+    QVERIFY2(failed.Err.startsWith(QStringLiteral("quillex-cli: Error loading file: ") +
+                                   Folder->filePath(QStringLiteral("folder")) +
+                                   QStringLiteral(", not a regular file")),
+             qPrintable(failed.Err));
+    QCOMPARE(QDir(Folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("pedals.txt")}));
 }
 
 QTEST_GUILESS_MAIN(TestQuillexCli)
