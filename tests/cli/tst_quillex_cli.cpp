@@ -44,6 +44,7 @@ private slots:
     void helpAndVersion();
     void show();
     void showJson();
+    void showMarksKeysHeldAcrossTheSeparator();
     void check();
     void get();
     void setWritesWhatTheEditorWould();
@@ -105,6 +106,27 @@ void TestQuillexCli::showJson() {
     QCOMPARE(middle[QStringLiteral("macroText")].toString(), QStringLiteral("{-win}{c}{+win}"));
     QCOMPARE(middle[QStringLiteral("displayText")].toString(), QStringLiteral(COMMAND_C));
     QCOMPARE(middle[QStringLiteral("highlights")].toArray(), (QJsonArray{QJsonArray{0, 7}}));
+}
+
+// A key held until the input is released shows its mark with modifiers and
+// without; the file keeps its bytes.
+void TestQuillexCli::showMarksKeysHeldAcrossTheSeparator() {
+    const QByteArray held = "{lpedal}>{-a}{ }{+a}\n{mpedal}>{-ctrl}{-a}{ }{+a}{+ctrl}\n"
+                            "{rpedal}>{x}{-tab}{ }{+tab}\n";
+    WriteAll(Path, held);
+    const TRun run = Run({QStringLiteral("show"), Path});
+    QCOMPARE(run.Exit, 0);
+    const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[0], QStringLiteral("lpedal\tmacro\t{a+{ }}"));
+    QCOMPARE(lines[1], QStringLiteral("mpedal\tmacro\t{ctrl+a+{ }}"));
+    QCOMPARE(lines[2], QStringLiteral("rpedal\tmacro\tx{tab+{ }}"));
+    QCOMPARE(Run({QStringLiteral("get"), Path, QStringLiteral("lpedal")}).Out,
+             QStringLiteral("{-a}{ }{+a}\n"));
+    QCOMPARE(Run({QStringLiteral("set"), Path, QStringLiteral("jack1"), QStringLiteral("[escape]")})
+                 .Exit,
+             0);
+    QCOMPARE(ReadAll(Path), held + "[jack1]>[escape]\n");
 }
 
 void TestQuillexCli::check() {
