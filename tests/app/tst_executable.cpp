@@ -20,6 +20,7 @@ private slots:
     void specialFileIsRefusedNotRead();
     void fileSizeLimitDoesNotKill();
     void noReportOutsideAPedalDrive();
+    void helpNamesTheProgram();
 
 private:
     // Starts the program from a drive folder; fileSizeLimit 0 means none.
@@ -44,6 +45,7 @@ void TestExecutable::init() {
 void TestExecutable::cleanup() {
     Program.kill();
     Program.waitForFinished();
+    Program.setWorkingDirectory(QString());
     delete Drive;
 }
 
@@ -152,6 +154,18 @@ void TestExecutable::noReportOutsideAPedalDrive() {
         (QStringList{QStringLiteral("Quillex.app"), QStringLiteral("work")}));
     QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("broken.txt")});
+}
+
+// Started by its full path, as from the drive, the help names the program
+// as a person types it.
+void TestExecutable::helpNamesTheProgram() {
+    Program.start(Drive->filePath(QStringLiteral("Quillex.app/Contents/MacOS/quillex")),
+                  {QStringLiteral("--help")});
+    QVERIFY(Program.waitForFinished(20000));
+    QCOMPARE(Program.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(Program.readAllStandardOutput());
+    QVERIFY2(help.startsWith(QStringLiteral("Usage: quillex [options] [file]\n")),
+             qPrintable(help));
 }
 
 QTEST_GUILESS_MAIN(TestExecutable)

@@ -76,7 +76,11 @@ void TestQuillexCli::helpAndVersion() {
     QCOMPARE(version.Out, QStringLiteral("quillex-cli 1.2.0.0\n"));
     const TRun help = Run({QStringLiteral("--help")});
     QCOMPARE(help.Exit, 0);
+    // Named as it is typed, not by the path it was started with.
+    QVERIFY2(help.Out.startsWith(QStringLiteral("Usage: quillex-cli [options] command\n")),
+             qPrintable(help.Out));
     QVERIFY(help.Out.contains(QStringLiteral("set FILE INPUT TEXT")));
+    QCOMPARE(Run({QStringLiteral("-h")}).Out, help.Out);
 }
 
 // The keys are named as the running platform's keyboards print them.
@@ -197,6 +201,7 @@ void TestQuillexCli::errors_data() {
     QTest::addRow("missing file") << QStringList{"show", "missing.txt"} << "no such file";
     QTest::addRow("unknown input") << QStringList{"get", "pedals.txt", "jack9"} << "no input";
     QTest::addRow("unknown command") << QStringList{"frob"} << "no command";
+    QTest::addRow("unknown option") << QStringList{"--frob"} << "Unknown option 'frob'.";
     QTest::addRow("a folder") << QStringList{"check", "folder"} << "not a regular file";
     QTest::addRow("a pipe") << QStringList{"show", "fifo"} << "not a regular file";
     QTest::addRow("missing text") << QStringList{"set", "pedals.txt", "lpedal"} << "arguments";
