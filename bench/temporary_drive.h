@@ -1,16 +1,20 @@
 #pragma once
 
-// Failure reports go to the drive's Logs folder; with no drive set that is the
-// working folder, often the source tree. Benchmarks that load or save point
-// the drive at a temporary folder for the whole run instead.
+// A pedal drive in a temporary folder for the whole run of a benchmark that
+// loads or saves: a failure leaves its report there, and the folder goes with
+// the run, never in the working folder or on a real drive.
 
 #include "config/u_const.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 class TTemporaryDrive {
 public:
-    TTemporaryDrive() { UseDriveRoot(Folder.path()); }
+    TTemporaryDrive() {
+        QDir(Folder.path()).mkpath(QStringLiteral("active"));
+        UseDriveRoot(Folder.path());
+    }
 
 private:
     QTemporaryDir Folder;

@@ -26,7 +26,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         result = {{}, true, parser.errorText() + u'\n', 2};
     } else if (parser.isSet(help)) {
-        result = {{}, true, parser.helpText(), 0};
+        result = {{}, true, NameInUsage(parser.helpText(), QStringLiteral("quillex")), 0};
     } else if (parser.isSet(version)) {
         result = {{}, true, QStringLiteral("quillex " QUILLEX_VERSION "\n"), 0};
     } else if (parser.positionalArguments().size() > 1) {

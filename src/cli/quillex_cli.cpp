@@ -185,15 +185,27 @@ int main(int argc, char* argv[]) {
         "'{-ctrl}{c}{+ctrl}'\n\n"
         "INPUT is lpedal, mpedal, rpedal, jack1, jack2, jack3 or jack4. Without FILE, the "
         "pedal drive's configuration."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    // Our own help option: Qt's would print its text itself, naming the
+    // program by the path it was started with.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("show: as JSON."));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("set: write even when other lines will change."));
     parser.addOptions({json, force});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("show, check, get or set."));
-    parser.process(application);
+    // A mistaken option is a failure like a mistaken command.
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Fail(parser.errorText());
+    if (parser.isSet(help)) {
+        Print(stdout, NameInUsage(parser.helpText(), QStringLiteral("quillex-cli")));
+        return Ok;
+    }
+    if (parser.isSet(version))
+        parser.showVersion();
 
     const QStringList arguments = parser.positionalArguments();
     const QString command = arguments.value(0);

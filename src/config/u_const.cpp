@@ -44,6 +44,16 @@ QString ApplicationTitle() {
 #endif
 }
 
+QString NameInUsage(QString helpText, const QString& program) {
+    // The name, which may hold spaces, ends where the options begin.
+    const QString usage = QStringLiteral("Usage: ");
+    const qsizetype lineEnd = helpText.indexOf(u'\n');
+    const qsizetype options = helpText.lastIndexOf(QStringLiteral(" [options]"), lineEnd);
+    if (!helpText.startsWith(usage) || options < usage.size())
+        return helpText;
+    return helpText.replace(usage.size(), options - usage.size(), program);
+}
+
 QString DriveRootFromExecutable(const QString& argZero, const QString& currentDir,
                                 const QString& osExecutablePath) {
     QString executable = argZero;

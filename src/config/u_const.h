@@ -59,6 +59,11 @@ QString PlatformName();
 // The application's title: "TD3 Quillex App (Mac)", or "(Windows)", "(Linux)".
 QString ApplicationTitle();
 
+// A command-line help text whose usage line ("Usage: NAME [options] ...")
+// names the program as a person types it. Qt names it by the path it was
+// started with, or by a placeholder before the application exists.
+QString NameInUsage(QString helpText, const QString& program);
+
 // The drive root for an executable path: the folder that holds Name.app, found by
 // cutting the executable's folder and three levels above it. Relative paths are
 // resolved against currentDir; a bare name (found through PATH) is replaced by

@@ -174,6 +174,14 @@ TFailure SyncFailure(const QString& folder, const QString& message) {
         QStringLiteral("the folder %1 could not be synced to the drive: %2").arg(folder, message)};
 }
 
+// A relative path is the working folder's, as QFileInfo (and so
+// CheckFileExists) takes it; an absolute one stays as given.
+QString InWorkingFolder(const QString& path) {
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return QDir::current().absoluteFilePath(path);
+}
+
 } // namespace
 
 QByteArray ContentDigest(QByteArrayView bytes) {
@@ -255,9 +263,10 @@ bool TFileService::CheckFileExists(const QString& Path) {
 
 void TFileService::LoadFile(const QString& Path, QString& Error) {
     Error.clear();
-    const qsizetype slash = Path.lastIndexOf(u'/');
-    Folder = Path.left(std::max<qsizetype>(slash, 0)) + u'/';
-    FileName = Path.mid(slash + 1);
+    const QString target = InWorkingFolder(Path);
+    const qsizetype slash = target.lastIndexOf(u'/');
+    Folder = target.left(std::max<qsizetype>(slash, 0)) + u'/';
+    FileName = target.mid(slash + 1);
 
     // Read aside and taken over only when complete: after a failure the lines
     // held stay those of the configuration the window still shows.
@@ -283,16 +292,17 @@ bool TFileService::IsValid() const {
 }
 
 bool TFileService::SetFile(const QString& Path) {
-    const qsizetype slash = Path.lastIndexOf(u'/');
+    const QString target = InWorkingFolder(Path);
+    const qsizetype slash = target.lastIndexOf(u'/');
     if (slash < 0)
         return false;
-    const QString folder = slash == 0 ? QStringLiteral("/") : Path.left(slash);
+    const QString folder = slash == 0 ? QStringLiteral("/") : target.left(slash);
     if (!QFileInfo(folder).isDir())
         return false;
     Folder = folder.endsWith(u'/') ? folder : folder + u'/';
-    FileName = Path.mid(slash + 1);
+    FileName = target.mid(slash + 1);
     LoadFailed = false; // the user chose this target
-    if (!QFileInfo::exists(Path))
+    if (!QFileInfo::exists(target))
         IsNewFile = true;
     return true;
 }

@@ -44,6 +44,7 @@ public:
     TPedalText& Pedal(TPedalInput input) { return Pedals[InputIndex(input)]; }
     const TPedalText& Pedal(TPedalInput input) const { return Pedals[InputIndex(input)]; }
 
+    // A relative Path, here and in SetFile, is taken in the working folder.
     static bool CheckFileExists(const QString& Path);
     void LoadFile(const QString& Path, QString& Error);
     QString GetFullPath() const { return Folder + FileName; }

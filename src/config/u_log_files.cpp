@@ -34,10 +34,17 @@ QByteArray BuildLogReport(const TFailure& E, const QString& Msg, const QDateTime
 }
 
 void WriteLogFile(const QString& BasePath, const TFailure& E, const QString& Msg) {
+    // Unbuffered: a buffered write that the drive refuses fails only inside
+    // commit(), which then puts the cut (often empty) report in place and
+    // says it succeeded. A report is there whole or not at all.
     QSaveFile file(BasePath + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
-    file.write(BuildLogReport(E, Msg, QDateTime::currentDateTime()));
+    const QByteArray report = BuildLogReport(E, Msg, QDateTime::currentDateTime());
+    if (file.write(report) != report.size()) {
+        file.cancelWriting();
+        return;
+    }
     file.commit();
 }
 
@@ -62,7 +69,12 @@ void CleanLogFolder(const QString& LogFolder) {
 }
 
 void LogException(const TFailure& E, const QString& Msg) {
-    if (!GReportsEnabled) {
+    // Reports belong on the pedal drive, beside its "active" folder. With no
+    // drive located (not yet, or a copy started elsewhere on a file of its
+    // own) a "Logs" folder would land in the working folder or beside the
+    // program: the box alone tells the failure.
+    const QString activeFolder = Locations().ActiveFolder;
+    if (!GReportsEnabled || activeFolder.isEmpty() || !QFileInfo(activeFolder).isDir()) {
         if (GErrorBox)
             GErrorBox(Msg);
         return;

@@ -31,7 +31,9 @@ void SetErrorBoxHandler(TErrorBoxHandler handler);
 void SetReportsEnabled(bool enabled);
 
 // Writes a report into the drive's "Logs" folder, shows Msg in the error box and
-// prunes the folder to its newest reports. Never fails towards its caller.
+// prunes the folder to its newest reports. With no pedal drive located (no
+// "active" folder at the drive root) it only shows the box. Never fails
+// towards its caller.
 void LogException(const TFailure& E, const QString& Msg);
 
 // The seven lines of one report, each followed by LF, as UTF-8.

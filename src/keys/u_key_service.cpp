@@ -460,9 +460,10 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             result.HiddenEntries = last - i + 1;
             break;
         }
-        const QStringView suffix = entry.DifferentPressRelease && !entry.Modifiers.isEmpty()
-                                       ? QStringView(u"+{ }")
-                                       : QStringView();
+        // Held until the input is released: shown on every marked key, with
+        // modifiers or without, as the file's own separator.
+        const QStringView suffix =
+            entry.DifferentPressRelease ? QStringView(u"+{ }") : QStringView();
 
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
@@ -485,13 +486,16 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             else
                 text.append(u'{').append(caption).append(suffix).append(u'}');
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
-            if (!entry.UnshiftedChar.isEmpty() && list.IsMacro) {
+            // A marked key is highlighted as it would be unmarked.
+            const bool asCharacter = !entry.UnshiftedChar.isEmpty() && list.IsMacro;
+            if (!suffix.isEmpty())
+                text.append(u'{').append(caption).append(suffix).append(u'}');
+            else if (asCharacter)
                 text.append(entry.UnshiftedChar);
-            } else {
+            else
                 text.append(open).append(caption).append(close);
-                if (!IsLetterKey(entry) && !IsDigitKey(entry))
-                    addRange(start);
-            }
+            if (!asCharacter && !IsLetterKey(entry) && !IsDigitKey(entry))
+                addRange(start);
         } else {
             text.append(u'{');
             for (QChar letter : entry.Modifiers) {

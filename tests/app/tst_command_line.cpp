@@ -28,7 +28,8 @@ void TestCommandLine::parse_data() {
                                       << "/media/TD3/active/pedals.txt" << false << "" << 0;
     QTest::addRow("version") << QStringList{"--version"} << "" << true << "quillex 1.2.0.0\n" << 0;
     QTest::addRow("short version") << QStringList{"-v"} << "" << true << "quillex 1.2.0.0\n" << 0;
-    QTest::addRow("help") << QStringList{"--help"} << "" << true << "[file]" << 0;
+    QTest::addRow("help") << QStringList{"--help"} << "" << true
+                          << "Usage: quillex [options] [file]\n" << 0;
     QTest::addRow("unknown option") << QStringList{"--frobnicate"} << "" << true
                                     << "Unknown option 'frobnicate'." << 2;
     QTest::addRow("two files") << QStringList{"a.txt", "b.txt"} << "" << true

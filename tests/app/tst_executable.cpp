@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void specialFileIsRefusedNotRead_data();
     void specialFileIsRefusedNotRead();
     void fileSizeLimitDoesNotKill();
+    void noReportOutsideAPedalDrive();
+    void helpNamesTheProgram();
 
 private:
     // Starts the program from a drive folder; fileSizeLimit 0 means none.
@@ -42,6 +45,7 @@ void TestExecutable::init() {
 void TestExecutable::cleanup() {
     Program.kill();
     Program.waitForFinished();
+    Program.setWorkingDirectory(QString());
     delete Drive;
 }
 
@@ -113,9 +117,55 @@ void TestExecutable::fileSizeLimitDoesNotKill() {
     // Killed by the signal, it would be gone within moments of the write.
     QVERIFY(!Program.waitForFinished(1500));
     QCOMPARE(Program.state(), QProcess::Running);
-    // The failed report left nothing half-written behind.
-    for (const QFileInfo& entry : logs.entryInfoList(QDir::Files | QDir::Hidden))
-        QVERIFY2(entry.size() == 0 || entry.size() <= 64, qPrintable(entry.fileName()));
+    // The report that did not fit left nothing behind, not even an empty file.
+    QCOMPARE(logs.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QVERIFY(QFileInfo(Drive->filePath(QStringLiteral("active/pedals.txt"))).isDir());
+}
+
+// A copy that is not on a pedal drive, started from some folder on a file
+// named relative to it that cannot be read: the error is shown, and no report
+// lands beside the program or in that folder.
+void TestExecutable::noReportOutsideAPedalDrive() {
+    QTemporaryDir elsewhere;
+    const QString program =
+        elsewhere.filePath(QStringLiteral("Quillex.app/Contents/MacOS/quillex"));
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("Quillex.app/Contents/MacOS")));
+    QVERIFY(QFile::link(QStringLiteral(QUILLEX_EXECUTABLE), program));
+    const QString work = elsewhere.filePath(QStringLiteral("work"));
+    QVERIFY(QDir(work).mkpath(QStringLiteral("broken.txt")));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Program.setProcessEnvironment(environment);
+    Program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Program.setWorkingDirectory(work);
+    Program.start(program, {QStringLiteral("broken.txt")});
+    QVERIFY(Program.waitForStarted());
+    // Where a report went before, it was there within half a second.
+    const QString besideProgram = elsewhere.filePath(QStringLiteral("Logs"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(besideProgram) && waited.elapsed() < 3000 &&
+           Program.state() == QProcess::Running)
+        QTest::qWait(50);
+    QCOMPARE(Program.state(), QProcess::Running); // its error box is up
+    QCOMPARE(
+        QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        (QStringList{QStringLiteral("Quillex.app"), QStringLiteral("work")}));
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("broken.txt")});
+}
+
+// Started by its full path, as from the drive, the help names the program
+// as a person types it.
+void TestExecutable::helpNamesTheProgram() {
+    Program.start(Drive->filePath(QStringLiteral("Quillex.app/Contents/MacOS/quillex")),
+                  {QStringLiteral("--help")});
+    QVERIFY(Program.waitForFinished(20000));
+    QCOMPARE(Program.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(Program.readAllStandardOutput());
+    QVERIFY2(help.startsWith(QStringLiteral("Usage: quillex [options] [file]\n")),
+             qPrintable(help));
 }
 
 QTEST_GUILESS_MAIN(TestExecutable)

@@ -20,8 +20,9 @@ struct TRun {
     QString Err;
 };
 
-TRun Run(const QStringList& arguments) {
+TRun Run(const QStringList& arguments, const QString& workingFolder = {}) {
     QProcess cli;
+    cli.setWorkingDirectory(workingFolder);
     cli.start(QStringLiteral(QUILLEX_CLI), arguments);
     cli.waitForFinished(20000);
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
@@ -43,6 +44,7 @@ private slots:
     void helpAndVersion();
     void show();
     void showJson();
+    void showMarksKeysHeldAcrossTheSeparator();
     void check();
     void get();
     void setWritesWhatTheEditorWould();
@@ -50,6 +52,7 @@ private slots:
     void setRefusesWhenOtherLinesWouldChange();
     void errors_data();
     void errors();
+    void relativePathsAreTheWorkingFolders();
 
 private:
     QTemporaryDir* Folder = nullptr;
@@ -73,7 +76,11 @@ void TestQuillexCli::helpAndVersion() {
     QCOMPARE(version.Out, QStringLiteral("quillex-cli 1.2.0.0\n"));
     const TRun help = Run({QStringLiteral("--help")});
     QCOMPARE(help.Exit, 0);
+    // Named as it is typed, not by the path it was started with.
+    QVERIFY2(help.Out.startsWith(QStringLiteral("Usage: quillex-cli [options] command\n")),
+             qPrintable(help.Out));
     QVERIFY(help.Out.contains(QStringLiteral("set FILE INPUT TEXT")));
+    QCOMPARE(Run({QStringLiteral("-h")}).Out, help.Out);
 }
 
 // The keys are named as the running platform's keyboards print them.
@@ -103,6 +110,27 @@ void TestQuillexCli::showJson() {
     QCOMPARE(middle[QStringLiteral("macroText")].toString(), QStringLiteral("{-win}{c}{+win}"));
     QCOMPARE(middle[QStringLiteral("displayText")].toString(), QStringLiteral(COMMAND_C));
     QCOMPARE(middle[QStringLiteral("highlights")].toArray(), (QJsonArray{QJsonArray{0, 7}}));
+}
+
+// A key held until the input is released shows its mark with modifiers and
+// without; the file keeps its bytes.
+void TestQuillexCli::showMarksKeysHeldAcrossTheSeparator() {
+    const QByteArray held = "{lpedal}>{-a}{ }{+a}\n{mpedal}>{-ctrl}{-a}{ }{+a}{+ctrl}\n"
+                            "{rpedal}>{x}{-tab}{ }{+tab}\n";
+    WriteAll(Path, held);
+    const TRun run = Run({QStringLiteral("show"), Path});
+    QCOMPARE(run.Exit, 0);
+    const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[0], QStringLiteral("lpedal\tmacro\t{a+{ }}"));
+    QCOMPARE(lines[1], QStringLiteral("mpedal\tmacro\t{ctrl+a+{ }}"));
+    QCOMPARE(lines[2], QStringLiteral("rpedal\tmacro\tx{tab+{ }}"));
+    QCOMPARE(Run({QStringLiteral("get"), Path, QStringLiteral("lpedal")}).Out,
+             QStringLiteral("{-a}{ }{+a}\n"));
+    QCOMPARE(Run({QStringLiteral("set"), Path, QStringLiteral("jack1"), QStringLiteral("[escape]")})
+                 .Exit,
+             0);
+    QCOMPARE(ReadAll(Path), held + "[jack1]>[escape]\n");
 }
 
 void TestQuillexCli::check() {
@@ -173,6 +201,7 @@ void TestQuillexCli::errors_data() {
     QTest::addRow("missing file") << QStringList{"show", "missing.txt"} << "no such file";
     QTest::addRow("unknown input") << QStringList{"get", "pedals.txt", "jack9"} << "no input";
     QTest::addRow("unknown command") << QStringList{"frob"} << "no command";
+    QTest::addRow("unknown option") << QStringList{"--frob"} << "Unknown option 'frob'.";
     QTest::addRow("a folder") << QStringList{"check", "folder"} << "not a regular file";
     QTest::addRow("a pipe") << QStringList{"show", "fifo"} << "not a regular file";
     QTest::addRow("missing text") << QStringList{"set", "pedals.txt", "lpedal"} << "arguments";
@@ -194,6 +223,25 @@ void TestQuillexCli::errors() {
     QVERIFY2(run.Err.startsWith(QStringLiteral("quillex-cli: ")) && run.Err.contains(error),
              qPrintable(run.Err));
     QVERIFY(run.Out.isEmpty());
+}
+
+// A file named as a person types it, from the folder they are in: read
+// there, its failure told on standard error, and nothing left behind.
+void TestQuillexCli::relativePathsAreTheWorkingFolders() {
+    QVERIFY(QDir(Folder->path()).mkpath(QStringLiteral("folder")));
+    const TRun shown = Run({QStringLiteral("show"), QStringLiteral("pedals.txt")}, Folder->path());
+    QCOMPARE(shown.Exit, 0);
+    QVERIFY2(shown.Out.startsWith(QStringLiteral("lpedal\tsingle\t[escape]\n")),
+             qPrintable(shown.Out));
+
+    const TRun failed = Run({QStringLiteral("check"), QStringLiteral("folder")}, Folder->path());
+    QCOMPARE(failed.Exit, 2);
+    QVERIFY2(failed.Err.startsWith(QStringLiteral("quillex-cli: Error loading file: ") +
+                                   Folder->filePath(QStringLiteral("folder")) +
+                                   QStringLiteral(", not a regular file")),
+             qPrintable(failed.Err));
+    QCOMPARE(QDir(Folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("pedals.txt")}));
 }
 
 QTEST_GUILESS_MAIN(TestQuillexCli)

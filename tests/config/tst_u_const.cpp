@@ -25,6 +25,8 @@ private slots:
     void findPedalDrives();
     void foundDriveMovesEveryLocation();
     void installedCopyFindsItsGuide();
+    void nameInUsage_data();
+    void nameInUsage();
 };
 
 // clang-format off
@@ -141,6 +143,31 @@ void TestConst::installedCopyFindsItsGuide() {
     QCOMPARE(paths.size(), 3);
     QCOMPARE(paths[2], guide);
     QVERIFY(QFile::exists(paths[2]));
+}
+
+// clang-format off
+void TestConst::nameInUsage_data() {
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<QString>("expected");
+    const QString rest = QStringLiteral(" [options] [file]\nQuillex.\n\nOptions:\n  -h, --help  [options]\n");
+    QTest::addRow("placeholder") << "Usage: <executable_name>" + rest << "Usage: quillex" + rest;
+    QTest::addRow("full path") << "Usage: /usr/bin/quillex" + rest << "Usage: quillex" + rest;
+    QTest::addRow("path with spaces")
+        << "Usage: /Volumes/TD3 PEDAL/Quillex.app/Contents/MacOS/quillex" + rest
+        << "Usage: quillex" + rest;
+    QTest::addRow("already the name") << "Usage: quillex" + rest << "Usage: quillex" + rest;
+    QTest::addRow("no usage line") << QStringLiteral("Something else [options]\n")
+                                   << QStringLiteral("Something else [options]\n");
+    QTest::addRow("no options on the usage line")
+        << QStringLiteral("Usage: /bin/q file\n  [options]\n")
+        << QStringLiteral("Usage: /bin/q file\n  [options]\n");
+}
+// clang-format on
+
+void TestConst::nameInUsage() {
+    QFETCH(QString, help);
+    QFETCH(QString, expected);
+    QCOMPARE(NameInUsage(help, QStringLiteral("quillex")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestConst)

@@ -60,6 +60,7 @@ private slots:
     void saveFailureKeepsOldFile();
     void saveOnAFullDrive();
     void setFile();
+    void relativePathIsTheWorkingFolders();
     void isValidFollowsTheDrive();
     void digestIsOfTheBytesReadAndWritten();
     void saveSyncsTheFolderAfterTheRename();
@@ -461,7 +462,6 @@ void TestFileService::setFile() {
     TFileService service;
     QVERIFY(!service.SetFile(QString()));
     QVERIFY(!service.SetFile(Root + QStringLiteral("nowhere/pedals.txt")));
-    QVERIFY(!service.SetFile(QStringLiteral("pedals.txt")));
     QCOMPARE(service.GetFullPath(), QString());
     QVERIFY(!service.IsNewFile);
 
@@ -474,6 +474,40 @@ void TestFileService::setFile() {
     QVERIFY(service.SetFile(Root + QStringLiteral("active/other.txt")));
     QVERIFY(service.IsNewFile);
     QCOMPARE(service.GetFullPath(), Root + QStringLiteral("active/other.txt"));
+}
+
+// As CheckFileExists takes a relative path, so do loading and saving: in the
+// working folder, not at the top of the file system.
+void TestFileService::relativePathIsTheWorkingFolders() {
+    const QString work = Root + QStringLiteral("active");
+    WriteAll(PedalsPath, "[lpedal]>[escape]\n");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+    TFileService service;
+    QString error;
+    QVERIFY(TFileService::CheckFileExists(QStringLiteral("pedals.txt")));
+    service.LoadFile(QStringLiteral("pedals.txt"), error);
+    QCOMPARE(error, QString());
+    QCOMPARE(service.GetFullPath(), PedalsPath);
+    QCOMPARE(service.Pedal(TPedalInput::lpedal).Text, QStringLiteral("[escape]"));
+
+    QVERIFY(service.SetFile(QStringLiteral("copy.txt")));
+    QVERIFY(service.IsNewFile);
+    QCOMPARE(service.GetFullPath(), work + QStringLiteral("/copy.txt"));
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(ReadAll(work + QStringLiteral("/copy.txt")), QByteArray("[lpedal]>[escape]\n"));
+    QVERIFY(!service.SetFile(QStringLiteral("nowhere/copy.txt")));
+
+    // A failure names the path as given and reports on the drive.
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/folder.txt")));
+    service.LoadFile(QStringLiteral("folder.txt"), error);
+    QVERIFY2(error.startsWith(QStringLiteral("Error loading file: folder.txt, not a regular file")),
+             qPrintable(error));
+    QCOMPARE(service.GetFullPath(), work + QStringLiteral("/folder.txt"));
+    QCOMPARE(ErrorBoxes, QStringList{error});
+    QCOMPARE(LogReports(Root).size(), 1);
 }
 
 void TestFileService::isValidFollowsTheDrive() {

@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "file_size_limit.h"
 
 namespace {
 
@@ -26,12 +30,17 @@ QStringList TxtFiles(const QString& folder) {
 class TestLogFiles : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void reportLayout_data();
     void reportLayout();
     void firstFailureCreatesTheFolder();
     void unwritableDriveStillShowsTheBox();
+    void noDriveNoReport();
+    void reportThatDoesNotFitLeavesNothing_data();
+    void reportThatDoesNotFitLeavesNothing();
+    void reportOnAFullDriveLeavesNothing();
     void pruneKeepsNewest_data();
     void pruneKeepsNewest();
     void sortIsOldestFirst();
@@ -42,10 +51,29 @@ private:
     QStringList ErrorBoxes;
 };
 
+// At start-up, before the drive is located, the locations are empty: a
+// failure then shows its box and leaves no report, in the working folder
+// least of all. (Only here, before any test sets them, are they empty.)
+void TestLogFiles::initTestCase() {
+    QCOMPARE(Locations().DriveRoot, QString());
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    SetErrorBoxHandler([this](const QString& message) { ErrorBoxes.append(message); });
+    LogException({QStringLiteral("OpenError"), QStringLiteral("gone")},
+                 QStringLiteral("Error loading file: pedals.txt, gone"));
+    SetErrorBoxHandler({});
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("Error loading file: pedals.txt, gone")});
+}
+
 void TestLogFiles::init() {
     Drive = new QTemporaryDir;
     QVERIFY(Drive->isValid());
     Root = Drive->path() + u'/';
+    QVERIFY(QDir().mkpath(Root + QStringLiteral("active")));
     InitLocations(Root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
     ErrorBoxes.clear();
     SetErrorBoxHandler([this](const QString& message) { ErrorBoxes.append(message); });
@@ -96,14 +124,88 @@ void TestLogFiles::firstFailureCreatesTheFolder() {
 }
 
 void TestLogFiles::unwritableDriveStillShowsTheBox() {
-    // A regular file where the drive's folder should be: nothing can be created under it.
-    QFile blocker(Root + QStringLiteral("file"));
+    // A regular file where the reports' folder should be: nothing can be created under it.
+    QFile blocker(Root + QStringLiteral("Logs"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    InitLocations(Root + QStringLiteral("file/Quillex.app/Contents/MacOS/quillex"), {});
     LogException({QStringLiteral("OpenError"), QStringLiteral("x")}, QStringLiteral("message"));
     QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("message")});
-    QVERIFY(!QFileInfo::exists(Root + QStringLiteral("file/Logs")));
+    QVERIFY(QFileInfo(Root + QStringLiteral("Logs")).isFile());
+    QCOMPARE(QDir(Root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name | QDir::IgnoreCase),
+             (QStringList{QStringLiteral("active"), QStringLiteral("Logs")}));
+}
+
+// A copy started from a folder that is no pedal drive (no "active" beside
+// it), on a file of its own: its failures are shown, and reported nowhere.
+void TestLogFiles::noDriveNoReport() {
+    const QString elsewhere = Root + QStringLiteral("elsewhere/");
+    const QString work = Root + QStringLiteral("work");
+    QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("Quillex.app/Contents/MacOS")));
+    QVERIFY(QDir().mkpath(work));
+    InitLocations(elsewhere + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
+    QCOMPARE(Locations().DriveRoot, elsewhere);
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+    LogException({QStringLiteral("OpenError"), QStringLiteral("gone")},
+                 QStringLiteral("Error loading file: pedals.txt, gone"));
+    QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("Error loading file: pedals.txt, gone")});
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Quillex.app")});
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
+void TestLogFiles::reportThatDoesNotFitLeavesNothing_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addRow("no byte fits") << 0;
+    QTest::addRow("part of it fits") << 64;
+}
+
+// A report is written whole or not at all: an empty or cut report would only
+// take the little room left on the drive.
+void TestLogFiles::reportThatDoesNotFitLeavesNothing() {
+    QFETCH(int, bytes);
+    const QString logs = Root + QStringLiteral("Logs");
+    {
+        const TFileSizeLimit limit{rlim_t(bytes)};
+        LogException({QStringLiteral("WriteError"), QStringLiteral("full")},
+                     QStringLiteral("Error saving file: /p, full"));
+    }
+    QCOMPARE(QDir(logs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("Error saving file: /p, full")});
+}
+
+// The same on a drive that is really full, where creating a file still works.
+void TestLogFiles::reportOnAFullDriveLeavesNothing() {
+    const QString drive = Root + QStringLiteral("full");
+    QVERIFY(QDir().mkpath(drive));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), drive}) != 0)
+        QSKIP("no tmpfs can be mounted here");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), drive});
+    });
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/active")));
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/Logs")));
+    InitLocations(drive + QStringLiteral("/Quillex.app/Contents/MacOS/quillex"), {});
+    QFile filler(drive + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+
+    LogException({QStringLiteral("WriteError"), QStringLiteral("No space left on device")},
+                 QStringLiteral("Error saving file: /p, No space left on device"));
+    QCOMPARE(
+        QDir(drive + QStringLiteral("/Logs")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QStringList());
+    QCOMPARE(ErrorBoxes,
+             QStringList{QStringLiteral("Error saving file: /p, No space left on device")});
 }
 
 // clang-format off

@@ -132,6 +132,27 @@ void TestMacroText::conversions_data() {
         << "escape|a" << false << "[escape]" << "[escape][a]" << Ranges("0-8") << "escape";
     QTest::addRow("single drops letters and marks")
         << "c@W!" << false << "[c]" << "{cmd+c+{ }}" << Ranges("0-11") << "c";
+
+    // Held across the separator without modifiers: marked as with them,
+    // highlighted as the key alone is.
+    QTest::addRow("a held") << "a!" << true << "{-a}{ }{+a}" << "{a+{ }}" << Ranges("")
+                            << "a!";
+    QTest::addRow("a held among keys") << "x|a!|b" << true << "{x}{-a}{ }{+a}{b}"
+                                       << "x{a+{ }}b" << Ranges("") << "x|a!|b";
+    QTest::addRow("tab held") << "tab!" << true << "{-tab}{ }{+tab}" << "{tab+{ }}"
+                              << Ranges("0-9") << "tab!";
+    QTest::addRow("bracket held") << "obrack!" << true << "{-obrack}{ }{+obrack}" << "{[+{ }}"
+                                  << Ranges("") << "obrack!";
+    QTest::addRow("click held after a key")
+        << "escape|lmouse!" << true << "{escape}{-lmouse}{ }{+lmouse}" << "{escape}{lmouse+{ }}"
+        << Ranges("0-8,8-20") << "escape|lmouse!";
+    QTest::addRow("modifier held alone") << "ctrl!" << true << "{-ctrl}{ }{+ctrl}"
+                                         << "{ctrl+{ }}" << Ranges("0-10") << "ctrl!";
+    QTest::addRow("not holdable, no modifiers") << "speed1!" << true << "{speed1}"
+                                                << "{speed1+{ }}" << Ranges("0-12") << "speed1";
+    QTest::addRow("single a marked") << "a!" << false << "[a]" << "{a+{ }}" << Ranges("") << "a";
+    QTest::addRow("single escape marked") << "escape!" << false << "[escape]" << "{escape+{ }}"
+                                          << Ranges("0-12") << "escape";
 }
 // clang-format on
 

@@ -2,13 +2,20 @@
 
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
 TKey Letter(const QString& modifiers = QString()) {
     return TKey(65, QStringLiteral("a"), QString(), QStringLiteral("a"), QStringLiteral("A"), true,
                 true, modifiers, true, false);
+}
+
+// A macro of "a", Shift+A and Control+Command+A, built afresh each time.
+TKeyList ThreeLetters() {
+    TKeyList list;
+    list.IsMacro = true;
+    for (const char* modifiers : {"", "S", "C,W"})
+        list.Add(Letter(QString::fromLatin1(modifiers)));
+    return list;
 }
 
 } // namespace
@@ -19,7 +26,7 @@ private slots:
     void tokenDefaultsToDisplayName();
     void keyEquals_data();
     void keyEquals();
-    void assignCopiesEntries();
+    void copyIsIndependent();
     void listEquals();
     void removeLast();
 };
@@ -64,24 +71,29 @@ void TestKeys::keyEquals() {
     QCOMPARE(key == other, equal);
 }
 
-void TestKeys::assignCopiesEntries() {
-    auto source = std::make_unique<TKeyList>();
-    source->IsMacro = true;
-    for (const char* modifiers : {"", "S", "C,W"})
-        source->Add(Letter(QString::fromLatin1(modifiers)));
-
+// A copied list and its source go their own ways: changing either, an entry
+// or the list, leaves the other as it was. (An edit restores its backup copy
+// after the edited list changed, and the undo history keeps copies.)
+void TestKeys::copyIsIndependent() {
+    TKeyList source = ThreeLetters();
     TKeyList copy;
     copy.Add(Letter());
-    copy = *source;
-    QVERIFY(copy.IsMacro);
-    QCOMPARE(copy.Count(), 3);
-    QVERIFY(copy == *source);
-    for (qsizetype i = 0; i < 3; ++i)
-        QVERIFY(&copy.Items(i) != &source->Items(i));
+    copy = source;
+    QVERIFY(copy == ThreeLetters());
 
-    // The copy outlives its source.
-    source.reset();
-    QCOMPARE(copy.Items(2).Modifiers, QStringLiteral("C,W"));
+    copy.Items(0).Modifiers = QStringLiteral("W");
+    copy.Items(1).DifferentPressRelease = true;
+    copy.Add(Letter());
+    copy.IsMacro = false;
+    QVERIFY(source == ThreeLetters());
+
+    const TKeyList backup(source);
+    source.Items(2).Modifiers.clear();
+    source.RemoveLast();
+    source.IsMacro = false;
+    QVERIFY(backup == ThreeLetters());
+    source.Clear();
+    QVERIFY(backup == ThreeLetters());
 }
 
 void TestKeys::listEquals() {
