@@ -24,15 +24,15 @@ TKeyCapture::~TKeyCapture() {
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-bool TKeyCapture::IsWindowMenu(const QWidget* target) const {
-    return qobject_cast<const QMenu*>(target) && target->parentWidget() &&
-           target->parentWidget()->window() == Window;
+bool TKeyCapture::IsOtherWindow(const QWidget* widget) const {
+    return widget->isWindow() && widget != Window && widget->windowType() != Qt::ToolTip;
 }
 
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched->isWidgetType() &&
-        IsWindowMenu(static_cast<QWidget*>(watched))) {
-        // Opening it came between a modifier's press and its release.
+        IsOtherWindow(static_cast<QWidget*>(watched))) {
+        // A menu or a dialog opening came between a modifier's press and
+        // its release.
         Session.Interrupt();
         return false;
     }
@@ -68,6 +68,9 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (target->window() != Window) {
+        // A key there comes between a modifier's press and its release.
+        if (press)
+            Session.Interrupt();
         // Held since before the menu or dialog opened, it is not an action
         // of its own, and no longer held.
         if (!press && IsModifierCode(code)) {

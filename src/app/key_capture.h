@@ -29,9 +29,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A popup menu of the window: opening it comes between a modifier's
-    // press and its release.
-    bool IsWindowMenu(const QWidget* target) const;
+    // A menu or a dialog, not the window itself nor a tooltip.
+    bool IsOtherWindow(const QWidget* widget) const;
 
     TEditSession& Session;
     QWidget* Window;

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -459,11 +460,14 @@ void TFormKeyPress::SaveConfigurationAs() {
     Capture->SetEnabled(false);
     // The file last chosen for the run, so that a copy being kept is not
     // written over the device's own file by a Return.
-    const std::optional<QString> path =
-        LastSaveChoice.isEmpty()
-            ? Prompts::FileToSave(this, Locations().ActiveFolder, QStringLiteral("pedals.txt"))
-            : Prompts::FileToSave(this, QFileInfo(LastSaveChoice).absolutePath(),
-                                  QFileInfo(LastSaveChoice).fileName());
+    // Its folder gone, the name is proposed in the device's folder rather
+    // than wherever the dialog last was.
+    const QFileInfo last(LastSaveChoice);
+    const QString folder = !LastSaveChoice.isEmpty() && last.absoluteDir().exists()
+                               ? last.absolutePath()
+                               : Locations().ActiveFolder;
+    const std::optional<QString> path = Prompts::FileToSave(
+        this, folder, LastSaveChoice.isEmpty() ? QStringLiteral("pedals.txt") : last.fileName());
     if (path)
         LastSaveChoice = *path;
     if (path && Configuration->SetTarget(*path))

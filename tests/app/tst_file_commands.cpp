@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -56,6 +57,7 @@ private slots:
     void saveWhileEditing_data();
     void saveWhileEditing();
     void saveAsNewFile();
+    void saveAsProposesTheFileLastChosen_data();
     void saveAsProposesTheFileLastChosen();
     void keysInTheSaveDialogAreNotCaptured();
     void newFileSavesThroughTheDialog();
@@ -185,9 +187,18 @@ void TestFileCommands::saveAsNewFile() {
     QCOMPARE(Drive->ReadPedals(), Sample);
 }
 
+void TestFileCommands::saveAsProposesTheFileLastChosen_data() {
+    QTest::addColumn<bool>("folderRemoved");
+    QTest::addRow("its folder") << false;
+    // Not wherever the dialog was last: the device's folder.
+    QTest::addRow("its folder removed") << true;
+}
+
 void TestFileCommands::saveAsProposesTheFileLastChosen() {
+    QFETCH(bool, folderRemoved);
     EditJack1ToControlC();
-    const QString kept = Drive->Root + QStringLiteral("kept.txt");
+    QVERIFY(QDir(Drive->Root).mkpath(QStringLiteral("copies")));
+    const QString kept = Drive->Root + QStringLiteral("copies/kept.txt");
     const auto proposed = [](QWidget* dialog) {
         return qobject_cast<QFileDialog*>(dialog)->selectedFiles().value(0);
     };
@@ -201,6 +212,8 @@ void TestFileCommands::saveAsProposesTheFileLastChosen() {
         })
         .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSaveAs")->click();
+    if (folderRemoved)
+        QVERIFY(QDir(Drive->Root + QStringLiteral("copies")).removeRecursively());
     answerer.Then([&](QWidget* dialog) {
         second = proposed(dialog);
         TDialogAnswerer::Cancel()(dialog);
@@ -208,7 +221,8 @@ void TestFileCommands::saveAsProposesTheFileLastChosen() {
     Button(Window, "bSaveAs")->click();
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(first, Drive->PedalsPath());
-    QCOMPARE(second, kept); // its folder and its name
+    // Its name, in its folder or the device's.
+    QCOMPARE(second, folderRemoved ? Drive->Root + QStringLiteral("active/kept.txt") : kept);
     QCOMPARE(Drive->ReadPedals(), Sample);
 }
 

@@ -43,6 +43,7 @@ private slots:
     void heldKeyThatStartedTheEditAddsNothing();
     void modifiersChangedInTheMenuAreSeen();
     void modifiersInTheHelpMenuAndAboutAreNotKeys();
+    void modifierPressedInADialogIsNoTapHere();
     void menuKeyOpensNoContextMenu();
 
     void configureStartsAnEmptySingleAction();
@@ -556,6 +557,24 @@ void TestInputEditing::modifiersInTheHelpMenuAndAboutAreNotKeys() {
     Keys->Tap(Qt::Key_D);
     QCOMPARE(Entries(*Window, 5), QStringLiteral("a|b|c|d"));
     QVERIFY(Window->Session().Editing());
+}
+
+// Shift tapped, then pressed again in a dialog and let go once back: the
+// dialog came between, so the release is no second tap.
+void TestInputEditing::modifierPressedInADialogIsNoTapHere() {
+    Button(Window, "bJack4")->click();
+    Button(Window, "bMultipleKeys")->click();
+    Keys->Tap(Qt::Key_Shift);
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* about) {
+        QTest::keyPress(about, Qt::Key_Shift);
+        QTest::keyClick(about, Qt::Key_Return);
+    });
+    Action(Window, "miAbout")->trigger();
+    QVERIFY(answerer.AllAnswered());
+    Keys->Up(Qt::Key_Shift, Qt::ShiftModifier);
+    Keys->Tap(Qt::Key_D);
+    QCOMPARE(Entries(*Window, 7), QStringLiteral("shift@S|d"));
 }
 
 void TestInputEditing::menuKeyOpensNoContextMenu() {
