@@ -127,9 +127,10 @@ int Set(TConfiguration& document, const TKeyService& keys, const QString& path, 
                                    "(a single action)")
                         .arg(text));
     // The text as a line of its own goes through the same check as a file.
+    TLines line;
+    line.Append(TFileService::BuildPedalLine({text, isMacro}, input));
     TFileService alone;
-    alone.Lines.Append(TFileService::BuildPedalLine({text, isMacro}, input));
-    alone.ParseLines();
+    alone.LoadLines(std::move(line));
     const QList<TFinding> textFindings = CheckConfiguration(alone, keys);
     for (const TFinding& finding : textFindings)
         Print(stderr, FindingLine(QStringLiteral("TEXT"), finding));
