@@ -62,6 +62,7 @@ private slots:
     void setFile();
     void relativePathIsTheWorkingFolders();
     void isValidFollowsTheDrive();
+    void linesFromElsewhereKeepTheTarget();
     void digestIsOfTheBytesReadAndWritten();
     void saveSyncsTheFolderAfterTheRename();
     void failedFolderSyncIsAFailedSave();
@@ -525,6 +526,24 @@ void TestFileService::isValidFollowsTheDrive() {
     QVERIFY(!service.IsValid());
     service.StartNew();
     QVERIFY(service.IsValid());
+}
+
+// Lines given rather than read (a text from the command line) are read as a
+// file's would be; the target stays, and a save writes them there.
+void TestFileService::linesFromElsewhereKeepTheTarget() {
+    WriteAll(PedalsPath, "[lpedal]>[a]\n");
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QCOMPARE(error, QString());
+
+    service.LoadLines(SplitLines("note\r\n{JACK2}>{B}\n"));
+    QCOMPARE(PedalsOf(service), With(EmptyPedals(), TPedalInput::jack2, "{b}", true));
+    QCOMPARE(service.Lines().Bytes(), QByteArray("note\n{JACK2}>{B}\n"));
+    QCOMPARE(service.GetFullPath(), PedalsPath);
+    QVERIFY(!service.IsNewFile());
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(ReadAll(PedalsPath), QByteArray("note\n{jack2}>{b}\n"));
 }
 
 // What the file holds is known by its fingerprint, from a load (CR LF and
