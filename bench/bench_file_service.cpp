@@ -64,7 +64,7 @@ void BM_LoadFile(benchmark::State& state) {
         TFileService service;
         QString error;
         service.LoadFile(sample.Path, error);
-        benchmark::DoNotOptimize(service.Lines.Bytes().size());
+        benchmark::DoNotOptimize(service.Lines().Bytes().size());
         if (!error.isEmpty())
             state.SkipWithError("load failed");
     }

@@ -18,15 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
-    TFileService file;
-    if (!ReadConfigurationLines(device, file.Lines))
+    TLines lines;
+    if (!ReadConfigurationLines(device, lines))
         return 0;
-    file.ParseLines();
+    TFileService file;
+    file.LoadLines(std::move(lines));
     for (TPedalInput input : PedalInputs) {
         TKeyList list;
         keys.LoadKeyList(list, file.Pedal(input));
         const TPedalText written = keys.KeyListToMacroText(list);
-        file.Pedal(input) = written;
+        file.SetPedal(input, written);
         const TDisplayText display = keys.KeyListToDisplayText(list);
         qint32 previousEnd = 0;
         for (const TPedalPos& range : display.Ranges) {
@@ -44,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The check runs on anything; on the program's own lines it finds nothing.
     CheckConfiguration(file, keys);
-    TFileService written;
+    TLines writtenLines;
     for (TPedalInput input : PedalInputs)
-        written.Lines.Append(TFileService::BuildPedalLine(file.Pedal(input), input));
-    written.ParseLines();
+        writtenLines.Append(TFileService::BuildPedalLine(file.Pedal(input), input));
+    TFileService written;
+    written.LoadLines(std::move(writtenLines));
     if (!CheckConfiguration(written, keys).isEmpty())
         std::abort();
     return 0;

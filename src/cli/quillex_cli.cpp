@@ -94,7 +94,7 @@ int Show(const TConfiguration& document, const TKeyService& keys, bool json) {
             Print(stdout,
                   QStringLiteral("%1\t%2\t%3\n")
                       .arg(InputName(input),
-                           list.IsMacro ? QStringLiteral("macro") : QStringLiteral("single"),
+                           list.IsMacro() ? QStringLiteral("macro") : QStringLiteral("single"),
                            display.Text));
             continue;
         }
@@ -102,7 +102,7 @@ int Show(const TConfiguration& document, const TKeyService& keys, bool json) {
         for (const TPedalPos& range : display.Ranges)
             ranges.append(QJsonArray{range.StartPos, range.EndPos});
         inputs.append(QJsonObject{{QStringLiteral("input"), InputName(input)},
-                                  {QStringLiteral("macro"), list.IsMacro},
+                                  {QStringLiteral("macro"), list.IsMacro()},
                                   {QStringLiteral("macroText"), keys.KeyListToMacroText(list).Text},
                                   {QStringLiteral("displayText"), display.Text},
                                   {QStringLiteral("highlights"), ranges}});
@@ -127,9 +127,10 @@ int Set(TConfiguration& document, const TKeyService& keys, const QString& path, 
                                    "(a single action)")
                         .arg(text));
     // The text as a line of its own goes through the same check as a file.
+    TLines line;
+    line.Append(TFileService::BuildPedalLine({text, isMacro}, input));
     TFileService alone;
-    alone.Lines.Append(TFileService::BuildPedalLine({text, isMacro}, input));
-    alone.ParseLines();
+    alone.LoadLines(std::move(line));
     const QList<TFinding> textFindings = CheckConfiguration(alone, keys);
     for (const TFinding& finding : textFindings)
         Print(stderr, FindingLine(QStringLiteral("TEXT"), finding));

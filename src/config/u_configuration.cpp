@@ -20,7 +20,7 @@ TConfiguration::TLoad TConfiguration::Load(const QString& path, QString& error) 
     for (TPedalInput input : PedalInputs)
         Keys.LoadKeyList(InputList(input), File.Pedal(input));
     if (Watch)
-        Watch->Follow(File.GetFullPath(), File.Digest);
+        Watch->Follow(File.GetFullPath(), File.Digest());
     emit Loaded();
     return TLoad::Loaded;
 }
@@ -28,17 +28,17 @@ TConfiguration::TLoad TConfiguration::Load(const QString& path, QString& error) 
 // Only the target changes: the lists, what changed in them and the marks
 // stay, to be saved into the new file.
 void TConfiguration::StartNew() {
-    File.IsNewFile = true;
+    File.StartNew();
 }
 
 void TConfiguration::CancelNew() {
-    File.IsNewFile = false;
+    File.CancelNew();
 }
 
 void TConfiguration::WatchFile() {
     if (Watch)
         return;
-    File.KeepDigest = true;
+    File.KeepDigest();
     Watch = new TFileWatch(this);
     connect(Watch, &TFileWatch::ChangedElsewhere, this, &TConfiguration::ChangedElsewhere);
 }
@@ -50,20 +50,20 @@ TConfiguration::TLoad TConfiguration::Reload(QString& error) {
 bool TConfiguration::TookInChangeElsewhere() {
     if (!Watch || Watch->Path() != FullPath())
         return false;
-    const QByteArray held = File.Digest;
+    const QByteArray held = File.Digest();
     Watch->CheckNow();
-    return File.Digest != held;
+    return File.Digest() != held;
 }
 
 bool TConfiguration::Save(QString& error) {
     for (TPedalInput input : PedalInputs)
-        File.Pedal(input) = Keys.KeyListToMacroText(InputList(input));
-    const QByteArray before = File.Digest;
+        File.SetPedal(input, Keys.KeyListToMacroText(InputList(input)));
+    const QByteArray before = File.Digest();
     const bool saved = File.SaveFile(error, Marks);
     // Once renamed into place the new content is this program's, also when
     // syncing its folder failed afterwards: not a change from elsewhere.
-    if (Watch && (saved || File.Digest != before))
-        Watch->Follow(File.GetFullPath(), File.Digest);
+    if (Watch && (saved || File.Digest() != before))
+        Watch->Follow(File.GetFullPath(), File.Digest());
     return saved;
 }
 

@@ -46,9 +46,9 @@ public:
     bool TookInChangeElsewhere();
 
     bool IsValid() const { return File.IsValid(); }
-    bool IsNewFile() const { return File.IsNewFile; }
+    bool IsNewFile() const { return File.IsNewFile(); }
     // Saving must ask where: a new file, or one that failed to load.
-    bool NeedsTarget() const { return File.IsNewFile || File.LoadFailed; }
+    bool NeedsTarget() const { return File.IsNewFile() || File.LoadFailed(); }
     QString FullPath() const { return File.GetFullPath(); }
     bool SetTarget(const QString& path) { return File.SetFile(path); }
     // Writes the key lists to the target; an input marked as changed that has

@@ -208,7 +208,7 @@ QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& 
     // Each input's lines, by number and text.
     std::array<QList<std::pair<qsizetype, QByteArrayView>>, PedalInputCount> inputLines;
     qsizetype number = 0;
-    for (const QByteArrayView line : file.Lines) {
+    for (const QByteArrayView line : file.Lines()) {
         ++number;
         const TPedalInput input = TFileService::FindLineInput(line);
         if (input == TPedalInput::none)

@@ -92,6 +92,23 @@ qsizetype CharacterLength(QByteArrayView text) {
     return length;
 }
 
+// What an input line says: its input and text (lower-cased, as read); none
+// for a line that is not an input line.
+struct TPedalLine {
+    TPedalInput Input = TPedalInput::none;
+    TPedalText Text;
+};
+
+TPedalLine ReadPedalLine(QByteArrayView line) {
+    const std::optional<TTag> tag = FindTag(line);
+    if (!tag)
+        return {};
+    // One character after the tag is the separator; it is skipped unseen.
+    const QByteArrayView rest = line.sliced(tag->Size);
+    const QByteArrayView text = rest.sliced(CharacterLength(rest));
+    return {tag->Input, {QString::fromUtf8(text).toLower(), tag->IsMacro}};
+}
+
 QString FileErrorName(QFileDevice::FileError error) {
     switch (error) {
     case QFileDevice::NoError: return QStringLiteral("NoError");
@@ -273,22 +290,26 @@ void TFileService::LoadFile(const QString& Path, QString& Error) {
     TLines read;
     QCryptographicHash digest(DigestAlgorithm);
     const std::optional<TFailure> failure =
-        ReadFile(Folder + FileName, read, KeepDigest ? &digest : nullptr);
-    LoadFailed = failure.has_value();
+        ReadFile(Folder + FileName, read, KeepsDigest ? &digest : nullptr);
+    LastLoadFailed = failure.has_value();
     if (!failure) {
         read.Squeeze();
-        Lines = std::move(read);
-        Digest = KeepDigest ? digest.result() : QByteArray();
-        ParseLines();
+        HeldDigest = KeepsDigest ? digest.result() : QByteArray();
+        LoadLines(std::move(read));
         return;
     }
     Error = QStringLiteral("Error loading file: ") + Path + QStringLiteral(", ") + failure->Message;
     LogException(*failure, Error);
 }
 
+void TFileService::LoadLines(TLines lines) {
+    HeldLines = std::move(lines);
+    ParseLines();
+}
+
 bool TFileService::IsValid() const {
     return (!FileName.isEmpty() && !Folder.isEmpty() && QFileInfo::exists(Folder + FileName)) ||
-           IsNewFile;
+           NewFile;
 }
 
 bool TFileService::SetFile(const QString& Path) {
@@ -301,36 +322,26 @@ bool TFileService::SetFile(const QString& Path) {
         return false;
     Folder = folder.endsWith(u'/') ? folder : folder + u'/';
     FileName = target.mid(slash + 1);
-    LoadFailed = false; // the user chose this target
+    LastLoadFailed = false; // the user chose this target
     if (!QFileInfo::exists(target))
-        IsNewFile = true;
+        NewFile = true;
     return true;
 }
 
 void TFileService::ClearPedals() {
-    Pedals.fill(TPedalText());
+    PedalTexts.fill(TPedalText());
 }
 
 void TFileService::ParseLines() {
     ClearPedals();
-    for (const QByteArrayView line : Lines) {
+    for (const QByteArrayView line : HeldLines) {
         const TPedalLine read = ReadPedalLine(line);
         if (read.Input == TPedalInput::none)
             continue;
-        TPedalText& pedal = Pedal(read.Input);
+        TPedalText& pedal = PedalTexts[InputIndex(read.Input)];
         pedal.Text = read.Text.Text;
         pedal.IsMacro = pedal.IsMacro || read.Text.IsMacro;
     }
-}
-
-TFileService::TPedalLine TFileService::ReadPedalLine(QByteArrayView line) {
-    const std::optional<TTag> tag = FindTag(line);
-    if (!tag)
-        return {};
-    // One character after the tag is the separator; it is skipped unseen.
-    const QByteArrayView rest = line.sliced(tag->Size);
-    const QByteArrayView text = rest.sliced(CharacterLength(rest));
-    return {tag->Input, {QString::fromUtf8(text).toLower(), tag->IsMacro}};
 }
 
 TPedalInput TFileService::FindLineInput(QByteArrayView line) {
@@ -355,13 +366,13 @@ QByteArray TFileService::BuildPedalLine(const TPedalText& Rec, TPedalInput Input
 bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
     Error.clear();
     TLines rebuilt;
-    if (Lines.IsEmpty()) {
+    if (HeldLines.IsEmpty()) {
         for (TPedalInput input : PedalInputs)
             rebuilt.Append(BuildPedalLine(Pedal(input), input));
     } else {
-        rebuilt.Reserve(Lines.Bytes().size());
+        rebuilt.Reserve(HeldLines.Bytes().size());
         TChangedInputs hasLine{};
-        for (const QByteArrayView line : Lines) {
+        for (const QByteArrayView line : HeldLines) {
             const TPedalInput input = FindLineInput(line);
             if (input == TPedalInput::none) {
                 rebuilt.Append(line);
@@ -376,7 +387,7 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
                 rebuilt.Append(BuildPedalLine(Pedal(input), input));
         }
     }
-    Lines = std::move(rebuilt);
+    HeldLines = std::move(rebuilt);
 
     // Written beside the old file and swapped in only when complete, so a
     // failure at any point leaves the user's configuration as it was. The
@@ -386,7 +397,7 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
     std::optional<TFailure> failure;
     {
         QSaveFile file(path);
-        const QByteArray& bytes = Lines.Bytes();
+        const QByteArray& bytes = HeldLines.Bytes();
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             failure = FailureOf(file, QFileDevice::OpenError);
         } else if (!WriteAll(file, bytes)) {
@@ -396,15 +407,15 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
             failure = FailureOf(file, QFileDevice::WriteError);
         } else {
             // In place: whatever follows, the file now holds these bytes.
-            Digest = KeepDigest ? ContentDigest(bytes) : QByteArray();
+            HeldDigest = KeepsDigest ? ContentDigest(bytes) : QByteArray();
             // The data was synced before the rename; the folder holding the
             // new name is synced after it, so that "saved" means on the drive.
             failure = FolderSyncStep()(Folder);
         }
     }
     if (!failure) {
-        IsNewFile = false;
-        LoadFailed = false;
+        NewFile = false;
+        LastLoadFailed = false;
         return true;
     }
     Error = QStringLiteral("Error saving file: ") + path + QStringLiteral(", ") + failure->Message;

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QIODevice;
 
@@ -22,50 +23,69 @@ inline constexpr qint64 MaxConfigurationBytes = qint64(64) << 20;
 // Inputs the user re-programmed, in TPedalInput order from lpedal.
 using TChangedInputs = std::array<bool, PedalInputCount>;
 
+// The seven inputs' assignments, in TPedalInput order from lpedal.
+using TPedalTexts = std::array<TPedalText, PedalInputCount>;
+
 // The current configuration file: its lines as read (kept as bytes, so that
 // lines which are not input lines go back to the drive unchanged), the seven
 // inputs taken out of them, and which file is current.
 class TFileService {
 public:
-    TLines Lines;
-    QString Folder;   // ends with "/" once set
-    QString FileName; // without its folder
-    bool IsNewFile = false;
-    // The last load of the target failed: what is held is not that file's
-    // content, so it must not be written over it without the user choosing it.
-    bool LoadFailed = false;
-    std::array<TPedalText, PedalInputCount> Pedals; // lpedal .. jack4
-    // The fingerprint (ContentDigest) of the bytes last read from the target
-    // or written to it: what the file holds as far as this service knows.
-    // Kept only when asked for (a watched file): it costs a pass over the bytes.
-    bool KeepDigest = false;
-    QByteArray Digest;
-
-    TPedalText& Pedal(TPedalInput input) { return Pedals[InputIndex(input)]; }
-    const TPedalText& Pedal(TPedalInput input) const { return Pedals[InputIndex(input)]; }
-
     // A relative Path, here and in SetFile, is taken in the working folder.
     static bool CheckFileExists(const QString& Path);
     void LoadFile(const QString& Path, QString& Error);
+    // Holds lines that come from elsewhere than the target (a text given on
+    // the command line) and takes the inputs out of them; the target stays.
+    void LoadLines(TLines lines);
     QString GetFullPath() const { return Folder + FileName; }
     bool IsValid() const;
     bool SetFile(const QString& Path);
     // An input in changed that has no line in the file gets one at the end.
     bool SaveFile(QString& Error, const TChangedInputs& changed = {});
 
+    // Every line of the current file, as last read or written.
+    const TLines& Lines() const { return HeldLines; }
+
+    // The configuration has not been written to its target yet.
+    bool IsNewFile() const { return NewFile; }
+    // The user agreed to create a new file: the next save makes it.
+    void StartNew() { NewFile = true; }
+    // The new file is given up for one that exists.
+    void CancelNew() { NewFile = false; }
+    // The last load of the target failed: what is held is not that file's
+    // content, so it must not be written over it without the user choosing it.
+    bool LoadFailed() const { return LastLoadFailed; }
+
+    // What the file says after a load; what the next save writes.
+    const TPedalTexts& Pedals() const { return PedalTexts; }
+    const TPedalText& Pedal(TPedalInput input) const { return PedalTexts[InputIndex(input)]; }
+    void SetPedal(TPedalInput input, TPedalText text) {
+        PedalTexts[InputIndex(input)] = std::move(text);
+    }
+
+    // From now on keeps the fingerprint (ContentDigest) of the bytes last
+    // read from the target or written to it: what the file holds as far as
+    // this service knows. Only a watched file needs it: it costs a pass over
+    // the bytes.
+    void KeepDigest() { KeepsDigest = true; }
+    const QByteArray& Digest() const { return HeldDigest; }
+
+    static QByteArray BuildPedalLine(const TPedalText& Rec, TPedalInput Input);
+    // The input whose tag starts the line, in any letter case; none for other lines.
+    static TPedalInput FindLineInput(QByteArrayView line);
+
+private:
     void ClearPedals();
     void ParseLines();
 
-    static QByteArray BuildPedalLine(const TPedalText& Rec, TPedalInput Input);
-    // What an input line says: its input and text (lower-cased, as read);
-    // none for a line that is not an input line.
-    struct TPedalLine {
-        TPedalInput Input = TPedalInput::none;
-        TPedalText Text;
-    };
-    static TPedalLine ReadPedalLine(QByteArrayView line);
-    // The input whose tag starts the line, in any letter case; none for other lines.
-    static TPedalInput FindLineInput(QByteArrayView line);
+    TLines HeldLines;
+    QString Folder;   // ends with "/" once set
+    QString FileName; // without its folder
+    bool NewFile = false;
+    bool LastLoadFailed = false;
+    TPedalTexts PedalTexts;
+    bool KeepsDigest = false;
+    QByteArray HeldDigest;
 };
 
 // Reads a configuration from the device to its end into lines, and into

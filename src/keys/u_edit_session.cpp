@@ -7,7 +7,7 @@ TEditSession::TEditSession(const TKeyService& keys, TConfiguration& document, QO
 
 TActionMode TEditSession::Mode() const {
     const TKeyList* list = List();
-    return list && list->IsMacro ? TActionMode::Macro : TActionMode::Single;
+    return list && list->IsMacro() ? TActionMode::Macro : TActionMode::Single;
 }
 
 const TKeyList* TEditSession::List() const {
@@ -31,7 +31,7 @@ void TEditSession::Begin(TPedalInput input) {
         BackupList = list;
         list.Clear();
         // Every edit starts in Single Action mode.
-        list.IsMacro = false;
+        list.SetMacro(false);
     }
     ResetKeys();
     emit StateChanged();
@@ -132,9 +132,9 @@ void TEditSession::SetMode(TActionMode mode) {
         return;
     const bool macro = mode == TActionMode::Macro;
     // The other mode discards what was typed; the same mode keeps it.
-    if (CurrentList().IsMacro != macro)
+    if (CurrentList().IsMacro() != macro)
         Clear();
-    CurrentList().IsMacro = macro;
+    CurrentList().SetMacro(macro);
     emit StateChanged();
 }
 
@@ -145,12 +145,12 @@ bool TEditSession::AddKey(quint16 code, const QString& letters) {
     TKeyList& list = CurrentList();
     TKey entry = *key;
     // A single action is replaced, without modifiers; a macro grows at its end.
-    if (list.IsMacro)
+    if (list.IsMacro())
         entry.Modifiers = letters;
     else
         list.Clear();
     list.Add(std::move(entry));
-    if (list.IsMacro)
+    if (list.IsMacro())
         emit EntryAdded();
     else
         emit ListChanged();

@@ -262,8 +262,8 @@ const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
 
 TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
     TPedalText result;
-    result.IsMacro = list.IsMacro;
-    if (!list.IsMacro) {
+    result.IsMacro = list.IsMacro();
+    if (!list.IsMacro()) {
         if (list.Count() > 0)
             result.Text = u'[' % list.Items(0).Token % u']';
         return result;
@@ -311,16 +311,16 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
 
 void TKeyService::LoadKeyList(TKeyList& list, const TPedalText& rec) const {
     list.Clear();
-    list.IsMacro = rec.IsMacro;
+    list.SetMacro(rec.IsMacro);
     ParseMacroText(list, rec.Text);
 }
 
 void TKeyService::ParseMacroText(TKeyList& list, QStringView text) const {
     if (text.isEmpty())
         return;
-    if (list.IsMacro && text.front() == u'{') {
+    if (list.IsMacro() && text.front() == u'{') {
         ParseMacroItems(list, text);
-    } else if (!list.IsMacro && text.front() == u'[') {
+    } else if (!list.IsMacro() && text.front() == u'[') {
         const qsizetype close = text.indexOf(u']');
         if (close > 0) {
             if (const TKey* key = FindKeyByToken(text.sliced(1, close - 1)))
@@ -450,8 +450,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
     const auto addRange = [&](qsizetype start) {
         result.Ranges.append({qint32(start), qint32(text.size())});
     };
-    const QChar open = list.IsMacro ? u'{' : u'[';
-    const QChar close = list.IsMacro ? u'}' : u']';
+    const QChar open = list.IsMacro() ? u'{' : u'[';
+    const QChar close = list.IsMacro() ? u'}' : u']';
 
     for (qsizetype i = builder.Next; i <= last; ++i) {
         const TKey& entry = list.Items(i);
@@ -487,7 +487,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 text.append(u'{').append(caption).append(suffix).append(u'}');
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
             // A marked key is highlighted as it would be unmarked.
-            const bool asCharacter = !entry.UnshiftedChar.isEmpty() && list.IsMacro;
+            const bool asCharacter = !entry.UnshiftedChar.isEmpty() && list.IsMacro();
             if (!suffix.isEmpty())
                 text.append(u'{').append(caption).append(suffix).append(u'}');
             else if (asCharacter)

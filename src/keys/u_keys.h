@@ -34,7 +34,9 @@ public:
 // entry is ever shared between two lists.
 class TKeyList {
 public:
-    bool IsMacro = false; // several actions (braces) rather than one (brackets)
+    // Several actions (braces) rather than one (brackets).
+    bool IsMacro() const { return Macro; }
+    void SetMacro(bool macro) { Macro = macro; }
 
     qsizetype Add(const TKey& key) {
         Entries.push_back(key);
@@ -62,6 +64,7 @@ public:
 
 private:
     std::vector<TKey> Entries;
+    bool Macro = false;
 };
 
 // The key lists of the seven inputs, in TPedalInput order from lpedal.

@@ -99,7 +99,7 @@ void TestInputEditing::configureStartsAnEmptySingleAction() {
     QVERIFY(Window->Session().Editing());
     QCOMPARE(static_cast<int>(Window->Session().Input()), 2);
     QCOMPARE(Entries(*Window, 2), QString());
-    QVERIFY(!Window->Document().InputList(TPedalInput::mpedal).IsMacro);
+    QVERIFY(!Window->Document().InputList(TPedalInput::mpedal).IsMacro());
     QVERIFY(Button(Window, "bSingleKey")->isChecked());
     QVERIFY(Button(Window, "bMiddle")->isChecked());
     QCOMPARE(Label(Window, "lblPedal")->text(), QStringLiteral("Middle pedal"));
@@ -230,7 +230,7 @@ void TestInputEditing::modeSwitchClears() {
     Button(Window, "bSingleKey")->click();
     QCOMPARE(Entries(*Window, 3), QString());
     QVERIFY(Box(Window, "memoConfig")->toPlainText().isEmpty());
-    QVERIFY(!Window->Document().InputList(TPedalInput::rpedal).IsMacro);
+    QVERIFY(!Window->Document().InputList(TPedalInput::rpedal).IsMacro());
     QVERIFY(Button(Window, "bSingleKey")->isChecked() &&
             !Button(Window, "bMultipleKeys")->isChecked());
 }
@@ -291,7 +291,7 @@ void TestInputEditing::cancelRestoresListAndMode() {
     Button(Window, "bCancel")->click();
     QVERIFY(!Window->Session().Editing());
     QCOMPARE(Entries(*Window, 2), QStringLiteral("c@W"));
-    QVERIFY(Window->Document().InputList(TPedalInput::mpedal).IsMacro);
+    QVERIFY(Window->Document().InputList(TPedalInput::mpedal).IsMacro());
     QVERIFY(!Marker(Window, 2)->isVisible());
     QVERIFY(!Button(Window, "bSave")->isEnabled());
 }

@@ -156,7 +156,7 @@ void TestKeyboardAccess::editingCommandsByKey() {
     PressChord(Qt::Key(key));
     QCOMPARE(Window->Session().Editing(), editing);
     QCOMPARE(Entries(*Window, 1), entries);
-    QCOMPARE(Window->Document().InputList(TPedalInput::lpedal).IsMacro, macro);
+    QCOMPARE(Window->Document().InputList(TPedalInput::lpedal).IsMacro(), macro);
     if (!editing) {
         // The keyboard goes on from the input that was programmed.
         QCOMPARE(QApplication::focusWidget(), Configure(Window, 1));

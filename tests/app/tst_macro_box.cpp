@@ -170,7 +170,7 @@ void TestMacroBox::keysAddedAtTheEndAsAFreshBox() {
         keys, random,
         {.MinCount = 400, .MaxCount = 400, .Codes = {65, 66, 32, 9, 116, 13, 27, 81, 10001}});
     TKeyList list;
-    list.IsMacro = true;
+    list.SetMacro(true);
     TBox editing(true);
     TBox fresh(true);
     TKeyService::TDisplayBuilder builder;

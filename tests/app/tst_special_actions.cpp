@@ -186,7 +186,7 @@ void TestSpecialActions::effects() {
         keys.Up(Qt::Key_Shift);
     const TKeyList* list = &Window->Document().InputList(TPedalInput::jack1);
     QCOMPARE(KeyListNotation(*list), entries);
-    QCOMPARE(list->IsMacro, macro);
+    QCOMPARE(list->IsMacro(), macro);
     QCOMPARE(Button(Window, "bMultipleKeys")->isChecked(), macro);
     QCOMPARE(Box(Window, "memoConfig")->toPlainText(), shown);
 }
@@ -249,7 +249,7 @@ void TestSpecialActions::differentPressRelease() {
                  (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
     }
     QCOMPARE(KeyListNotation(Window->Document().InputList(TPedalInput::jack2)), entries);
-    QVERIFY(Window->Document().InputList(TPedalInput::jack2).IsMacro);
+    QVERIFY(Window->Document().InputList(TPedalInput::jack2).IsMacro());
     if (answer == QStringLiteral("Yes"))
         QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral(u"{cmd+x+{\u2423}}"));
 }

@@ -11,8 +11,7 @@ namespace {
 
 QList<TFinding> Check(const TLines& lines, const TKeyService& keys) {
     TFileService file;
-    file.Lines = lines;
-    file.ParseLines();
+    file.LoadLines(lines);
     return CheckConfiguration(file, keys);
 }
 

@@ -62,7 +62,7 @@ void TestConfiguration::loadFillsTheKeyLists() {
     QCOMPARE(error, QString());
     QCOMPARE(KeyListNotation(document.InputList(TPedalInput::lpedal)), QStringLiteral("escape"));
     QCOMPARE(KeyListNotation(document.InputList(TPedalInput::jack4)), QStringLiteral("c@W"));
-    QVERIFY(document.InputList(TPedalInput::jack4).IsMacro);
+    QVERIFY(document.InputList(TPedalInput::jack4).IsMacro());
     QCOMPARE(document.FullPath(), Pedals);
     QVERIFY(document.IsValid());
     QVERIFY(!document.NeedsTarget());
@@ -108,7 +108,7 @@ void TestConfiguration::marksAndModified() {
     // A new document's inputs do nothing, each a single action.
     for (TPedalInput input : PedalInputs) {
         QCOMPARE(document.InputList(input).Count(), 0);
-        QVERIFY(!document.InputList(input).IsMacro);
+        QVERIFY(!document.InputList(input).IsMacro());
     }
     QSignalSpy changes(&document, &TConfiguration::ChangesChanged);
     document.MarkChanged(TPedalInput::jack2);

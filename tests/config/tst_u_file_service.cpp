@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(TChangedInputs)
 namespace {
 
 TPedals PedalsOf(const TFileService& service) {
-    return TPedals(service.Pedals.begin(), service.Pedals.end());
+    return TPedals(service.Pedals().begin(), service.Pedals().end());
 }
 
 TPedals EmptyPedals() {
@@ -62,6 +62,7 @@ private slots:
     void setFile();
     void relativePathIsTheWorkingFolders();
     void isValidFollowsTheDrive();
+    void linesFromElsewhereKeepTheTarget();
     void digestIsOfTheBytesReadAndWritten();
     void saveSyncsTheFolderAfterTheRename();
     void failedFolderSyncIsAFailedSave();
@@ -196,8 +197,8 @@ void TestFileService::load() {
     service.LoadFile(PedalsPath, error);
     QCOMPARE(error, QString());
     QCOMPARE(PedalsOf(service), expected);
-    QCOMPARE(service.Lines.Count(), lineCount);
-    for (const QByteArrayView line : service.Lines)
+    QCOMPARE(service.Lines().Count(), lineCount);
+    for (const QByteArrayView line : service.Lines())
         QVERIFY(!line.contains('\r') && !line.contains('\n'));
     QCOMPARE(service.GetFullPath(), PedalsPath);
     QVERIFY(service.IsValid());
@@ -212,8 +213,8 @@ void TestFileService::loadFixtureWithCrLfAndMixedCase() {
     TPedals expected = With(EmptyPedals(), TPedalInput::lpedal, "[f1]", false);
     expected = With(expected, TPedalInput::rpedal, "[c]", true);
     QCOMPARE(PedalsOf(service), expected);
-    QCOMPARE(service.Lines.Count(), 5);
-    QCOMPARE(service.Lines.ToList()[0], QByteArray("[LPEDAL]X[ESCAPE]"));
+    QCOMPARE(service.Lines().Count(), 5);
+    QCOMPARE(service.Lines().ToList()[0], QByteArray("[LPEDAL]X[ESCAPE]"));
 }
 
 // clang-format off
@@ -255,7 +256,7 @@ void TestFileService::loadFailure() {
     QString error;
     service.LoadFile(PedalsPath, error);
     QCOMPARE(error, QString());
-    QVERIFY(!service.LoadFailed);
+    QVERIFY(!service.LoadFailed());
 
     const QString path = Root + name;
     service.LoadFile(path, error);
@@ -263,10 +264,10 @@ void TestFileService::loadFailure() {
              qPrintable(error));
     QVERIFY2(error.contains(why), qPrintable(error));
     QCOMPARE(service.GetFullPath(), path);
-    QVERIFY(service.LoadFailed);
+    QVERIFY(service.LoadFailed());
     QCOMPARE(service.Pedal(TPedalInput::lpedal).Text, QStringLiteral("[escape]"));
     // What is held is still the configuration on screen, not part of the other file.
-    QCOMPARE(service.Lines.Bytes(), QByteArray("[lpedal]>[escape]\nnote\n"));
+    QCOMPARE(service.Lines().Bytes(), QByteArray("[lpedal]>[escape]\nnote\n"));
     QCOMPARE(ErrorBoxes, QStringList{error});
 
     const QStringList reports = LogReports(Root);
@@ -277,7 +278,7 @@ void TestFileService::loadFailure() {
 
     // Loading it again once it is right clears the mark.
     service.LoadFile(PedalsPath, error);
-    QVERIFY(!service.LoadFailed);
+    QVERIFY(!service.LoadFailed());
 }
 
 // clang-format off
@@ -326,20 +327,21 @@ void TestFileService::save() {
     QString error;
     service.LoadFile(PedalsPath, error);
     QCOMPARE(error, QString());
-    std::copy(pedals.begin(), pedals.end(), service.Pedals.begin());
-    service.IsNewFile = true;
+    for (TPedalInput input : PedalInputs)
+        service.SetPedal(input, pedals[InputIndex(input)]);
+    service.StartNew();
     QVERIFY(service.SaveFile(error, changed));
     QCOMPARE(error, QString());
     QCOMPARE(ReadAll(PedalsPath), after);
-    QVERIFY(!service.IsNewFile);
-    QCOMPARE(service.Lines.Bytes(), after);
+    QVERIFY(!service.IsNewFile());
+    QCOMPARE(service.Lines().Bytes(), after);
     QVERIFY(LogReports(Root).isEmpty());
 }
 
 void TestFileService::saveWithoutLoadedLinesWritesSevenLines() {
     TFileService service;
     QVERIFY(service.SetFile(PedalsPath));
-    QVERIFY(service.IsNewFile);
+    QVERIFY(service.IsNewFile());
     QString error;
     QVERIFY(service.SaveFile(error));
     QCOMPARE(
@@ -384,7 +386,7 @@ void TestFileService::saveFailureKeepsOldFile() {
     QString error;
     service.LoadFile(path, error);
     QCOMPARE(error, QString());
-    service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[f1]"), false};
+    service.SetPedal(TPedalInput::lpedal, {QStringLiteral("[f1]"), false});
 
     // While the error box is open the half-written file must be gone already.
     QStringList filesWhileBoxOpen;
@@ -404,7 +406,7 @@ void TestFileService::saveFailureKeepsOldFile() {
     QVERIFY2(error.startsWith(QStringLiteral("Error saving file: ") + path + QStringLiteral(", ")),
              qPrintable(error));
     QCOMPARE(ErrorBoxes, QStringList{error});
-    QVERIFY(!service.IsNewFile);
+    QVERIFY(!service.IsNewFile());
     if (fullDrive) {
         QCOMPARE(ReadAll(path), original);
         QCOMPARE(filesWhileBoxOpen, QStringList{QStringLiteral("pedals.txt")});
@@ -443,7 +445,7 @@ void TestFileService::saveOnAFullDrive() {
     QString error;
     service.LoadFile(path, error);
     QCOMPARE(error, QString());
-    service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[f1]"), false};
+    service.SetPedal(TPedalInput::lpedal, {QStringLiteral("[f1]"), false});
     QVERIFY(!service.SaveFile(error));
     QVERIFY2(error.endsWith(QStringLiteral("No space left on device")), qPrintable(error));
     QCOMPARE(ReadAll(path), original);
@@ -463,16 +465,15 @@ void TestFileService::setFile() {
     QVERIFY(!service.SetFile(QString()));
     QVERIFY(!service.SetFile(Root + QStringLiteral("nowhere/pedals.txt")));
     QCOMPARE(service.GetFullPath(), QString());
-    QVERIFY(!service.IsNewFile);
+    QVERIFY(!service.IsNewFile());
 
     WriteAll(PedalsPath, "[lpedal]>[a]\n");
     QVERIFY(service.SetFile(PedalsPath));
-    QCOMPARE(service.Folder, Root + QStringLiteral("active/"));
-    QCOMPARE(service.FileName, QStringLiteral("pedals.txt"));
-    QVERIFY(!service.IsNewFile);
+    QCOMPARE(service.GetFullPath(), Root + QStringLiteral("active/pedals.txt"));
+    QVERIFY(!service.IsNewFile());
 
     QVERIFY(service.SetFile(Root + QStringLiteral("active/other.txt")));
-    QVERIFY(service.IsNewFile);
+    QVERIFY(service.IsNewFile());
     QCOMPARE(service.GetFullPath(), Root + QStringLiteral("active/other.txt"));
 }
 
@@ -494,7 +495,7 @@ void TestFileService::relativePathIsTheWorkingFolders() {
     QCOMPARE(service.Pedal(TPedalInput::lpedal).Text, QStringLiteral("[escape]"));
 
     QVERIFY(service.SetFile(QStringLiteral("copy.txt")));
-    QVERIFY(service.IsNewFile);
+    QVERIFY(service.IsNewFile());
     QCOMPARE(service.GetFullPath(), work + QStringLiteral("/copy.txt"));
     QVERIFY(service.SaveFile(error));
     QCOMPARE(ReadAll(work + QStringLiteral("/copy.txt")), QByteArray("[lpedal]>[escape]\n"));
@@ -523,8 +524,26 @@ void TestFileService::isValidFollowsTheDrive() {
     QVERIFY(service.IsValid());
     QVERIFY(QFile::remove(PedalsPath));
     QVERIFY(!service.IsValid());
-    service.IsNewFile = true;
+    service.StartNew();
     QVERIFY(service.IsValid());
+}
+
+// Lines given rather than read (a text from the command line) are read as a
+// file's would be; the target stays, and a save writes them there.
+void TestFileService::linesFromElsewhereKeepTheTarget() {
+    WriteAll(PedalsPath, "[lpedal]>[a]\n");
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QCOMPARE(error, QString());
+
+    service.LoadLines(SplitLines("note\r\n{JACK2}>{B}\n"));
+    QCOMPARE(PedalsOf(service), With(EmptyPedals(), TPedalInput::jack2, "{b}", true));
+    QCOMPARE(service.Lines().Bytes(), QByteArray("note\n{JACK2}>{B}\n"));
+    QCOMPARE(service.GetFullPath(), PedalsPath);
+    QVERIFY(!service.IsNewFile());
+    QVERIFY(service.SaveFile(error));
+    QCOMPARE(ReadAll(PedalsPath), QByteArray("note\n{jack2}>{b}\n"));
 }
 
 // What the file holds is known by its fingerprint, from a load (CR LF and
@@ -535,13 +554,13 @@ void TestFileService::digestIsOfTheBytesReadAndWritten() {
     TFileService service;
     QString error;
     service.LoadFile(PedalsPath, error);
-    QCOMPARE(service.Digest, QByteArray()); // not asked for
-    service.KeepDigest = true;
+    QCOMPARE(service.Digest(), QByteArray()); // not asked for
+    service.KeepDigest();
     service.LoadFile(PedalsPath, error);
-    QCOMPARE(service.Digest, ContentDigest(original));
+    QCOMPARE(service.Digest(), ContentDigest(original));
     QVERIFY(service.SaveFile(error));
-    QCOMPARE(service.Digest, ContentDigest(ReadAll(PedalsPath)));
-    QVERIFY(service.Digest != ContentDigest(original));
+    QCOMPARE(service.Digest(), ContentDigest(ReadAll(PedalsPath)));
+    QVERIFY(service.Digest() != ContentDigest(original));
 }
 
 // The folder is synced once the new file has its name: not before the
@@ -562,7 +581,7 @@ void TestFileService::saveSyncsTheFolderAfterTheRename() {
     TFileService service;
     QString error;
     service.LoadFile(PedalsPath, error);
-    service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[b]"), false};
+    service.SetPedal(TPedalInput::lpedal, {QStringLiteral("[b]"), false});
     QVERIFY(service.SaveFile(error));
     QCOMPARE(synced, QStringList{Root + QStringLiteral("active/")});
     QCOMPARE(heldWhenSynced, QByteArray("[lpedal]>[b]\n"));
@@ -586,9 +605,9 @@ void TestFileService::failedFolderSyncIsAFailedSave() {
     TFileService service;
     QString error;
     service.LoadFile(PedalsPath, error);
-    service.KeepDigest = true;
-    service.IsNewFile = true; // kept, as after any failed save
-    service.Pedal(TPedalInput::lpedal) = {QStringLiteral("[b]"), false};
+    service.KeepDigest();
+    service.StartNew(); // kept, as after any failed save
+    service.SetPedal(TPedalInput::lpedal, {QStringLiteral("[b]"), false});
     QVERIFY(!service.SaveFile(error));
     QCOMPARE(error, QStringLiteral("Error saving file: ") + PedalsPath + QStringLiteral(", ") +
                         Root + QStringLiteral("active/: Input/output error"));
@@ -596,10 +615,10 @@ void TestFileService::failedFolderSyncIsAFailedSave() {
     QCOMPARE(LogReports(Root).size(), 1);
     QVERIFY(ReadAll(Root + QStringLiteral("Logs/") + LogReports(Root)[0])
                 .contains("Exception class  : SyncError\n"));
-    QVERIFY(service.IsNewFile);
+    QVERIFY(service.IsNewFile());
     // The new content is in place all the same, and known as this program's.
     QCOMPARE(ReadAll(PedalsPath), QByteArray("[lpedal]>[b]\n"));
-    QCOMPARE(service.Digest, ContentDigest("[lpedal]>[b]\n"));
+    QCOMPARE(service.Digest(), ContentDigest("[lpedal]>[b]\n"));
 }
 
 // The real step, on a real folder: it succeeds there, and fails with its own

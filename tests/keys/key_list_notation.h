@@ -11,7 +11,7 @@
 inline TKeyList KeyListFromNotation(const TKeyService& service, const QString& notation,
                                     bool isMacro = true) {
     TKeyList list;
-    list.IsMacro = isMacro;
+    list.SetMacro(isMacro);
     const QStringList entries = notation.split(u'|', Qt::SkipEmptyParts);
     for (QString entry : entries) {
         const bool dpr = entry.endsWith(u'!');

@@ -26,7 +26,7 @@ struct TRandomKeys {
 inline TKeyList RandomKeyList(const TKeyService& service, QRandomGenerator& random,
                               const TRandomKeys& keys) {
     TKeyList list;
-    list.IsMacro = keys.SingleOdds == 0 || random.bounded(keys.SingleOdds) != 0;
+    list.SetMacro(keys.SingleOdds == 0 || random.bounded(keys.SingleOdds) != 0);
     const qsizetype count = keys.MinCount + random.bounded(keys.MaxCount - keys.MinCount + 1);
     for (qsizetype i = 0; i < count; ++i) {
         TKey key = keys.Codes.isEmpty()

@@ -33,7 +33,7 @@ TKeyList Parsed(const TKeyService& service, const QString& text, bool isMacro) {
 bool WrittenReadsBackAsItself(const TKeyService& service, const TKeyList& list) {
     const QString written = service.KeyListToMacroText(list).Text;
     TKeyList read;
-    service.LoadKeyList(read, {written.toLower(), list.IsMacro});
+    service.LoadKeyList(read, {written.toLower(), list.IsMacro()});
     const QString rewritten = service.KeyListToMacroText(read).Text;
     if (rewritten != written)
         qWarning("%s -> %s -> %s", qPrintable(KeyListNotation(list)), qPrintable(written),
@@ -182,7 +182,7 @@ void TestMacroText::conversions() {
 
     const TKeyList parsed = Parsed(service, text.Text, isMacro);
     QCOMPARE(KeyListNotation(parsed), readBack);
-    QCOMPARE(parsed.IsMacro, isMacro);
+    QCOMPARE(parsed.IsMacro(), isMacro);
     QCOMPARE(service.KeyListToMacroText(parsed).Text, macroText);
 }
 
@@ -250,7 +250,7 @@ void TestMacroText::reader() {
     TKeyService service(TKeyNames::Mac);
     const TKeyList parsed = Parsed(service, text, isMacro);
     QCOMPARE(KeyListNotation(parsed), expected);
-    QCOMPARE(parsed.IsMacro, isMacro);
+    QCOMPARE(parsed.IsMacro(), isMacro);
 }
 
 // clang-format off
@@ -354,7 +354,7 @@ void TestMacroText::displayBuiltEntryByEntry() {
     for (int round = 0; round < 2000; ++round) {
         const TKeyList entries = RandomKeyList(service, random, keys);
         TKeyList list;
-        list.IsMacro = entries.IsMacro;
+        list.SetMacro(entries.IsMacro());
         TKeyService::TDisplayBuilder builder;
         for (qsizetype i = 0; i < entries.Count(); ++i) {
             list.Add(entries.Items(i));

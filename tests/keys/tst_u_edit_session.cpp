@@ -206,7 +206,7 @@ void TestEditSession::beginEmptiesAndBacksUp() {
     QString before;
     connect(&session, &TEditSession::Finished, this,
             [&before](TPedalInput, const TKeyList& list, const TKeyList&) {
-                before = KeyListNotation(list) + (list.IsMacro ? u'}' : u']');
+                before = KeyListNotation(list) + (list.IsMacro() ? u'}' : u']');
             });
     QVERIFY(session.Done());
     QCOMPARE(before, QStringLiteral("c@W}"));
@@ -260,7 +260,7 @@ void TestEditSession::cancelRestores() {
     QVERIFY(Play(session, QStringLiteral("d67 u67")));
     session.Cancel();
     QCOMPARE(KeyListNotation(document.InputList(TPedalInput::rpedal)), QStringLiteral("a|b"));
-    QVERIFY(document.InputList(TPedalInput::rpedal).IsMacro);
+    QVERIFY(document.InputList(TPedalInput::rpedal).IsMacro());
     QVERIFY(!session.Editing());
 }
 

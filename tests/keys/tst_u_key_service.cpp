@@ -233,7 +233,7 @@ void TestKeyService::modifierPrefix() {
     QFETCH(QString, display);
     TKeyService service(TKeyNames::Mac);
     TKeyList list;
-    list.IsMacro = true;
+    list.SetMacro(true);
     TKey key = *service.FindKeyByCode(65);
     key.Modifiers = letters;
     list.Add(key);

@@ -12,7 +12,7 @@ TKey Letter(const QString& modifiers = QString()) {
 // A macro of "a", Shift+A and Control+Command+A, built afresh each time.
 TKeyList ThreeLetters() {
     TKeyList list;
-    list.IsMacro = true;
+    list.SetMacro(true);
     for (const char* modifiers : {"", "S", "C,W"})
         list.Add(Letter(QString::fromLatin1(modifiers)));
     return list;
@@ -84,13 +84,13 @@ void TestKeys::copyIsIndependent() {
     copy.Items(0).Modifiers = QStringLiteral("W");
     copy.Items(1).DifferentPressRelease = true;
     copy.Add(Letter());
-    copy.IsMacro = false;
+    copy.SetMacro(false);
     QVERIFY(source == ThreeLetters());
 
     const TKeyList backup(source);
     source.Items(2).Modifiers.clear();
     source.RemoveLast();
-    source.IsMacro = false;
+    source.SetMacro(false);
     QVERIFY(backup == ThreeLetters());
     source.Clear();
     QVERIFY(backup == ThreeLetters());
@@ -102,14 +102,14 @@ void TestKeys::listEquals() {
     a.Add(Letter());
     b.Add(Letter());
     QVERIFY(a == b);
-    b.IsMacro = true;
+    b.SetMacro(true);
     QVERIFY(a != b);
-    a.IsMacro = true;
+    a.SetMacro(true);
     a.Add(Letter());
     QVERIFY(a != b);
 
     a.Clear();
-    QVERIFY(a.IsMacro);
+    QVERIFY(a.IsMacro());
     QCOMPARE(a.Count(), 0);
 }
 
