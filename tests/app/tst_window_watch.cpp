@@ -44,6 +44,7 @@ private slots:
 
 private:
     void OpenWaitingWindow();
+    void ProgramRightPedalAsF7();
 
     TTestDrive* Drive = nullptr;
     std::unique_ptr<TFormKeyPress> Window;
@@ -73,6 +74,13 @@ void TestWindowWatch::OpenWaitingWindow() {
     Keys = std::make_unique<TKeyboard>(Window.get());
 }
 
+// Re-programmed and Done: Save enabled.
+void TestWindowWatch::ProgramRightPedalAsF7() {
+    Button(Window, "bRight")->click();
+    Keys->Tap(Qt::Key_F7);
+    Button(Window, "bDone")->click();
+}
+
 // Nothing unsaved: the boxes and the findings follow the file by themselves,
 // with no question and no message over the user's work.
 void TestWindowWatch::changeElsewhereShowsInTheBoxes() {
@@ -90,9 +98,7 @@ void TestWindowWatch::changeElsewhereShowsInTheBoxes() {
 // "No" keeps the window's version; "Save" then writes it over the change
 // without another question than its own notice.
 void TestWindowWatch::keepingTheWindowsVersionSavesItUnasked() {
-    Button(Window, "bRight")->click();
-    Keys->Tap(Qt::Key_F7);
-    Button(Window, "bDone")->click();
+    ProgramRightPedalAsF7();
     QVERIFY(Button(Window, "bSave")->isEnabled());
 
     TDialogAnswerer answerer;
@@ -164,9 +170,7 @@ void TestWindowWatch::changeJustBeforeSaveIsAsked_data() {
 void TestWindowWatch::changeJustBeforeSaveIsAsked() {
     QFETCH(bool, load);
     QFETCH(QByteArray, saved);
-    Button(Window, "bRight")->click();
-    Keys->Tap(Qt::Key_F7);
-    Button(Window, "bDone")->click();
+    ProgramRightPedalAsF7();
 
     Replace(Drive->PedalsPath(), "[lpedal]>[a]\n");
     TDialogAnswerer answerer;
@@ -194,9 +198,7 @@ void TestWindowWatch::failedFolderSyncIsNoSaveDone() {
         return TFailure{QStringLiteral("SyncError"), folder + QStringLiteral(": I/O error")};
     });
     const auto restore = qScopeGuard([] { SetFolderSync({}); });
-    Button(Window, "bRight")->click();
-    Keys->Tap(Qt::Key_F7);
-    Button(Window, "bDone")->click();
+    ProgramRightPedalAsF7();
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSave")->click();
@@ -260,9 +262,7 @@ void TestWindowWatch::pedalDrivePluggedInIsShown() {
                               TDriveWatch::PollMs + 1000);
     QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
     // The drive's file is the one saved to now.
-    Button(Window, "bRight")->click();
-    Keys->Tap(Qt::Key_F7);
-    Button(Window, "bDone")->click();
+    ProgramRightPedalAsF7();
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSave")->click();
