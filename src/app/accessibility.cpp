@@ -84,7 +84,12 @@ public:
 
     // QAccessibleTextInterface
     QString text(int startOffset, int endOffset) const override {
-        return Spoken().mid(startOffset, endOffset - startOffset);
+        // Only the range asked for: a reader walks a long macro piece by piece.
+        QTextCursor range(Box()->document());
+        range.setPosition(Clamped(startOffset));
+        range.setPosition(endOffset < startOffset ? characterCount() : Clamped(endOffset),
+                          QTextCursor::KeepAnchor);
+        return Readable(range.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
     }
     int characterCount() const override { return Box()->document()->characterCount() - 1; }
     int cursorPosition() const override { return Box()->textCursor().position(); }
@@ -157,8 +162,11 @@ public:
 private:
     TMacroBox* Box() const { return static_cast<TMacroBox*>(widget()); }
     int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    QString Spoken() const { return Readable(Box()->document()->toPlainText()); }
     // One character for one: offsets stay those of the box's cursor.
-    QString Spoken() const { return Box()->document()->toPlainText().replace(QChar(0x2423), u' '); }
+    static QString Readable(QString text) {
+        return text.replace(QChar(0x2423), u' ').replace(QChar::Nbsp, u' ');
+    }
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {

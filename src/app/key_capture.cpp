@@ -4,7 +4,7 @@
 #include "app/key_mapping.h"
 #include "keys/u_edit_session.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
@@ -13,7 +13,7 @@ TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window, const QMenu* mo
     : Session(session), Window(window), ModifierMenu(modifierMenu) {
     // Seen on their way to every widget, those made later included (a key
     // that travels up from a control to the window comes by at each).
-    QCoreApplication::instance()->installEventFilter(this);
+    qApp->installEventFilter(this);
     connect(&session, &TEditSession::StateChanged, this, [this] {
         if (!Session.Editing())
             TypeNextKey = false;
@@ -21,11 +21,16 @@ TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window, const QMenu* mo
 }
 
 TKeyCapture::~TKeyCapture() {
-    QCoreApplication::instance()->removeEventFilter(this);
+    qApp->removeEventFilter(this);
 }
 
 bool TKeyCapture::IsOtherWindow(const QWidget* widget) const {
     return widget->isWindow() && widget != Window && widget->windowType() != Qt::ToolTip;
+}
+
+bool TKeyCapture::ForWindow(const QWidget* target) const {
+    const QWidget* dialog = QApplication::activeModalWidget();
+    return target->window() == Window && (!dialog || dialog == Window);
 }
 
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
@@ -40,11 +45,11 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         event->type() != QEvent::ShortcutOverride)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
-    if (!Enabled || !target)
+    if (!target)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::ShortcutOverride) {
-        if (!Session.Editing() || target->window() != Window)
+        if (!Session.Editing() || !ForWindow(target))
             return false;
         const std::optional<TEditingCommand> command = EditingCommandOf(key->keyCombination());
         if (command && *command != TEditingCommand::TypeNextKey && !TypeNextKey) {
@@ -67,7 +72,7 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (target->window() != Window) {
+    if (!ForWindow(target)) {
         // A key there comes between a modifier's press and its release.
         if (press)
             Session.Interrupt();

@@ -22,22 +22,20 @@ public:
     TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu);
     ~TKeyCapture() override;
 
-    // Off while a dialog of the window takes the keys.
-    void SetEnabled(bool enabled) { Enabled = enabled; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A menu or a dialog, not the window itself nor a tooltip.
     bool IsOtherWindow(const QWidget* widget) const;
+    // At the window or a control on it, with no dialog open over it.
+    bool ForWindow(const QWidget* target) const;
 
     TEditSession& Session;
     QWidget* Window;
     // Its modifier keys are the edit's, its other keys (arrows, Return) stay
     // its own.
     const QMenu* ModifierMenu;
-    bool Enabled = true;
     bool TypeNextKey = false; // the next key goes into the macro, command or not
     quint16 ReleasedCode = 0; // the last key up, and when
     quint64 ReleasedTime = 0;

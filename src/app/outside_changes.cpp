@@ -4,7 +4,7 @@
 #include "config/u_configuration.h"
 #include "keys/u_edit_session.h"
 #include "support/drive_chooser.h"
-#include "support/prompts.h"
+#include "support/user_dialog.h"
 
 #include <QFileInfo>
 
@@ -37,7 +37,7 @@ void TOutsideChanges::FileChangedElsewhere() {
         Asking = true;
         // The name alone: the dialog is of a fixed size, the window shows the path.
         QString name = QFileInfo(Document.FullPath()).fileName();
-        const TDialogResult answer = Prompts::Ask(
+        const TDialogResult answer = ShowUserDialog(
             Window, QStringLiteral("File changed"),
             QStringLiteral("The file %1 was changed outside this window.\n\nLoad it and lose "
                            "the changes made here? No keeps this window's version.")
@@ -58,8 +58,8 @@ void TOutsideChanges::FileChangedElsewhere() {
         emit Reloaded();
         return;
     case TConfiguration::TLoad::Failed:
-        Prompts::Ask(Window, QStringLiteral("Load file"), error, TDialogKind::Error,
-                     TDialogButton::Ok);
+        ShowUserDialog(Window, QStringLiteral("Load file"), error, TDialogKind::Error,
+                       TDialogButton::Ok);
         return;
     case TConfiguration::TLoad::Missing: return; // gone again: the window keeps what it shows
     }

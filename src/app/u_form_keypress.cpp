@@ -125,19 +125,19 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
     QString error;
     switch (Configuration->Load(path, error)) {
     case TConfiguration::TLoad::Missing:
-        if (Prompts::Ask(this, QStringLiteral("File"),
-                         QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new "
-                                        "file?"),
-                         TDialogKind::Warning,
-                         TDialogButton::Yes | TDialogButton::No) != TDialogResult::Yes)
+        if (ShowUserDialog(
+                this, QStringLiteral("File"),
+                QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new "
+                               "file?"),
+                TDialogKind::Warning, TDialogButton::Yes | TDialogButton::No) != TDialogResult::Yes)
             return false;
         // Edits not yet saved stay, modified, to be saved into the new file.
         Configuration->StartNew();
         ShowFileName(QStringLiteral("[New file]"));
         return true;
     case TConfiguration::TLoad::Failed:
-        Prompts::Ask(this, QStringLiteral("Load file"), error, TDialogKind::Error,
-                     TDialogButton::Ok);
+        ShowUserDialog(this, QStringLiteral("Load file"), error, TDialogKind::Error,
+                       TDialogButton::Ok);
         return false;
     case TConfiguration::TLoad::Loaded: break;
     }
@@ -181,13 +181,13 @@ void TFormKeyPress::ShowFindings(bool tell) {
     if (others > 0)
         named.append(others == 1 ? QStringLiteral("1 other line")
                                  : QStringLiteral("%1 other lines").arg(others));
-    Prompts::Ask(this, QStringLiteral("Check"),
-                 QStringLiteral("%1 of this file will not be read as written by the pedal or by "
-                                "this editor: %2. Saving will write them as the boxes show.")
-                     .arg(lines.size() == 1 ? QStringLiteral("1 line")
-                                            : QStringLiteral("%1 lines").arg(lines.size()),
-                          named.join(QStringLiteral(", "))),
-                 TDialogKind::Information, TDialogButton::Ok);
+    ShowUserDialog(this, QStringLiteral("Check"),
+                   QStringLiteral("%1 of this file will not be read as written by the pedal or by "
+                                  "this editor: %2. Saving will write them as the boxes show.")
+                       .arg(lines.size() == 1 ? QStringLiteral("1 line")
+                                              : QStringLiteral("%1 lines").arg(lines.size()),
+                            named.join(QStringLiteral(", "))),
+                   TDialogKind::Information, TDialogButton::Ok);
 }
 
 // What the markers beside a macro box show, told with the box itself, so that
@@ -208,8 +208,14 @@ void TFormKeyPress::DescribeRows() {
 
 void TFormKeyPress::RefreshMacroDisplay() {
     for (TPedalInput input : PedalInputs)
-        Row(input).Memo->ShowText(KeyService->KeyListToDisplayText(Configuration->InputList(input),
-                                                                   TMacroBox::ShownLength));
+        ShowInput(input);
+}
+
+void TFormKeyPress::ShowInput(TPedalInput input) {
+    if (input == TPedalInput::none)
+        return;
+    Row(input).Memo->ShowText(
+        KeyService->KeyListToDisplayText(Configuration->InputList(input), TMacroBox::ShownLength));
 }
 
 void TFormKeyPress::ShowEditedList() {
@@ -223,10 +229,8 @@ void TFormKeyPress::ShowEditedList() {
     else
         memoConfig->ShowText(next.Display);
     Edited = std::move(next);
-    if (EditSession->Editing()) {
-        memoConfig->moveCursor(QTextCursor::End);
+    if (EditSession->Editing())
         memoConfig->setFocus();
-    }
 }
 
 // A key typed at the end of a macro: only its text is added to the box.
@@ -325,10 +329,10 @@ void TFormKeyPress::SetEditState(bool on, TPedalInput input) {
 bool TFormKeyPress::ConfirmPendingEdit(bool asking) {
     if (!EditSession->Editing() || !asking)
         return true;
-    switch (Prompts::Ask(this, QStringLiteral("Apply changes"),
-                         QStringLiteral("Key modification in progress, apply changes?"),
-                         TDialogKind::Question,
-                         TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
+    switch (ShowUserDialog(this, QStringLiteral("Apply changes"),
+                           QStringLiteral("Key modification in progress, apply changes?"),
+                           TDialogKind::Question,
+                           TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
     case TDialogResult::Yes: FinishEdit(true); return true;
     case TDialogResult::No: FinishEdit(false); return true;
     default: return false;
@@ -345,12 +349,13 @@ void TFormKeyPress::FinishEdit(bool apply) {
         EditSession->Cancel();
         return;
     }
-    // The history records what the edit did.
+    // The history records what the edit did; an unchanged list shows as
+    // it did.
     if (EditSession->Done()) {
         Row(input).Check->hide(); // re-programmed: what the file said is gone
         DescribeRows();
+        ShowInput(input);
     }
-    RefreshMacroDisplay();
 }
 
 // Only "Done" marks a change, with the input it changed. This ends an edit
@@ -396,10 +401,10 @@ void TFormKeyPress::miSpecialClick(QAction* sender) {
         return;
     if (EditSession->ChooseRow(rows[index]) == TEditSession::TRowResult::AskDifferentPressRelease)
         EditSession->AnswerDifferentPressRelease(
-            Prompts::Ask(this, QStringLiteral("Different Press & Release"),
-                         QStringLiteral("Add \"Different Press && Release\" to current macro?"),
-                         TDialogKind::Question,
-                         TDialogButton::Yes | TDialogButton::No) == TDialogResult::Yes);
+            ShowUserDialog(this, QStringLiteral("Different Press & Release"),
+                           QStringLiteral("Add \"Different Press && Release\" to current macro?"),
+                           TDialogKind::Question,
+                           TDialogButton::Yes | TDialogButton::No) == TDialogResult::Yes);
 }
 
 // ---------------------------------------------------------------- file commands
@@ -421,7 +426,7 @@ bool TFormKeyPress::AskToSaveChanges() {
         return true;
     // Escape or the dialog's close control is Cancel: the changes are only
     // dropped by saying No.
-    switch (Prompts::Ask(
+    switch (ShowUserDialog(
         this, QStringLiteral("Save"),
         QStringLiteral("Do you want to save changes to the pedal configuration file?"),
         TDialogKind::Question, TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
@@ -439,9 +444,9 @@ void TFormKeyPress::bSaveClick() {
 
 void TFormKeyPress::Save() {
     if (!Configuration->IsValid()) {
-        Prompts::Ask(this, QStringLiteral("Error"),
-                     QStringLiteral("File is not valid: ") + Configuration->FullPath(),
-                     TDialogKind::Error, TDialogButton::Ok);
+        ShowUserDialog(this, QStringLiteral("Error"),
+                       QStringLiteral("File is not valid: ") + Configuration->FullPath(),
+                       TDialogKind::Error, TDialogButton::Ok);
         return;
     }
     // A new file, or one that failed to load and must not be written over
@@ -457,7 +462,6 @@ void TFormKeyPress::bSaveAsClick() {
 }
 
 void TFormKeyPress::SaveConfigurationAs() {
-    Capture->SetEnabled(false);
     // The file last chosen for the run, so that a copy being kept is not
     // written over the device's own file by a Return.
     // Its folder gone, the name is proposed in the device's folder rather
@@ -472,14 +476,13 @@ void TFormKeyPress::SaveConfigurationAs() {
         LastSaveChoice = *path;
     if (path && Configuration->SetTarget(*path))
         SaveConfiguration();
-    Capture->SetEnabled(true);
 }
 
 bool TFormKeyPress::SaveConfiguration() {
     if (!Configuration->IsValid()) {
-        Prompts::Ask(this, QStringLiteral("Save"),
-                     QStringLiteral("File does not exist: ") + Configuration->FullPath(),
-                     TDialogKind::Error, TDialogButton::Ok);
+        ShowUserDialog(this, QStringLiteral("Save"),
+                       QStringLiteral("File does not exist: ") + Configuration->FullPath(),
+                       TDialogKind::Error, TDialogButton::Ok);
         return false;
     }
     if (!ConfirmPendingEdit(true))
@@ -490,20 +493,19 @@ bool TFormKeyPress::SaveConfiguration() {
         return false;
     QString error;
     if (!Configuration->Save(error)) {
-        Prompts::Ask(this, QStringLiteral("Save"),
-                     QStringLiteral("Error saving configuration file: ") + error,
-                     TDialogKind::Error, TDialogButton::Ok);
+        ShowUserDialog(this, QStringLiteral("Save"),
+                       QStringLiteral("Error saving configuration file: ") + error,
+                       TDialogKind::Error, TDialogButton::Ok);
         return false;
     }
-    Prompts::Ask(this, QStringLiteral("Save"),
-                 QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO "
-                                "IMPLEMENT CHANGES."),
-                 TDialogKind::Question, TDialogButton::Ok);
+    ShowUserDialog(this, QStringLiteral("Save"),
+                   QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO "
+                                  "IMPLEMENT CHANGES."),
+                   TDialogKind::Question, TDialogButton::Ok);
     ShowFileName(Configuration->FullPath());
     for (TInputRow& row : Inputs)
         row.Check->hide();
-    DescribeRows();
-    SetUnmodified();
+    SetUnmodified(); // describes the rows anew
     return true;
 }
 
@@ -559,16 +561,16 @@ void TFormKeyPress::miHelpClick() {
         if (QFileInfo(path).isFile()) {
             // Where it is, so that the user can open it some other way.
             if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-                Prompts::Ask(this, QStringLiteral("Help"),
-                             QStringLiteral("No program to open the help file was found. The "
-                                            "file is here:\n") +
-                                 QString(path).replace(u'&', QStringLiteral("&&")),
-                             TDialogKind::Warning, TDialogButton::Ok);
+                ShowUserDialog(this, QStringLiteral("Help"),
+                               QStringLiteral("No program to open the help file was found. The "
+                                              "file is here:\n") +
+                                   QString(path).replace(u'&', QStringLiteral("&&")),
+                               TDialogKind::Warning, TDialogButton::Ok);
             return;
         }
     }
-    Prompts::Ask(this, QStringLiteral("Help"), QStringLiteral("Help file not found!"),
-                 TDialogKind::Warning, TDialogButton::Ok);
+    ShowUserDialog(this, QStringLiteral("Help"), QStringLiteral("Help file not found!"),
+                   TDialogKind::Warning, TDialogButton::Ok);
 }
 
 void TFormKeyPress::miAboutClick() {

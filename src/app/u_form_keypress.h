@@ -88,6 +88,8 @@ private:
     void FormCreate();
     // The seven boxes drawn again from their key lists.
     void RefreshMacroDisplay();
+    // One input's box drawn again from its key list (none: no box).
+    void ShowInput(TPedalInput input);
     void ResizeControlMemo(TMacroBox* box);
 
     // Editing one input.

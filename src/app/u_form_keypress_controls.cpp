@@ -162,14 +162,16 @@ void TFormKeyPress::CreateControls() {
 #endif
     RedoAction->setShortcuts(redoKeys);
     addActions({UndoAction, RedoAction});
-    // Only undo and redo change the lists behind the boxes' backs.
+    // Only undo and redo change a list behind its box's back, one at a time.
     connect(UndoAction, &QAction::triggered, this, [this] {
+        const TPedalInput input = Edits->UndoInput();
         Edits->Undo();
-        RefreshMacroDisplay();
+        ShowInput(input);
     });
     connect(RedoAction, &QAction::triggered, this, [this] {
+        const TPedalInput input = Edits->RedoInput();
         Edits->Redo();
-        RefreshMacroDisplay();
+        ShowInput(input);
     });
 }
 

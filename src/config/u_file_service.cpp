@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #if defined(Q_OS_WIN)
 #ifndef NOMINMAX
@@ -199,6 +201,14 @@ QString InWorkingFolder(const QString& path) {
     return QDir::current().absoluteFilePath(path);
 }
 
+// A path's folder (ending with "/") and file name, a relative path taken in
+// the working folder.
+std::pair<QString, QString> FolderAndName(const QString& path) {
+    const QString target = InWorkingFolder(path);
+    const qsizetype slash = target.lastIndexOf(u'/');
+    return {target.left(std::max<qsizetype>(slash, 0)) + u'/', target.mid(slash + 1)};
+}
+
 } // namespace
 
 QByteArray ContentDigest(QByteArrayView bytes) {
@@ -280,10 +290,7 @@ bool TFileService::CheckFileExists(const QString& Path) {
 
 void TFileService::LoadFile(const QString& Path, QString& Error) {
     Error.clear();
-    const QString target = InWorkingFolder(Path);
-    const qsizetype slash = target.lastIndexOf(u'/');
-    Folder = target.left(std::max<qsizetype>(slash, 0)) + u'/';
-    FileName = target.mid(slash + 1);
+    std::tie(Folder, FileName) = FolderAndName(Path);
 
     // Read aside and taken over only when complete: after a failure the lines
     // held stay those of the configuration the window still shows.
@@ -313,17 +320,15 @@ bool TFileService::IsValid() const {
 }
 
 bool TFileService::SetFile(const QString& Path) {
-    const QString target = InWorkingFolder(Path);
-    const qsizetype slash = target.lastIndexOf(u'/');
-    if (slash < 0)
+    if (Path.isEmpty())
         return false;
-    const QString folder = slash == 0 ? QStringLiteral("/") : target.left(slash);
+    auto [folder, name] = FolderAndName(Path);
     if (!QFileInfo(folder).isDir())
         return false;
-    Folder = folder.endsWith(u'/') ? folder : folder + u'/';
-    FileName = target.mid(slash + 1);
+    Folder = std::move(folder);
+    FileName = std::move(name);
     LastLoadFailed = false; // the user chose this target
-    if (!QFileInfo::exists(target))
+    if (!QFileInfo::exists(GetFullPath()))
         NewFile = true;
     return true;
 }

@@ -348,20 +348,24 @@ std::optional<TKeyService::TMacroItem> TKeyService::ReadMacroItem(QStringView te
 
 // "{-X}{ }{+X}" right after the press, for a key X that can be held: what the
 // writer makes of an entry marked for a different press and release. Read as
-// that one entry, so that a save writes back what it read.
-bool TKeyService::IsHeldAcrossSeparator(const TMacroItem& press, QStringView text) const {
+// that one entry, so that a save writes back what it read. Gives where the
+// release item ends; none for anything else.
+std::optional<qsizetype> TKeyService::HeldAcrossSeparator(const TMacroItem& press,
+                                                          QStringView text) const {
     const auto followedAtOnce = [text](const TMacroItemText& item) {
         return item.End < text.size() && text[item.End] == u'{';
     };
     if (!press.Press || !press.Key->Holdable || !followedAtOnce(press))
-        return false;
+        return std::nullopt;
     const std::optional<TMacroItem> separator = ReadMacroItem(text, press.End);
     if (!separator || !separator->Key || separator->Press || separator->Release ||
         separator->Key->KeyCode != KeyCode::Separator || !followedAtOnce(*separator))
-        return false;
+        return std::nullopt;
     const std::optional<TMacroItem> release = ReadMacroItem(text, separator->End);
-    return release && release->Key && release->Release &&
-           release->Key->KeyCode == press.Key->KeyCode;
+    if (!release || !release->Key || !release->Release ||
+        release->Key->KeyCode != press.Key->KeyCode)
+        return std::nullopt;
+    return release->End;
 }
 
 void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
@@ -379,11 +383,11 @@ void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
             continue;
         const qsizetype countBefore = list.Count();
 
-        if (IsHeldAcrossSeparator(*item, text)) {
+        if (const std::optional<qsizetype> releaseEnd = HeldAcrossSeparator(*item, text)) {
             list.Add(*key);
             list.Last().Modifiers = held.Letters();
             list.Last().DifferentPressRelease = true;
-            position = ReadMacroItem(text, ReadMacroItem(text, position)->End)->End;
+            position = *releaseEnd;
         } else if (IsModifierCode(key->KeyCode)) {
             if (item->Press) {
                 held.Down(key->KeyCode);

@@ -92,7 +92,7 @@ private:
     const TKey* ModifierKeyForLetter(QChar letter) const;
     struct TMacroItem;
     std::optional<TMacroItem> ReadMacroItem(QStringView text, qsizetype position) const;
-    bool IsHeldAcrossSeparator(const TMacroItem& press, QStringView text) const;
+    std::optional<qsizetype> HeldAcrossSeparator(const TMacroItem& press, QStringView text) const;
     void ParseMacroText(TKeyList& list, QStringView text) const;
     void ParseMacroItems(TKeyList& list, QStringView text) const;
 

@@ -1,7 +1,5 @@
 #include "support/prompts.h"
 
-#include "support/user_dialog.h"
-
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -34,11 +32,6 @@ std::optional<QString> AskForFile(QWidget* parent, const QString& folder, bool s
 } // namespace
 
 namespace Prompts {
-
-TDialogResult Ask(QWidget* parent, const QString& caption, const QString& message, TDialogKind kind,
-                  TDialogButtons buttons) {
-    return ShowUserDialog(parent, caption, message, kind, buttons);
-}
 
 std::optional<QString> FileToOpen(QWidget* parent, const QString& folder) {
     return AskForFile(parent, folder, false);

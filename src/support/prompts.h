@@ -1,20 +1,14 @@
 #pragma once
 
-#include "support/user_dialog.h"
-
 #include <QString>
 
 #include <optional>
 
 class QWidget;
 
-// The questions the main window asks: the message dialog, and the file
-// dialogs to open and to save a configuration.
+// The file dialogs the main window asks with: to open and to save a
+// configuration.
 namespace Prompts {
-
-// ShowUserDialog over parent.
-TDialogResult Ask(QWidget* parent, const QString& caption, const QString& message, TDialogKind kind,
-                  TDialogButtons buttons);
 
 // A file to open ("Text files (*.txt)", existing files only) or to save
 // (proposing name, asking before overwriting), starting in folder when it

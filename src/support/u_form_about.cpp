@@ -1,5 +1,4 @@
 #include "support/u_form_about.h"
-#include "support/contrast.h"
 
 #include "config/u_const.h"
 #include "config/u_file_service.h"
