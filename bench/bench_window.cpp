@@ -12,14 +12,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "temporary_drive.h"
 
 #include <memory>
 
@@ -48,13 +48,11 @@ QByteArray MixedMacro(qsizetype entries) {
 // A pedal drive in a temporary folder holding the given configuration.
 struct TDrive {
     explicit TDrive(const QByteArray& pedals) {
-        QDir(Folder.path()).mkpath(QStringLiteral("active"));
-        InitLocations(Folder.filePath(QStringLiteral("Quillex.app/Contents/MacOS/quillex")), {});
         QFile file(Locations().PedalsFilePath);
         if (file.open(QIODevice::WriteOnly))
             file.write(pedals);
     }
-    QTemporaryDir Folder;
+    TTemporaryDrive Drive;
 };
 
 // Up and idle: shown, every pending event handled, every box laid out.

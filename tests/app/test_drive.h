@@ -7,8 +7,9 @@
 #include "config/u_const.h"
 #include "config/u_log_files.h"
 
+#include "file_contents.h"
+
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,18 +27,8 @@ public:
 
     QString PedalsPath() const { return Locations().PedalsFilePath; }
 
-    void WritePedals(const QByteArray& content) const { Write(PedalsPath(), content); }
-    QByteArray ReadPedals() const { return Read(PedalsPath()); }
-
-    static void Write(const QString& path, const QByteArray& content) {
-        QFile file(path);
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-        file.write(content);
-    }
-    static QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void WritePedals(const QByteArray& content) const { WriteAll(PedalsPath(), content); }
+    QByteArray ReadPedals() const { return ReadAll(PedalsPath()); }
     QStringList Reports() const {
         return QDir(Root + QStringLiteral("Logs")).entryList(QDir::Files);
     }

@@ -1,4 +1,5 @@
 #include "app/u_form_keypress.h"
+#include "support/contrast.h"
 #include "support/u_form_about.h"
 
 #include "dialog_answerer.h"
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
-#include <QtMath>
 
 #include <functional>
 #include <map>
@@ -19,21 +19,6 @@
 // the WCAG's luminance contrast: the colours the controls are given, and the
 // pixels they are drawn with.
 namespace {
-
-qreal Linear(qreal channel) {
-    return channel <= 0.04045 ? channel / 12.92 : qPow((channel + 0.055) / 1.055, 2.4);
-}
-
-qreal Luminance(QColor colour) {
-    return 0.2126 * Linear(colour.redF()) + 0.7152 * Linear(colour.greenF()) +
-           0.0722 * Linear(colour.blueF());
-}
-
-qreal Ratio(QColor a, QColor b) {
-    const qreal la = Luminance(a);
-    const qreal lb = Luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
 
 QString Name(QColor colour) {
     return QStringLiteral("rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
@@ -77,7 +62,7 @@ TDrawn Drawn(const QImage& shot, QRect region, const std::function<bool(QColor)>
     }
     for (const auto& [rgb, count] : counts) {
         const QColor colour(rgb);
-        const qreal ratio = Ratio(colour, drawn.Background);
+        const qreal ratio = ContrastRatio(colour, drawn.Background);
         if (ink(colour) && ratio > drawn.Ratio) {
             drawn.Ratio = ratio;
             drawn.Ink = colour;
@@ -106,6 +91,8 @@ class TestContrast : public QObject {
 private slots:
     void init();
     void cleanup();
+    void ratio_data();
+    void ratio();
     void coloursGiven();
     void pixelsDrawn_data();
     void pixelsDrawn();
@@ -143,6 +130,26 @@ void TestContrast::Edit() {
     Configure(Window, 2)->click();
     TKeyboard(Window.get()).Tap(Qt::Key_Escape);
     QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("[escape]"));
+}
+
+void TestContrast::ratio_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::addRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::addRow("alike") << QColor(120, 30, 200) << QColor(120, 30, 200) << 1.0;
+    QTest::addRow("blue on white") << QColor(0, 0, 255) << QColor(Qt::white) << 8.59;
+    QTest::addRow("grey on white") << QColor(118, 118, 118) << QColor(Qt::white) << 4.54;
+}
+
+// The measure every check below goes by, against the WCAG's own figures.
+void TestContrast::ratio() {
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(qreal, ratio);
+    QVERIFY2(qAbs(ContrastRatio(text, background) - ratio) < 0.01,
+             qPrintable(QString::number(ContrastRatio(text, background))));
 }
 
 void TestContrast::coloursGiven() {
@@ -189,7 +196,7 @@ void TestContrast::coloursGiven() {
 
     QStringList failing;
     for (const TPair& pair : std::as_const(pairs)) {
-        const qreal ratio = Ratio(pair.Text, pair.Background);
+        const qreal ratio = ContrastRatio(pair.Text, pair.Background);
         if (ratio < 4.5)
             failing.append(QStringLiteral("%1: %2 on %3 is %4:1")
                                .arg(pair.What, Name(pair.Text), Name(pair.Background))
@@ -246,7 +253,8 @@ void TestContrast::aboutWindowsLink() {
     const QLabel* link = Label(&about, "lblWebsite");
     const QColor text = link->palette().color(QPalette::WindowText);
     QVERIFY(Bluish(text));
-    QVERIFY2(Ratio(text, link->palette().color(QPalette::Window)) >= 4.5, qPrintable(Name(text)));
+    QVERIFY2(ContrastRatio(text, link->palette().color(QPalette::Window)) >= 4.5,
+             qPrintable(Name(text)));
 }
 
 QTEST_MAIN(TestContrast)

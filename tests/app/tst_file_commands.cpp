@@ -171,7 +171,7 @@ void TestFileCommands::saveAsNewFile() {
     Button(Window, "bSaveAs")->click();
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(answerer.Seen[1].Message, SaveDone);
-    QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QCOMPARE(ReadAll(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
     QCOMPARE(Drive->ReadPedals(), Sample);
     QCOMPARE(Label(Window, "lblFileName")->text(), other);
     QVERIFY(!Window->Document().IsNewFile());
@@ -183,7 +183,7 @@ void TestFileCommands::saveAsNewFile() {
     Button(Window, "bDone")->click();
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSave")->click();
-    QCOMPARE(TTestDrive::Read(other), SampleWith("[lpedal]>[F8]", "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QCOMPARE(ReadAll(other), SampleWith("[lpedal]>[F8]", "{jack1}>{-ctrl}{c}{+ctrl}"));
     QCOMPARE(Drive->ReadPedals(), Sample);
 }
 
@@ -317,7 +317,7 @@ void TestFileCommands::openAnotherFile() {
     QFETCH(bool, changed);
     QFETCH(QString, answer);
     const QString other = Drive->Root + QStringLiteral("active/other.txt");
-    TTestDrive::Write(other, "{jack3}>{a}{b}\n");
+    WriteAll(other, "{jack3}>{a}{b}\n");
     if (changed)
         EditJack1ToControlC();
 
@@ -359,7 +359,7 @@ void TestFileCommands::declineThenCancelOpenKeepsTheMacros() {
     answerer.Then(TDialogAnswerer::ChooseFile(other))
         .Then(TDialogAnswerer::Press(QStringLiteral("OK")));
     Button(Window, "bSaveAs")->click();
-    QCOMPARE(TTestDrive::Read(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QCOMPARE(ReadAll(other), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
 }
 
 void TestFileCommands::openAnotherFileNotNow_data() {
@@ -590,7 +590,7 @@ void TestFileCommands::undoAndRedoEdits() {
 
     // Another file: nothing left to undo.
     const QString other = Drive->Root + QStringLiteral("active/other.txt");
-    TTestDrive::Write(other, "{jack3}>{a}{b}\n");
+    WriteAll(other, "{jack3}>{a}{b}\n");
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("No")))
         .Then(TDialogAnswerer::ChooseFile(other));

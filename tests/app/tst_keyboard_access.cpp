@@ -3,6 +3,7 @@
 #include "app/u_form_keypress.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
+#include "support/contrast.h"
 
 #include "dialog_answerer.h"
 #include "key_list_notation.h"
@@ -35,19 +36,6 @@ QAccessibleInterface* Accessible(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
     Q_ASSERT(face);
     return face;
-}
-
-// WCAG's relative luminance and contrast ratio.
-double Luminance(const QColor& colour) {
-    const auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -360,8 +348,9 @@ void TestKeyboardAccess::focusFrameFromStart() {
     Keys->Tap(Qt::Key_Tab);
     QCOMPARE(frame->widget(), QApplication::focusWidget());
     // At least 3:1 against the white window and the grey of a box.
-    QVERIFY(Contrast(TFocusFrame::Color(), Qt::white) >= 3);
-    QVERIFY(Contrast(TFocusFrame::Color(), Memo(Window, 1)->palette().color(QPalette::Base)) >= 3);
+    QVERIFY(ContrastRatio(TFocusFrame::Color(), Qt::white) >= 3);
+    QVERIFY(ContrastRatio(TFocusFrame::Color(), Memo(Window, 1)->palette().color(QPalette::Base)) >=
+            3);
     // And drawn: the pixels just outside the control are the frame's.
     const QImage shot = Window->grab().toImage();
     const QPoint corner = frame->parentWidget()->mapTo(Window.get(), frame->geometry().topLeft());

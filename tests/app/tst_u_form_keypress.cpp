@@ -481,7 +481,7 @@ void TestFormKeyPress::help() {
     TTestDrive drive;
     drive.WritePedals(Sample);
     for (const QString& name : present)
-        TTestDrive::Write(drive.Root + name, "%PDF-1.4\n");
+        WriteAll(drive.Root + name, "%PDF-1.4\n");
     const auto window = drive.OpenWindow();
     Button(window, "bSingleKey")->setFocus();
 
@@ -519,7 +519,7 @@ void TestFormKeyPress::helpWithoutAViewerSaysWhereTheGuideIs() {
     InitLocations(root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
     drive.WritePedals(Sample);
     const QString guide = root + QStringLiteral("TD3 Quillex App Help.pdf");
-    TTestDrive::Write(guide, "%PDF-1.4\n");
+    WriteAll(guide, "%PDF-1.4\n");
     const auto window = drive.OpenWindow();
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
@@ -536,7 +536,7 @@ void TestFormKeyPress::helpWithoutAViewerSaysWhereTheGuideIs() {
 void TestFormKeyPress::about() {
     TTestDrive drive;
     drive.WritePedals(Sample);
-    TTestDrive::Write(Locations().VersionFilePath, "TD3\nFirmware V4.2\n");
+    WriteAll(Locations().VersionFilePath, "TD3\nFirmware V4.2\n");
     const auto window = drive.OpenWindow();
     Button(window, "bJack1")->click();
     QString firmware;

@@ -240,9 +240,8 @@ void TestWindowWatch::startWithNoPedalDrive() {
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(answerer.Seen.size(), 2);
     QCOMPARE(answerer.Seen[1].Message, SaveDone);
-    QCOMPARE(TTestDrive::Read(saved),
-             QByteArray("[lpedal]>\n[mpedal]>\n[rpedal]>[space]\n[jack1]>\n"
-                        "[jack2]>\n[jack3]>\n[jack4]>\n"));
+    QCOMPARE(ReadAll(saved), QByteArray("[lpedal]>\n[mpedal]>\n[rpedal]>[space]\n[jack1]>\n"
+                                        "[jack2]>\n[jack3]>\n[jack4]>\n"));
     QCOMPARE(Label(Window, "lblFileName")->text(), saved);
 }
 
