@@ -32,7 +32,8 @@ QString Latin(const char* text) {
 void SetPixelSize(QWidget* widget, int pixels, bool bold) {
     QFont font = widget->font();
     font.setPixelSize(pixels);
-    font.setBold(bold);
+    if (bold)
+        font.setBold(true);
     widget->setFont(font);
 }
 

@@ -33,6 +33,8 @@ struct TInputLayout {
 const TInputLayout& InputLayout(TPedalInput input);
 
 QString Latin(const char* text);
+// Sets the size of a control's font; bold where asked, otherwise the weight it
+// takes from its window.
 void SetPixelSize(QWidget* widget, int pixels, bool bold = false);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
                   int pixels, bool bold = false);

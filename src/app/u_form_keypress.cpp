@@ -63,7 +63,6 @@ void TFormKeyPress::FormCreate() {
     if (this->screen())
         move(this->screen()->availableGeometry().center() - rect().center());
 
-    SetFormFont(this, QStringLiteral("Tahoma Bold"));
     ConfigIdleColor = QColor(246, 246, 246);
     QFont points = lblInfoConfig2->font();
     points.setPointSize(9);

@@ -6,6 +6,7 @@
 #include "app/form_controls.h"
 #include "support/button_icons.h"
 #include "support/contrast.h"
+#include "support/set_form_font.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,6 +60,24 @@ private:
     }
 };
 
+// The drop-down mark of the special-actions button, drawn: the usual faces
+// lack a triangle glyph, and looking for a face that has one slows start-up.
+class TDropDownMark : public QWidget {
+public:
+    explicit TDropDownMark(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(foregroundRole()));
+        p.drawPolygon(QPolygonF({{9, 11}, {14, 11}, {11.5, 16.5}}));
+    }
+};
+
 } // namespace
 
 void TFormKeyPress::CreateControls() {
@@ -73,10 +93,13 @@ void TFormKeyPress::CreateControls() {
             DarkenedForContrast(white.color(QPalette::Disabled, role), button.darker(110)));
     setPalette(white);
     SetPixelSize(this, 16);
+    // Set before the controls exist, which take it from the window: text
+    // measured in another face first would load that face for nothing.
+    SetFormFont(this, QStringLiteral("Tahoma Bold"));
 
     // The designed layout, whole, in an area that scrolls where the screen
     // is smaller than the window was designed for.
-    auto* content = new QWidget;
+    auto* content = new QWidget(this); // the scroll area takes it below
     content->setObjectName(QStringLiteral("pnlContent"));
     content->setFixedSize(LeftPanelWidth + RightPanelWidth + 20, WindowHeight);
     pnlLeft = new QWidget(content);
@@ -131,7 +154,7 @@ void TFormKeyPress::CreateControls() {
     // Styled by a sheet, the button and its triangle take the application's
     // colours.
     bSpecialAction->setPalette(white);
-    bSpecialAction->findChild<QLabel*>()->setPalette(white);
+    bSpecialAction->findChild<TDropDownMark*>()->setPalette(white);
 
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
@@ -247,10 +270,7 @@ void TFormKeyPress::CreateEditingControls() {
     bSpecialAction = MakeButton(pnlRight, "bSpecialAction", QStringLiteral("Special Actions"),
                                 {371, 32, 114, 25});
     bSpecialAction->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
-    auto* triangle = new QLabel(QStringLiteral(u"\u25BE"), bSpecialAction);
-    triangle->setGeometry(95, 0, 17, 25);
-    triangle->setAlignment(Qt::AlignCenter);
-    triangle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (new TDropDownMark(bSpecialAction))->setGeometry(95, 0, 17, 25);
     connect(bSpecialAction, &QPushButton::clicked, this, &TFormKeyPress::bSpecialActionClick);
     auto* shSpecialAction = new QFrame(pnlRight);
     shSpecialAction->setObjectName(QStringLiteral("shSpecialAction"));
