@@ -36,12 +36,12 @@ void TOutsideChanges::FileChangedElsewhere() {
     if (Unsaved()) {
         Asking = true;
         // The name alone: the dialog is of a fixed size, the window shows the path.
-        QString name = QFileInfo(Document.FullPath()).fileName();
+        const QString name = QFileInfo(Document.FullPath()).fileName();
         const TDialogResult answer = ShowUserDialog(
             Window, QStringLiteral("File changed"),
             QStringLiteral("The file %1 was changed outside this window.\n\nLoad it and lose "
                            "the changes made here? No keeps this window's version.")
-                .arg(name.replace(u'&', QStringLiteral("&&"))),
+                .arg(LiteralMessage(name)),
             TDialogKind::Question, TDialogButton::Yes | TDialogButton::No);
         Asking = false;
         if (answer != TDialogResult::Yes) {
@@ -58,8 +58,8 @@ void TOutsideChanges::FileChangedElsewhere() {
         emit Reloaded();
         return;
     case TConfiguration::TLoad::Failed:
-        ShowUserDialog(Window, QStringLiteral("Load file"), error, TDialogKind::Error,
-                       TDialogButton::Ok);
+        ShowUserDialog(Window, QStringLiteral("Load file"), LiteralMessage(error),
+                       TDialogKind::Error, TDialogButton::Ok);
         return;
     case TConfiguration::TLoad::Missing: return; // gone again: the window keeps what it shows
     }

@@ -135,7 +135,7 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
         ShowFileName(QStringLiteral("[New file]"));
         return true;
     case TConfiguration::TLoad::Failed:
-        ShowUserDialog(this, QStringLiteral("Load file"), error, TDialogKind::Error,
+        ShowUserDialog(this, QStringLiteral("Load file"), LiteralMessage(error), TDialogKind::Error,
                        TDialogButton::Ok);
         return false;
     case TConfiguration::TLoad::Loaded: break;
@@ -444,7 +444,8 @@ void TFormKeyPress::bSaveClick() {
 void TFormKeyPress::Save() {
     if (!Configuration->IsValid()) {
         ShowUserDialog(this, QStringLiteral("Error"),
-                       QStringLiteral("File is not valid: ") + Configuration->FullPath(),
+                       QStringLiteral("File is not valid: ") +
+                           LiteralMessage(Configuration->FullPath()),
                        TDialogKind::Error, TDialogButton::Ok);
         return;
     }
@@ -480,7 +481,8 @@ void TFormKeyPress::SaveConfigurationAs() {
 bool TFormKeyPress::SaveConfiguration() {
     if (!Configuration->IsValid()) {
         ShowUserDialog(this, QStringLiteral("Save"),
-                       QStringLiteral("File does not exist: ") + Configuration->FullPath(),
+                       QStringLiteral("File does not exist: ") +
+                           LiteralMessage(Configuration->FullPath()),
                        TDialogKind::Error, TDialogButton::Ok);
         return false;
     }
@@ -493,7 +495,7 @@ bool TFormKeyPress::SaveConfiguration() {
     QString error;
     if (!Configuration->Save(error)) {
         ShowUserDialog(this, QStringLiteral("Save"),
-                       QStringLiteral("Error saving configuration file: ") + error,
+                       QStringLiteral("Error saving configuration file: ") + LiteralMessage(error),
                        TDialogKind::Error, TDialogButton::Ok);
         return false;
     }
@@ -563,7 +565,7 @@ void TFormKeyPress::miHelpClick() {
                 ShowUserDialog(this, QStringLiteral("Help"),
                                QStringLiteral("No program to open the help file was found. The "
                                               "file is here:\n") +
-                                   QString(path).replace(u'&', QStringLiteral("&&")),
+                                   LiteralMessage(path),
                                TDialogKind::Warning, TDialogButton::Ok);
             return;
         }

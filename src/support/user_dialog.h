@@ -53,3 +53,7 @@ TDialogResult ShowUserDialog(QWidget* parent, const QString& caption, const QStr
 // A label text as the message dialog shows it: "&&" is one "&", and a lone
 // "&" (an accelerator mark) is not shown.
 QString DisplayedMessage(const QString& message);
+
+// Text for a message that the dialog shows exactly as it is, such as a path
+// or a reason the system gave: each "&" doubled.
+QString LiteralMessage(QString text);

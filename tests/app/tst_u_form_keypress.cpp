@@ -71,6 +71,7 @@ private slots:
     void startWithoutFile();
     void startWithUnreadableFile();
     void failedLoadKeepsTheBoxes();
+    void failedLoadShowsThePathAsItIs();
     void highlightsExactlyTheRanges();
     void spacesVisibleOnlyWhileEditing();
     void showMore();
@@ -206,6 +207,21 @@ void TestFormKeyPress::startWithUnreadableFile() {
     QVERIFY(Label(window, "lblFileName")->text().isEmpty());
     for (int input = 1; input <= 7; ++input)
         QVERIFY(Memo(window, input)->toPlainText().isEmpty());
+}
+
+void TestFormKeyPress::failedLoadShowsThePathAsItIs() {
+    TTestDrive drive;
+    const QString root = drive.Root + QStringLiteral("Tom & Jerry/");
+    InitLocations(root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
+    QVERIFY(QDir().mkpath(drive.PedalsPath())); // a folder where the file should be
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    const auto window = drive.OpenWindow();
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Load file"));
+    QVERIFY2(answerer.Seen[0].Message.startsWith(QStringLiteral("Error loading file: ") + root +
+                                                 QStringLiteral("active/pedals.txt, ")),
+             qPrintable(answerer.Seen[0].Message));
 }
 
 void TestFormKeyPress::failedLoadKeepsTheBoxes() {

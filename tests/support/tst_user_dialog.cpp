@@ -32,6 +32,8 @@ private slots:
     void eachCallBuildsAFreshWindow();
     void displayedMessage_data();
     void displayedMessage();
+    void literalMessage_data();
+    void literalMessage();
 };
 
 // clang-format off
@@ -175,6 +177,20 @@ void TestUserDialog::displayedMessage() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(DisplayedMessage(message), shown);
+}
+
+void TestUserDialog::literalMessage_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addRow("none") << "/media/PEDAL/active/pedals.txt";
+    QTest::addRow("one") << "/media/Tom & Jerry/active/pedals.txt";
+    QTest::addRow("doubled") << "a && b";
+    QTest::addRow("last") << "R&";
+    QTest::addRow("only") << "&";
+}
+
+void TestUserDialog::literalMessage() {
+    QFETCH(QString, text);
+    QCOMPARE(DisplayedMessage(LiteralMessage(text)), text);
 }
 
 QTEST_MAIN(TestUserDialog)
