@@ -2,9 +2,11 @@
 
 #include <QLocale>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +28,37 @@ QString HiddenNote(qsizetype hiddenEntries) {
 
 } // namespace
 
+// Qt's plain-text layout, which repaints the whole of each paragraph that
+// changes. While the box adds to the end of its text it repaints from where
+// it added, itself, instead: a key then costs the same however long its line
+// already is.
+class TMacroBox::TEndLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    // Changes from position on are the box's to repaint, until Resume().
+    void LeaveRepaintFrom(int position) { From = position; }
+    void Resume() { From = -1; }
+
+protected:
+    void documentChanged(int from, int removed, int added) override {
+        if (From < 0 || from < From) {
+            QPlainTextDocumentLayout::documentChanged(from, removed, added);
+            return;
+        }
+        const QSizeF size = documentSize();
+        {
+            const QSignalBlocker quiet(this);
+            QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        }
+        if (documentSize() != size)
+            emit documentSizeChanged(documentSize());
+    }
+
+private:
+    int From = -1;
+};
+
 QString WithVisibleSpaces(QString text) {
     return text.replace(u' ', QChar(0x2423));
 }
@@ -42,6 +75,12 @@ int MemoLineCount(const QPlainTextEdit* box) {
 
 TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
     : QPlainTextEdit(parent), EditingBox(editingBox) {
+    if (EditingBox) {
+        auto* keys = new QTextDocument(this);
+        Layout = new TEndLayout(keys);
+        keys->setDocumentLayout(Layout);
+        setDocument(keys);
+    }
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -78,15 +117,22 @@ bool TMacroBox::IsSpecialKey(const QTextCharFormat& format) {
 }
 
 void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
+    // Added where the count of actions not shown began: it comes after.
+    const int addedAt = NoteStart;
+    // A box shown afresh is repainted whole, as Qt does; the editing box
+    // repaints what a key adds itself.
+    const bool adding = EditingBox && addedAt > 0;
+    const std::pair<qreal, qreal> lineWas = adding ? LineMetrics(addedAt) : std::pair(0.0, 0.0);
     QTextCursor cursor(document());
     // One pass, text and colours together, laid out once at the end.
     cursor.beginEditBlock();
-    // The count of actions not shown comes after what is added.
-    cursor.setPosition(NoteStart);
+    cursor.setPosition(addedAt);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     const int lineStart = document()->lastBlock().position();
     const std::vector<TSpan> items = AppendSegments(cursor, display, from);
+    if (adding)
+        Layout->LeaveRepaintFrom(addedAt);
     cursor.endEditBlock();
     if (!EditingBox)
         return;
@@ -99,6 +145,7 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
         BreakLastParagraph(cursor, lineStart, last.layout()->lineAt(0).width(), items);
         cursor.endEditBlock();
     }
+    Layout->Resume();
     // The lines keep their shaped glyphs: otherwise every repaint of the
     // last line shapes it again, and a key costs more as the line grows.
     for (QTextBlock block = document()->findBlock(lineStart); block.isValid(); block = block.next())
@@ -108,6 +155,40 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
     if (textCursor().hasSelection() || !textCursor().atEnd())
         moveCursor(QTextCursor::End);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    if (adding)
+        RepaintFrom(addedAt, LineMetrics(addedAt) != lineWas);
+}
+
+std::pair<qreal, qreal> TMacroBox::LineMetrics(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    return line.isValid() ? std::pair(line.ascent(), line.descent()) : std::pair(-1.0, -1.0);
+}
+
+// From the glyph before position, whose overhang the text after it may have
+// covered, to the end of the box; the whole of its line where the line's
+// height changed, which moves everything on it.
+void TMacroBox::RepaintFrom(int position, bool wholeLine) {
+    const QTextBlock block = document()->findBlock(position);
+    const QRectF paragraph = blockBoundingGeometry(block).translated(contentOffset());
+    const int inBlock = position - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+    if (paragraph.isEmpty() || !line.isValid()) {
+        viewport()->update();
+        return;
+    }
+    const qreal left =
+        wholeLine ? 0
+                  : paragraph.left() + line.cursorToX(std::max(inBlock - 1, line.textStart())) - 2;
+    const QRect rest =
+        QRectF(left, paragraph.top() + line.y(), viewport()->width() - left, line.height())
+            .toAlignedRect();
+    // With lines after it, those too; a lone rectangle is clipped to faster.
+    if (block == document()->lastBlock() && line.lineNumber() == block.layout()->lineCount() - 1)
+        viewport()->update(rest);
+    else
+        viewport()->update(QRegion(rest) +
+                           QRect(0, rest.bottom() + 1, viewport()->width(), viewport()->height()));
 }
 
 QTextCharFormat TMacroBox::PlainFormat() const {
@@ -117,7 +198,7 @@ QTextCharFormat TMacroBox::PlainFormat() const {
 }
 
 // Adds the display's text from from on, and its count of actions not shown;
-// gives where the highlighted items went.
+// gives where the highlighted items and the count went.
 std::vector<TMacroBox::TSpan>
 TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsizetype from) {
     const QTextCharFormat plain = PlainFormat();
@@ -148,8 +229,10 @@ TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsiz
     if (position < text.size())
         append(text.sliced(position), plain);
     NoteStart = cursor.position();
-    if (display.HiddenEntries > 0)
+    if (display.HiddenEntries > 0) {
         cursor.insertText(HiddenNote(display.HiddenEntries), plain);
+        items.push_back({NoteStart, cursor.position()});
+    }
     return items;
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPlainTextEdit>
 
+#include <utility>
 #include <vector>
 
 // A read-only box that shows a macro's display text with its highlights in
@@ -50,7 +51,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Where a highlighted item lies in the document.
+    class TEndLayout;
+    // Where a highlighted item, or the count of actions not shown, lies in
+    // the document: a line is not broken inside one.
     struct TSpan {
         int Start;
         int End;
@@ -60,8 +63,14 @@ private:
     void BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
                             const std::vector<TSpan>& items);
     QTextCharFormat PlainFormat() const;
+    // The ascent and descent of the line that holds position.
+    std::pair<qreal, qreal> LineMetrics(int position) const;
+    void RepaintFrom(int position, bool wholeLine);
 
     bool EditingBox;
+    // The editing box's layout, which leaves what is added at the end to the
+    // box to repaint.
+    TEndLayout* Layout = nullptr;
     int NoteStart = 0; // where "… N more actions not shown" begins
     int CollapsedHeight = 0;
     QColor CollapsedColor;

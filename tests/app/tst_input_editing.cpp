@@ -3,6 +3,7 @@
 #include "keys/u_key_service.h"
 #include "support/dialog_icons.h"
 
+#include "box_pixels.h"
 #include "dialog_answerer.h"
 #include "key_list_notation.h"
 #include "keyboard.h"
@@ -67,6 +68,7 @@ private slots:
     void keysPassWhenIdle();
     void caretStaysHidden();
     void selectionGoesWhenAKeyIsAdded();
+    void typedKeysShowAsTheBoxDrawnWhole();
     void unknownKeyIgnored();
 
 private:
@@ -411,6 +413,23 @@ void TestInputEditing::selectionGoesWhenAKeyIsAdded() {
     QVERIFY(editing->toPlainText().endsWith(QStringLiteral("{F5}a")));
     QVERIFY(editing->verticalScrollBar()->value() > 0);
     QCOMPARE(editing->verticalScrollBar()->value(), editing->verticalScrollBar()->maximum());
+}
+
+// Letters, red keys and spaces shown as "␣" (a glyph the window's face
+// may lack), past several line ends: after each key the box on screen is the
+// box drawn whole.
+void TestInputEditing::typedKeysShowAsTheBoxDrawnWhole() {
+    Button(Window, "bJack4")->click();
+    Button(Window, "bMultipleKeys")->click();
+    const TMacroBox& editing = *Box(Window, "memoConfig");
+    const Qt::Key pattern[] = {Qt::Key_A,  Qt::Key_B,  Qt::Key_F5,    Qt::Key_Space, Qt::Key_W,
+                               Qt::Key_F5, Qt::Key_F5, Qt::Key_Space, Qt::Key_Space, Qt::Key_I};
+    for (int key = 0; key < 150; ++key) {
+        Keys->Tap(key < 45 ? Qt::Key_A : pattern[key % 10]);
+        QCoreApplication::processEvents();
+        QCOMPARE(OnScreen(editing), DrawnAfresh(editing));
+    }
+    QVERIFY(MemoLineCount(&editing) > 4);
 }
 
 void TestInputEditing::unknownKeyIgnored() {

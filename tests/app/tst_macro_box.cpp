@@ -5,6 +5,7 @@
 #include "app/form_controls.h"
 #include "app/macro_box.h"
 
+#include "box_pixels.h"
 #include "random_key_list.h"
 
 #include <QRandomGenerator>
@@ -162,7 +163,8 @@ void TestMacroBox::coloursFollowTheRanges() {
 }
 
 // Seeded random keys added one at a time, past the count of what is shown:
-// the box is what a box built afresh from the whole text is.
+// the box is what a box built afresh from the whole text is, and shows on
+// screen what it would drawn whole.
 void TestMacroBox::keysAddedAtTheEndAsAFreshBox() {
     TKeyService keys;
     QRandomGenerator random(20261216);
@@ -173,6 +175,7 @@ void TestMacroBox::keysAddedAtTheEndAsAFreshBox() {
     list.SetMacro(true);
     TBox editing(true);
     TBox fresh(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&editing.Box));
     TKeyService::TDisplayBuilder builder;
     constexpr qsizetype Shown = 600;
     for (qsizetype key = 0; key < entries.Count(); ++key) {
@@ -185,6 +188,9 @@ void TestMacroBox::keysAddedAtTheEndAsAFreshBox() {
         QCOMPARE(RedMask(editing.Box), RedMask(fresh.Box));
         QCOMPARE(MemoLineCount(&editing.Box), editing.Box.document()->blockCount());
         QVERIFY(editing.Box.textCursor().atEnd());
+        // What each key repainted leaves the box as drawn whole.
+        QCoreApplication::processEvents();
+        QCOMPARE(OnScreen(editing.Box), DrawnAfresh(editing.Box));
         if (QTest::currentTestFailed())
             return;
     }
