@@ -140,9 +140,14 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
     // goes to lines of its own.
     const QTextBlock last = document()->lastBlock();
     DocumentLayout(this)->ensureBlockLayout(last);
+    // Where what was added shows: broken off just before it, the line it
+    // left is as it was.
+    int shownFrom = addedAt;
     if (last.layout()->lineCount() > 1) {
         cursor.beginEditBlock();
-        BreakLastParagraph(cursor, lineStart, last.layout()->lineAt(0).width(), items);
+        if (BreakLastParagraph(cursor, lineStart, last.layout()->lineAt(0).width(), items) ==
+            addedAt)
+            ++shownFrom;
         cursor.endEditBlock();
     }
     Layout->Resume();
@@ -156,7 +161,7 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
         moveCursor(QTextCursor::End);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     if (adding)
-        RepaintFrom(addedAt, LineMetrics(addedAt) != lineWas);
+        RepaintFrom(shownFrom, LineMetrics(shownFrom) != lineWas);
 }
 
 std::pair<qreal, qreal> TMacroBox::LineMetrics(int position) const {
@@ -240,8 +245,8 @@ TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsiz
 // every line is a paragraph of its own and a key added later lays out the
 // last line only. Qt lays the lines out as the box would; a highlighted item
 // that does not fit goes to the next line whole.
-void TMacroBox::BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
-                                   const std::vector<TSpan>& items) {
+int TMacroBox::BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
+                                  const std::vector<TSpan>& items) {
     const QTextBlock last = document()->lastBlock();
     QList<QTextLayout::FormatRange> formats;
     for (auto fragment = last.begin(); !fragment.atEnd(); ++fragment)
@@ -273,6 +278,7 @@ void TMacroBox::BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lin
             ++NoteStart;
     }
     cursor.movePosition(QTextCursor::End);
+    return breaks.empty() ? -1 : breaks.front();
 }
 
 void TMacroBox::ClearText() {

@@ -60,8 +60,9 @@ private:
     };
     std::vector<TSpan> AppendSegments(QTextCursor& cursor, const TDisplayText& display,
                                       qsizetype from);
-    void BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
-                            const std::vector<TSpan>& items);
+    // Gives where it broke first, -1 where the paragraph held one line.
+    int BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
+                           const std::vector<TSpan>& items);
     QTextCharFormat PlainFormat() const;
     // The ascent and descent of the line that holds position.
     std::pair<qreal, qreal> LineMetrics(int position) const;
