@@ -6,7 +6,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include <utility>
 #include <vector>
 
 namespace {
@@ -28,10 +27,10 @@ QString HiddenNote(qsizetype hiddenEntries) {
 
 } // namespace
 
-// Qt's plain-text layout, which repaints the whole of each paragraph that
-// changes. While the box adds to the end of its text it repaints from where
-// it added, itself, instead: a key then costs the same however long its line
-// already is.
+// Qt's plain-text layout, which repaints the whole of a paragraph that
+// changes, and the whole box where paragraphs come or go or change height.
+// While the box adds to the end of its text it repaints from where it added,
+// itself, instead: a key repaints what it added, not the whole line.
 class TMacroBox::TEndLayout : public QPlainTextDocumentLayout {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
@@ -122,7 +121,9 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
     // A box shown afresh is repainted whole, as Qt does; the editing box
     // repaints what a key adds itself.
     const bool adding = EditingBox && addedAt > 0;
-    const std::pair<qreal, qreal> lineWas = adding ? LineMetrics(addedAt) : std::pair(0.0, 0.0);
+    const TLineMetrics lineWas = adding ? LineMetrics(addedAt) : TLineMetrics();
+    // The count of actions not shown, when there is one, is taken away first.
+    const bool removing = addedAt < document()->characterCount() - 1;
     QTextCursor cursor(document());
     // One pass, text and colours together, laid out once at the end.
     cursor.beginEditBlock();
@@ -141,12 +142,13 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
     const QTextBlock last = document()->lastBlock();
     DocumentLayout(this)->ensureBlockLayout(last);
     // Where what was added shows: broken off just before it, the line it
-    // left is as it was.
+    // left is as it was, unless something was taken from that line.
     int shownFrom = addedAt;
     if (last.layout()->lineCount() > 1) {
         cursor.beginEditBlock();
         if (BreakLastParagraph(cursor, lineStart, last.layout()->lineAt(0).width(), items) ==
-            addedAt)
+                addedAt &&
+            !removing)
             ++shownFrom;
         cursor.endEditBlock();
     }
@@ -164,15 +166,17 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
         RepaintFrom(shownFrom, LineMetrics(shownFrom) != lineWas);
 }
 
-std::pair<qreal, qreal> TMacroBox::LineMetrics(int position) const {
+TMacroBox::TLineMetrics TMacroBox::LineMetrics(int position) const {
     const QTextBlock block = document()->findBlock(position);
     const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
-    return line.isValid() ? std::pair(line.ascent(), line.descent()) : std::pair(-1.0, -1.0);
+    if (!line.isValid())
+        return {};
+    return {line.ascent(), line.descent(), line.height()};
 }
 
-// From the glyph before position, whose overhang the text after it may have
-// covered, to the end of the box; the whole of its line where the line's
-// height changed, which moves everything on it.
+// From the glyph before position, whose overhang (two pixels left of it at
+// most) the text after it may have covered, to the end of the box; the whole
+// of its line where the line's height changed, which moves everything on it.
 void TMacroBox::RepaintFrom(int position, bool wholeLine) {
     const QTextBlock block = document()->findBlock(position);
     const QRectF paragraph = blockBoundingGeometry(block).translated(contentOffset());

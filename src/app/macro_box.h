@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QPlainTextEdit>
 
-#include <utility>
 #include <vector>
 
 // A read-only box that shows a macro's display text with its highlights in
@@ -64,8 +63,14 @@ private:
     int BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
                            const std::vector<TSpan>& items);
     QTextCharFormat PlainFormat() const;
-    // The ascent and descent of the line that holds position.
-    std::pair<qreal, qreal> LineMetrics(int position) const;
+    // The heights of the line that holds position, none when not laid out.
+    struct TLineMetrics {
+        qreal Ascent = -1;
+        qreal Descent = -1;
+        qreal Height = -1;
+        bool operator==(const TLineMetrics&) const = default;
+    };
+    TLineMetrics LineMetrics(int position) const;
     void RepaintFrom(int position, bool wholeLine);
 
     bool EditingBox;
