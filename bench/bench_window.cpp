@@ -2,7 +2,7 @@
 // the window on configurations of 10,000 and 100,000 entries per input and on
 // a 50 MB macro line, and the cost of one typed key as the edited macro grows
 // from 10 to 10,000 entries (letters, and keys shown in red; 10,000 red keys
-// are past what the editing box shows).
+// are past what the editing box shows), alone and typing along.
 #include "app/macro_box.h"
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
@@ -111,54 +111,90 @@ void BM_WindowWithHugeLine(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * pedals.size());
 }
 
+// The main window editing the left pedal's macro, grown to entries keys
+// (F5, shown in red, or the letter a), idle.
+class TEditingWindow {
+public:
+    TEditingWindow(qsizetype entries, bool red)
+        : Key(red ? Qt::Key_F5 : Qt::Key_A), Text(red ? QString() : QStringLiteral("a")) {
+        Window.show();
+        Window.LoadConfiguration(Locations().PedalsFilePath);
+        UntilIdle(Window);
+        Window.findChild<QPushButton*>(QStringLiteral("bLeft"))->click();
+        Window.findChild<QPushButton*>(QStringLiteral("bMultipleKeys"))->click();
+        Editing = Window.findChild<TMacroBox*>(QStringLiteral("memoConfig"));
+        for (qsizetype i = 0; i < entries; ++i)
+            Window.Session().AddKey(red ? 116 : 65, {});
+        UntilIdle(Window);
+    }
+
+    // As on a screen: the key down and up, the box laid out, and what changed
+    // painted as the window's own update paints it.
+    void Type() {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+        QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+        QApplication::sendEvent(Editing, &press);
+        QApplication::sendEvent(Editing, &release);
+        Editing->document()->documentLayout()->documentSize();
+        QCoreApplication::processEvents();
+    }
+
+    // Takes the last keys away with one redraw, and waits until idle.
+    void TakeBack(int keys) {
+        TEditSession& session = Window.Session();
+        {
+            const QSignalBlocker quiet(session);
+            for (int i = 1; i < keys; ++i)
+                session.Backspace();
+        }
+        session.Backspace();
+        UntilIdle(Window);
+    }
+
+private:
+    const TDrive Drive{"[lpedal]>\n"};
+    TFormKeyPress Window;
+    TMacroBox* Editing = nullptr;
+    Qt::Key Key;
+    QString Text;
+};
+
 // One key typed into an edited macro of range(0) entries; range(1) 1 types a
 // key that is shown in red (F5), 0 a letter. Keys are typed in bursts of ten,
 // each taken away again before the next, so the macro stays within ten
 // entries of its size.
 void BM_TypeKey(benchmark::State& state) {
-    const TDrive drive("[lpedal]>\n");
-    TFormKeyPress window;
-    window.show();
-    window.LoadConfiguration(Locations().PedalsFilePath);
-    UntilIdle(window);
-    window.findChild<QPushButton*>(QStringLiteral("bLeft"))->click();
-    window.findChild<QPushButton*>(QStringLiteral("bMultipleKeys"))->click();
-    auto* editing = window.findChild<TMacroBox*>(QStringLiteral("memoConfig"));
-    const bool red = state.range(1) != 0;
-    const Qt::Key key = red ? Qt::Key_F5 : Qt::Key_A;
-    const quint16 code = red ? 116 : 65;
-    TEditSession& session = window.Session();
-    for (qsizetype i = 0; i < state.range(0); ++i)
-        session.AddKey(code, {});
-    UntilIdle(window);
+    TEditingWindow window(state.range(0), state.range(1) != 0);
     constexpr int Burst = 10;
     int typed = 0;
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
-                        red ? QString() : QStringLiteral("a"));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier,
-                          red ? QString() : QStringLiteral("a"));
-        QApplication::sendEvent(editing, &press);
-        QApplication::sendEvent(editing, &release);
-        // As on a screen: the box laid out, and what changed painted as the
-        // window's own update paints it.
-        editing->document()->documentLayout()->documentSize();
-        QCoreApplication::processEvents();
+        window.Type();
         if (++typed == Burst) {
             state.PauseTiming();
-            {
-                // One redraw for the whole burst taken away.
-                const QSignalBlocker quiet(session);
-                for (int i = 1; i < Burst; ++i)
-                    session.Backspace();
-            }
-            session.Backspace();
-            UntilIdle(window);
+            window.TakeBack(Burst);
             typed = 0;
             state.ResumeTiming();
         }
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// Typing along: sixty keys one after another into a macro of range(0)
+// entries, so that the ends of lines they reach count as often as they come
+// (every 12 red keys, every 50 letters or so); "per key" is the time of one.
+void BM_TypeLine(benchmark::State& state) {
+    TEditingWindow window(state.range(0), state.range(1) != 0);
+    constexpr int Keys = 60;
+    for (auto _ : state) {
+        for (int key = 0; key < Keys; ++key)
+            window.Type();
+        state.PauseTiming();
+        window.TakeBack(Keys);
+        state.ResumeTiming();
+    }
+    state.counters["per key"] =
+        benchmark::Counter(double(state.iterations()) * Keys,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace
@@ -167,6 +203,7 @@ BENCHMARK(BM_FillMacroBox)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_WindowWithSevenMacros)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWithHugeLine)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeKey)->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeLine)->ArgsProduct({{10, 1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
