@@ -121,7 +121,7 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
     // A box shown afresh is repainted whole, as Qt does; the editing box
     // repaints what a key adds itself.
     const bool adding = EditingBox && addedAt > 0;
-    const TLineMetrics lineWas = adding ? LineMetrics(addedAt) : TLineMetrics();
+    const TLineMetrics lineWas = adding ? TLineMetrics::Of(LineAt(addedAt)) : TLineMetrics();
     // The count of actions not shown, when there is one, is taken away first.
     const bool removing = addedAt < document()->characterCount() - 1;
     QTextCursor cursor(document());
@@ -163,12 +163,15 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
         moveCursor(QTextCursor::End);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     if (adding)
-        RepaintFrom(shownFrom, LineMetrics(shownFrom) != lineWas);
+        RepaintFrom(shownFrom, lineWas);
 }
 
-TMacroBox::TLineMetrics TMacroBox::LineMetrics(int position) const {
+QTextLine TMacroBox::LineAt(int position) const {
     const QTextBlock block = document()->findBlock(position);
-    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    return block.layout()->lineForTextPosition(position - block.position());
+}
+
+TMacroBox::TLineMetrics TMacroBox::TLineMetrics::Of(const QTextLine& line) {
     if (!line.isValid())
         return {};
     return {line.ascent(), line.descent(), line.height()};
@@ -176,8 +179,9 @@ TMacroBox::TLineMetrics TMacroBox::LineMetrics(int position) const {
 
 // From the glyph before position, whose overhang (two pixels left of it at
 // most) the text after it may have covered, to the end of the box; the whole
-// of its line where the line's height changed, which moves everything on it.
-void TMacroBox::RepaintFrom(int position, bool wholeLine) {
+// of its line where the line's height is not what it was, which moves
+// everything on it.
+void TMacroBox::RepaintFrom(int position, const TLineMetrics& lineWas) {
     const QTextBlock block = document()->findBlock(position);
     const QRectF paragraph = blockBoundingGeometry(block).translated(contentOffset());
     const int inBlock = position - block.position();
@@ -187,8 +191,9 @@ void TMacroBox::RepaintFrom(int position, bool wholeLine) {
         return;
     }
     const qreal left =
-        wholeLine ? 0
-                  : paragraph.left() + line.cursorToX(std::max(inBlock - 1, line.textStart())) - 2;
+        TLineMetrics::Of(line) != lineWas
+            ? 0
+            : paragraph.left() + line.cursorToX(std::max(inBlock - 1, line.textStart())) - 2;
     const QRect rest =
         QRectF(left, paragraph.top() + line.y(), viewport()->width() - left, line.height())
             .toAlignedRect();

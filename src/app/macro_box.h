@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 
 #include <vector>
 
@@ -63,15 +64,17 @@ private:
     int BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal lineWidth,
                            const std::vector<TSpan>& items);
     QTextCharFormat PlainFormat() const;
-    // The heights of the line that holds position, none when not laid out.
+    // The line that holds position, invalid when not laid out.
+    QTextLine LineAt(int position) const;
+    // A line's heights; none for an invalid line.
     struct TLineMetrics {
         qreal Ascent = -1;
         qreal Descent = -1;
         qreal Height = -1;
+        static TLineMetrics Of(const QTextLine& line);
         bool operator==(const TLineMetrics&) const = default;
     };
-    TLineMetrics LineMetrics(int position) const;
-    void RepaintFrom(int position, bool wholeLine);
+    void RepaintFrom(int position, const TLineMetrics& lineWas);
 
     bool EditingBox;
     // The editing box's layout, which leaves what is added at the end to the

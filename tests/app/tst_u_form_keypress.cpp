@@ -212,7 +212,7 @@ void TestFormKeyPress::startWithUnreadableFile() {
 void TestFormKeyPress::failedLoadShowsThePathAsItIs() {
     TTestDrive drive;
     const QString root = drive.Root + QStringLiteral("Tom & Jerry/");
-    InitLocations(root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
+    UseDriveRoot(root);
     QVERIFY(QDir().mkpath(drive.PedalsPath())); // a folder where the file should be
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
@@ -532,7 +532,7 @@ void TestFormKeyPress::helpWithoutAViewerSaysWhereTheGuideIs() {
     TTestDrive drive;
     const QString root = drive.Root + QStringLiteral("Tom & Jerry/");
     QVERIFY(QDir().mkpath(root + QStringLiteral("active")));
-    InitLocations(root + QStringLiteral("Quillex.app/Contents/MacOS/quillex"), {});
+    UseDriveRoot(root);
     drive.WritePedals(Sample);
     const QString guide = root + QStringLiteral("TD3 Quillex App Help.pdf");
     WriteAll(guide, "%PDF-1.4\n");
