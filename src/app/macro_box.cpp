@@ -1,6 +1,8 @@
 #include "app/macro_box.h"
 
 #include <QLocale>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -58,6 +60,46 @@ private:
     int From = -1;
 };
 
+// The box's border, drawn again over its text area. At a scale that puts the
+// box's edge between two screen pixels, the frame's one-pixel pen falls on the
+// pixel just outside the box and is cut off. Edges filled as areas cover a
+// pixel inside it.
+class TMacroBox::TBorder : public QWidget {
+public:
+    explicit TBorder(TMacroBox* box) : QWidget(box) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        box->installEventFilter(this);
+        Follow(box->size());
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            Follow(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QColor color = parentWidget()->palette().color(QPalette::WindowText);
+        const int w = width(), h = height();
+        painter.fillRect(0, 0, w, 1, color);
+        painter.fillRect(0, h - 1, w, 1, color);
+        painter.fillRect(0, 0, 1, h, color);
+        painter.fillRect(w - 1, 0, 1, h, color);
+    }
+
+private:
+    // Only its edges: what the text area repaints inside them does not
+    // repaint the border.
+    void Follow(QSize size) {
+        setGeometry(QRect(QPoint(), size));
+        setMask(QRegion(rect()) - rect().adjusted(2, 2, -2, -2));
+        raise();
+    }
+};
+
 QString WithVisibleSpaces(QString text) {
     return text.replace(u' ', QChar(0x2423));
 }
@@ -85,6 +127,7 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
     setFocusPolicy(Qt::ClickFocus);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
+    new TBorder(this);
     setCursorWidth(0);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -52,6 +52,7 @@ protected:
 
 private:
     class TEndLayout;
+    class TBorder;
     // Where a highlighted item, or the count of actions not shown, lies in
     // the document: a line is not broken inside one.
     struct TSpan {

@@ -5,6 +5,7 @@
 #include "window_parts.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +23,7 @@ private slots:
     void everyControlReachable();
     void editAtTheBottomAndExpand();
     void tabScrollsToTheFocus();
+    void boxesDrawnWhole();
 
 private:
     QScrollArea* Scroll() const { return WindowParts::Part<QScrollArea>(Window, "scrollContent"); }
@@ -134,6 +136,52 @@ void TestSmallScreen::tabScrollsToTheFocus() {
     }
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
     QVERIFY(visited.size() > 5);
+}
+
+// At a scale that puts a box's edge between two screen pixels, its border is
+// still drawn on each side that is in view, and nothing drawn later covers it.
+void TestSmallScreen::boxesDrawnWhole() {
+    QScrollArea* scroll = Scroll();
+    QStringList cut;
+    for (int input = 1; input <= 7; ++input) {
+        TMacroBox* box = Memo(Window, input);
+        // Its rect, not its caret, which is what ensureWidgetVisible goes by.
+        const QPoint centre = box->mapTo(scroll->widget(), box->rect().center());
+        scroll->ensureVisible(centre.x(), centre.y(), box->width() / 2 + 10,
+                              box->height() / 2 + 10);
+        Window->repaint();
+        const auto* store = dynamic_cast<const QImage*>(Window->backingStore()->paintDevice());
+        QVERIFY(store);
+        const QImage screen = store->convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = store->devicePixelRatio();
+        const QRect logical(box->mapTo(Window.get(), QPoint()), box->size());
+        const QRect inView = logical & QRect(scroll->viewport()->mapTo(Window.get(), QPoint()),
+                                             scroll->viewport()->size());
+        const QRectF device(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio);
+        const QRectF shown(QPointF(inView.topLeft()) * ratio, QSizeF(inView.size()) * ratio);
+        const QColor border = box->palette().color(QPalette::WindowText);
+        // The outermost screen pixel of the box on a side, or the one inside it.
+        const auto drawn = [&](QPoint at, QPoint inward) {
+            return screen.pixelColor(at) == border || screen.pixelColor(at + inward) == border;
+        };
+        const int left = qCeil(device.left() - 0.5), right = qFloor(device.right() - 0.5);
+        const int top = qCeil(device.top() - 0.5), bottom = qFloor(device.bottom() - 0.5);
+        const QPoint middle = shown.center().toPoint();
+        QStringList sides;
+        QVERIFY2(inView.top() == logical.top() && inView.bottom() == logical.bottom(),
+                 qPrintable(box->objectName()));
+        if (!drawn({middle.x(), top}, {0, 1}))
+            sides.append(QStringLiteral("top"));
+        if (!drawn({middle.x(), bottom}, {0, -1}))
+            sides.append(QStringLiteral("bottom"));
+        if (inView.left() == logical.left() && !drawn({left, middle.y()}, {1, 0}))
+            sides.append(QStringLiteral("left"));
+        if (inView.right() == logical.right() && !drawn({right, middle.y()}, {-1, 0}))
+            sides.append(QStringLiteral("right"));
+        if (!sides.isEmpty())
+            cut.append(box->objectName() + u':' + sides.join(u','));
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u' ')));
 }
 
 QTEST_MAIN(TestSmallScreen)
