@@ -28,6 +28,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QColor EditingColor(255, 255, 0);
@@ -41,6 +43,15 @@ QSize WindowSizeForScreen(QSize available) {
     if (available.height() < size.height())
         size.setHeight(available.height() - 20);
     return size;
+}
+
+QRect FrameInside(QRect frame, QRect available) {
+    frame.setSize(frame.size().boundedTo(available.size()));
+    frame.moveLeft(
+        std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    frame.moveTop(
+        std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+    return frame;
 }
 
 TFormKeyPress::TFormKeyPress(QWidget* parent)
@@ -98,6 +109,33 @@ void TFormKeyPress::FormCreate() {
     Outside = std::make_unique<TOutsideChanges>(*Configuration, *EditSession, *Edits, this);
     connect(Outside.get(), &TOutsideChanges::Reloaded, this, &TFormKeyPress::ShowReloaded);
     connect(Outside.get(), &TOutsideChanges::DriveFound, this, &TFormKeyPress::OpenFoundDrive);
+}
+
+// The size was taken from the free area before the window had a frame; the
+// window manager's title bar and borders come round it once it is shown, and
+// may push its bottom off the screen. Done once: after that, where the window
+// is and how large is the user's to say.
+void TFormKeyPress::FitFrameToScreen() {
+    if (FrameFitted || !isVisible() || !screen() || frameGeometry() == geometry())
+        return;
+    FrameFitted = true;
+    const QRect frame = frameGeometry();
+    const QRect fitted = FrameInside(frame, screen()->availableGeometry());
+    if (fitted == frame)
+        return;
+    const QRect client = geometry();
+    setGeometry(QRect(client.topLeft() + (fitted.topLeft() - frame.topLeft()),
+                      client.size() - (frame.size() - fitted.size())));
+}
+
+void TFormKeyPress::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitFrameToScreen();
+}
+
+void TFormKeyPress::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitFrameToScreen();
 }
 
 void TFormKeyPress::WaitForPedalDrive() {

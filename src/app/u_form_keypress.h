@@ -28,6 +28,9 @@ class TOutsideChanges;
 // 1106 × 675, or 20 pixels less than the area in a dimension that does not
 // fit (the content then scrolls).
 QSize WindowSizeForScreen(QSize available);
+// Where a window's frame goes so that all of it lies in the free area: made
+// smaller where it is larger, then moved in from the edges it runs over.
+QRect FrameInside(QRect frame, QRect available);
 
 // The main window: the seven inputs of the foot switch, the editing of one of
 // them, the file commands and the help menu. The rules live in the edit
@@ -53,6 +56,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -86,6 +91,8 @@ private:
     void BuildSpecialActionsMenu();
     void CreateKeyboardRoutes();
     void FormCreate();
+    // Once the window manager's frame is known: all of it on the screen.
+    void FitFrameToScreen();
     // The seven boxes drawn again from their key lists.
     void RefreshMacroDisplay();
     // One input's box drawn again from its key list (none: no box).
@@ -151,4 +158,5 @@ private:
     QColor ConfigIdleColor;
     TKeyService::TDisplayBuilder Edited; // what the editing box shows
     QString LastSaveChoice;              // the file last chosen to save into
+    bool FrameFitted = false;
 };

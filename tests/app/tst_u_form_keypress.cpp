@@ -82,6 +82,8 @@ private slots:
     void editingBoxPastWhatItShows();
     void windowSize_data();
     void windowSize();
+    void frameInside_data();
+    void frameInside();
     void windowFitsTheScreen();
     void help_data();
     void help();
@@ -472,6 +474,31 @@ void TestFormKeyPress::windowSize() {
     QFETCH(QSize, screen);
     QFETCH(QSize, window);
     QCOMPARE(WindowSizeForScreen(screen), window);
+}
+
+// The frame a window manager put round the window, as openbox at 1366 x 768 and
+// 125% does: the client sized to the free area, the title bar above it.
+void TestFormKeyPress::frameInside_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    const QRect screen(0, 0, 1093, 614);
+    QTest::addRow("inside") << QRect(10, 10, 1075, 590) << screen << QRect(10, 10, 1075, 590);
+    QTest::addRow("over the bottom")
+        << QRect(10, 10, 1075, 614) << screen << QRect(10, 0, 1075, 614);
+    QTest::addRow("taller than the area")
+        << QRect(10, 10, 1075, 700) << screen << QRect(10, 0, 1075, 614);
+    QTest::addRow("over the right, a panel on the left")
+        << QRect(100, 5, 1075, 500) << QRect(48, 0, 1045, 614) << QRect(48, 5, 1045, 500);
+    QTest::addRow("above the top panel")
+        << QRect(10, 0, 800, 500) << QRect(0, 32, 1093, 582) << QRect(10, 32, 800, 500);
+}
+
+void TestFormKeyPress::frameInside() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(FrameInside(frame, available), fitted);
 }
 
 void TestFormKeyPress::windowFitsTheScreen() {
