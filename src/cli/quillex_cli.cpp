@@ -142,7 +142,7 @@ int Set(TConfiguration& document, const TKeyService& keys, const QString& path, 
     QList<TFinding> others;
     for (const TFinding& finding : document.Check()) {
         if (finding.Input != TPedalInput::none && finding.Input != input &&
-            !finding.Message.contains(QStringLiteral("saving keeps it")))
+            finding.Kind != TFindingKind::KeptOnSave)
             others.append(finding);
     }
     for (const TFinding& finding : std::as_const(others))

@@ -49,8 +49,9 @@ public:
     }
 
 private:
-    void Add(QStringView offending, const QString& message) {
-        Findings.append({Input, Line, Visible(offending), message});
+    void Add(QStringView offending, const QString& message,
+             TFindingKind kind = TFindingKind::Dropped) {
+        Findings.append({Input, Line, Visible(offending), message, kind});
         Found = true;
     }
 
@@ -140,9 +141,11 @@ private:
             }
         }
         for (const auto& [code, item] : pressed)
-            Add(item, IsModifierCode(code)
-                          ? QStringLiteral("pressed and never released: saving releases it")
-                          : QStringLiteral("pressed and never released: saving makes it a tap"));
+            Add(item,
+                IsModifierCode(code)
+                    ? QStringLiteral("pressed and never released: saving releases it")
+                    : QStringLiteral("pressed and never released: saving makes it a tap"),
+                TFindingKind::ChangedOnSave);
         return Found;
     }
 
@@ -197,7 +200,8 @@ void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& find
                      (byteOrderMark ? QStringLiteral("\\xef\\xbb\\xbf") : QString()) +
                          Visible(match.captured(0)),
                      why + QStringLiteral(": the line is not read as an input's; saving keeps it "
-                                          "as it is")});
+                                          "as it is"),
+                     TFindingKind::KeptOnSave});
 }
 
 } // namespace
@@ -234,7 +238,8 @@ QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& 
                                  QStringLiteral("a second line for %1: the last one (line %2) is "
                                                 "read and written over this one too")
                                      .arg(InputName(input))
-                                     .arg(lastLine)});
+                                     .arg(lastLine),
+                                 TFindingKind::ChangedOnSave});
         }
         TLineChecker checker(keys, findings, input, lastLine);
         const bool found = checker.Check(text.Text, text.IsMacro);
@@ -257,8 +262,8 @@ QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& 
         // Forms of held keys that mean something else once written back.
         if (!found && checker.PressOrRelease &&
             writtenText().Text.compare(text.Text, Qt::CaseInsensitive) != 0)
-            findings.append(
-                {input, lastLine, Visible(text.Text), QStringLiteral("not read as written")});
+            findings.append({input, lastLine, Visible(text.Text),
+                             QStringLiteral("not read as written"), TFindingKind::ChangedOnSave});
         if (findings.size() == before)
             continue;
         const QString saving =

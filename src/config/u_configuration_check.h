@@ -9,6 +9,13 @@
 class TFileService;
 class TKeyService;
 
+// What saving does to what a finding is about.
+enum class TFindingKind {
+    Dropped,       // not read: saving leaves it out
+    ChangedOnSave, // read otherwise than written: saving writes what was read
+    KeptOnSave,    // not read as an input's: saving writes the line back as it is
+};
+
 // Something in a configuration file that the device or the editor will not
 // read as written: saving writes it differently, or not at all.
 struct TFinding {
@@ -16,6 +23,7 @@ struct TFinding {
     qsizetype Line = 0;                    // from 1
     QString Offending;                     // the text at fault, control bytes as \xNN
     QString Message;                       // what is wrong and what saving writes instead
+    TFindingKind Kind = TFindingKind::Dropped;
 
     bool operator==(const TFinding&) const = default;
 };

@@ -50,6 +50,7 @@ private slots:
     void setWritesWhatTheEditorWould();
     void setRefusesBadText();
     void setRefusesWhenOtherLinesWouldChange();
+    void setGoesAheadOverLinesKeptAsTheyAre();
     void errors_data();
     void errors();
     void relativePathsAreTheWorkingFolders();
@@ -193,6 +194,17 @@ void TestQuillexCli::setRefusesWhenOtherLinesWouldChange() {
     QCOMPARE(ReadAll(Path),
              QByteArray("# typos\n[lpedal]>[escape]\n{mpedal}>{-win}{c}{+win}\n{jack1}>{c}\n"));
     QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
+}
+
+// A line not read as an input's is written back as it is: no reason to refuse.
+void TestQuillexCli::setGoesAheadOverLinesKeptAsTheyAre() {
+    const QByteArray kept = "# kept\n [jack2]>[a]\n{jack5}>{b}\n[lpedal]>[a]\n";
+    WriteAll(Path, kept);
+    QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 1);
+    const TRun run =
+        Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("[escape]")});
+    QCOMPARE(run.Exit, 0);
+    QCOMPARE(ReadAll(Path), QByteArray("# kept\n [jack2]>[a]\n{jack5}>{b}\n[lpedal]>[escape]\n"));
 }
 
 void TestQuillexCli::errors_data() {

@@ -15,11 +15,21 @@ QList<TFinding> Check(const TLines& lines, const TKeyService& keys) {
     return CheckConfiguration(file, keys);
 }
 
-// "line|input|offending|start of the message" for each finding.
+QString KindName(TFindingKind kind) {
+    switch (kind) {
+    case TFindingKind::Dropped: return QStringLiteral("dropped");
+    case TFindingKind::ChangedOnSave: return QStringLiteral("changed");
+    case TFindingKind::KeptOnSave: return QStringLiteral("kept");
+    }
+    return {};
+}
+
+// "kind|line|input|offending|start of the message" for each finding.
 QStringList Described(const QList<TFinding>& findings) {
     QStringList described;
     for (const TFinding& finding : findings)
-        described.append(QStringLiteral("%1|%2|%3|%4")
+        described.append(QStringLiteral("%1|%2|%3|%4|%5")
+                             .arg(KindName(finding.Kind))
                              .arg(finding.Line)
                              .arg(InputName(finding.Input), finding.Offending,
                                   finding.Message.section(u';', 0, 0)));
@@ -45,42 +55,42 @@ void TestConfigurationCheck::findings_data() {
                                          "{rpedal}>{-shift}{-a}{ }{+a}{b}{+shift}\n[jack1]>\n[note] x\n")
                            << QStringList{};
     QTest::addRow("unknown token") << QByteArray("{lpedal}>{a}{ctlr}{b}")
-                                   << QStringList{"1|lpedal|{ctlr}|no key is called \"ctlr\""};
+                                   << QStringList{"dropped|1|lpedal|{ctlr}|no key is called \"ctlr\""};
     QTest::addRow("control byte") << QByteArray("{jack2}>{a\x01}\n")
-                                  << QStringList{"1|jack2|{a\\x01}|an item with a control character matches no key"};
+                                  << QStringList{"dropped|1|jack2|{a\\x01}|an item with a control character matches no key"};
     QTest::addRow("NUL in a single action") << QByteArray("[jack2]>[escape\0]\n", 18)
-                                            << QStringList{"1|jack2|[escape\\x00]|an item with a control character matches no key"};
+                                            << QStringList{"dropped|1|jack2|[escape\\x00]|an item with a control character matches no key"};
     QTest::addRow("text between items") << QByteArray("{lpedal}>{a} {b}")
-                                        << QStringList{"1|lpedal| |text between items: dropped"};
+                                        << QStringList{"dropped|1|lpedal| |text between items: dropped"};
     QTest::addRow("text after the items") << QByteArray("{lpedal}>{a}xy")
-                                          << QStringList{"1|lpedal|xy|text after the last item: dropped"};
+                                          << QStringList{"dropped|1|lpedal|xy|text after the last item: dropped"};
     QTest::addRow("no closing brace") << QByteArray("{lpedal}>{a}{b")
-                                      << QStringList{"1|lpedal|{b|an item with no closing \"}\": dropped"};
+                                      << QStringList{"dropped|1|lpedal|{b|an item with no closing \"}\": dropped"};
     QTest::addRow("empty item, text after") << QByteArray("{lpedal}>{a}{}{b}")
-                                            << QStringList{"1|lpedal|{b}|reading stops at the empty item {}: the rest is dropped"};
+                                            << QStringList{"dropped|1|lpedal|{b}|reading stops at the empty item {}: the rest is dropped"};
     QTest::addRow("brackets on a braces line") << QByteArray("{rpedal}>[a]")
-                                               << QStringList{"1|rpedal|[a]|a single action's [...] item on a macro line (\"{\" tag): nothing is read"};
+                                               << QStringList{"dropped|1|rpedal|[a]|a single action's [...] item on a macro line (\"{\" tag): nothing is read"};
     QTest::addRow("braces on a brackets line") << QByteArray("[rpedal]>{a}")
-                                               << QStringList{"1|rpedal|{a}|a macro's {...} items on a single-action line (\"[\" tag): nothing is read"};
+                                               << QStringList{"dropped|1|rpedal|{a}|a macro's {...} items on a single-action line (\"[\" tag): nothing is read"};
     QTest::addRow("single with two items") << QByteArray("[jack3]>[a][b]")
-                                           << QStringList{"1|jack3|[b]|a single action holds one item: only the first is kept"};
+                                           << QStringList{"dropped|1|jack3|[b]|a single action holds one item: only the first is kept"};
     QTest::addRow("a second line") << QByteArray("[jack4]>[a]\nnote\n[jack4]>[b]\n")
-                                   << QStringList{"1|jack4|[jack4]>[a]|a second line for jack4: the last one (line 3) is read and written over this one too"};
+                                   << QStringList{"changed|1|jack4|[jack4]>[a]|a second line for jack4: the last one (line 3) is read and written over this one too"};
     QTest::addRow("no such input") << QByteArray("{jack5}>{a}\n")
-                                   << QStringList{"1||{jack5}|no input is called \"jack5\": the line is not read as an input's"};
+                                   << QStringList{"kept|1||{jack5}|no input is called \"jack5\": the line is not read as an input's"};
     QTest::addRow("tag after a space") << QByteArray("note\n [lpedal]>[a]\n")
-                                       << QStringList{"2|lpedal| [lpedal]|the tag comes after spaces: the line is not read as an input's"};
+                                       << QStringList{"kept|2|lpedal| [lpedal]|the tag comes after spaces: the line is not read as an input's"};
     QTest::addRow("byte-order mark") << QByteArray("\xef\xbb\xbf[mpedal]>[a]\n")
-                                     << QStringList{QStringLiteral(u"1|mpedal|\\xef\\xbb\\xbf[mpedal]|the line starts with a byte-order mark: the line is not read as an input's")};
+                                     << QStringList{QStringLiteral(u"kept|1|mpedal|\\xef\\xbb\\xbf[mpedal]|the line starts with a byte-order mark: the line is not read as an input's")};
     QTest::addRow("release without press") << QByteArray("{lpedal}>{+shift}{a}")
-                                           << QStringList{"1|lpedal|{+shift}|a release with no press before it: dropped"};
+                                           << QStringList{"dropped|1|lpedal|{+shift}|a release with no press before it: dropped"};
     QTest::addRow("press never released") << QByteArray("{lpedal}>{-shift}{a}")
-                                          << QStringList{"1|lpedal|{-shift}|pressed and never released: saving releases it"};
+                                          << QStringList{"changed|1|lpedal|{-shift}|pressed and never released: saving releases it"};
     QTest::addRow("a key pressed, never released") << QByteArray("{lpedal}>{-a}{b}")
-                                                   << QStringList{"1|lpedal|{-a}|pressed and never released: saving makes it a tap"};
+                                                   << QStringList{"changed|1|lpedal|{-a}|pressed and never released: saving makes it a tap"};
     QTest::addRow("a form that means otherwise once written")
         << QByteArray("{lpedal}>{-ctrl}{tab}{ }{+ctrl}")
-        << QStringList{"1|lpedal|{-ctrl}{tab}{ }{+ctrl}|not read as written"};
+        << QStringList{"changed|1|lpedal|{-ctrl}{tab}{ }{+ctrl}|not read as written"};
 }
 // clang-format on
 
