@@ -512,12 +512,15 @@ void TFormKeyPress::SaveConfigurationAs() {
         this, folder, LastSaveChoice.isEmpty() ? QStringLiteral("pedals.txt") : last.fileName());
     if (path)
         LastSaveChoice = *path;
-    if (path && Configuration->SetTarget(*path))
-        SaveConfiguration();
+    if (path && TConfiguration::CanSaveAs(*path))
+        SaveConfiguration(*path);
 }
 
-bool TFormKeyPress::SaveConfiguration() {
-    if (!Configuration->IsValid()) {
+// Into the target, or with saveAs into that file, which becomes the target
+// only once written: a save given up or failed leaves the target, the name
+// shown and whether it is new as they were.
+bool TFormKeyPress::SaveConfiguration(const QString& saveAs) {
+    if (saveAs.isEmpty() && !Configuration->IsValid()) {
         ShowUserDialog(this, QStringLiteral("Save"),
                        QStringLiteral("File does not exist: ") +
                            LiteralMessage(Configuration->FullPath()),
@@ -528,19 +531,28 @@ bool TFormKeyPress::SaveConfiguration() {
         return false;
     // Changed elsewhere since the last notification: asked about first, and
     // nothing is saved when the other version was taken in.
-    if (Configuration->TookInChangeElsewhere())
+    if (Configuration->TookInChangeElsewhere(saveAs.isEmpty() ? Configuration->FullPath() : saveAs))
         return false;
     QString error;
-    if (!Configuration->Save(error)) {
+    if (!(saveAs.isEmpty() ? Configuration->Save(error) : Configuration->SaveAs(saveAs, error))) {
         ShowUserDialog(this, QStringLiteral("Save"),
                        QStringLiteral("Error saving configuration file: ") + LiteralMessage(error),
                        TDialogKind::Error, TDialogButton::Ok);
         return false;
     }
+    // A change made elsewhere while the message is up is asked about, as
+    // the edits are not settled yet; what was answered then stands.
+    bool answeredMeanwhile = false;
+    const QMetaObject::Connection meanwhile =
+        connect(Configuration.get(), &TConfiguration::ChangesChanged, this,
+                [&answeredMeanwhile] { answeredMeanwhile = true; });
     ShowUserDialog(this, QStringLiteral("Save"),
                    QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO "
                                   "IMPLEMENT CHANGES."),
                    TDialogKind::Question, TDialogButton::Ok);
+    disconnect(meanwhile);
+    if (answeredMeanwhile)
+        return true;
     ShowFileName(Configuration->FullPath());
     for (TInputRow& row : Inputs)
         row.Check->hide();

@@ -111,7 +111,7 @@ private:
     // declined, or there were none.
     bool AskToSaveChanges();
     void SaveConfigurationAs();
-    bool SaveConfiguration();
+    bool SaveConfiguration(const QString& saveAs = QString());
 
     void ShowReloaded();
     void OpenFoundDrive();

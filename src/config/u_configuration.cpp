@@ -3,6 +3,8 @@
 #include "config/u_file_watch.h"
 #include "keys/u_key_service.h"
 
+#include <QFileInfo>
+
 TConfiguration::TConfiguration(const TKeyService& keys, QObject* parent)
     : QObject(parent), Keys(keys) {}
 
@@ -47,8 +49,8 @@ TConfiguration::TLoad TConfiguration::Reload(QString& error) {
     return Load(Watch && !Watch->Path().isEmpty() ? Watch->Path() : FullPath(), error);
 }
 
-bool TConfiguration::TookInChangeElsewhere() {
-    if (!Watch || Watch->Path() != FullPath())
+bool TConfiguration::TookInChangeElsewhere(const QString& path) {
+    if (!Watch || Watch->Path().isEmpty() || QFileInfo(Watch->Path()) != QFileInfo(path))
         return false;
     const QByteArray held = File.Digest();
     Watch->CheckNow();
@@ -56,10 +58,19 @@ bool TConfiguration::TookInChangeElsewhere() {
 }
 
 bool TConfiguration::Save(QString& error) {
+    return SaveInto(QString(), error);
+}
+
+bool TConfiguration::SaveAs(const QString& path, QString& error) {
+    return SaveInto(path, error);
+}
+
+bool TConfiguration::SaveInto(const QString& path, QString& error) {
     for (TPedalInput input : PedalInputs)
         File.SetPedal(input, Keys.KeyListToMacroText(InputList(input)));
     const QByteArray before = File.Digest();
-    const bool saved = File.SaveFile(error, Marks);
+    const bool saved =
+        path.isEmpty() ? File.SaveFile(error, Marks) : File.SaveFileAs(path, error, Marks);
     // Once renamed into place the new content is this program's, also when
     // syncing its folder failed afterwards: not a change from elsewhere.
     if (Watch && (saved || File.Digest() != before))

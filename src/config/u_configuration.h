@@ -40,20 +40,25 @@ public:
     void WatchFile();
     // Loads that file again, after it changed elsewhere.
     TLoad Reload(QString& error);
-    // Tells a change made elsewhere to the target at once (ChangedElsewhere),
-    // so that a save right after it does not write over it. True when what is
-    // held was replaced by the other version meanwhile.
-    bool TookInChangeElsewhere();
+    // Tells a change made elsewhere to the watched file at once
+    // (ChangedElsewhere), so that a save into path right after it does not
+    // write over it. True when what is held was replaced by the other version
+    // meanwhile; false at once for another file.
+    bool TookInChangeElsewhere(const QString& path);
 
     bool IsValid() const { return File.IsValid(); }
     bool IsNewFile() const { return File.IsNewFile(); }
     // Saving must ask where: a new file, or one that failed to load.
     bool NeedsTarget() const { return File.IsNewFile() || File.LoadFailed(); }
     QString FullPath() const { return File.GetFullPath(); }
-    bool SetTarget(const QString& path) { return File.SetFile(path); }
+    // A path that can be saved into (its folder exists).
+    static bool CanSaveAs(const QString& path) { return TFileService::CanSetFile(path); }
     // Writes the key lists to the target; an input marked as changed that has
     // no line in the file gets one. False with error set when it failed.
     bool Save(QString& error);
+    // Writes as Save does, to path, which becomes the target once written: a
+    // failed write leaves the target as it was.
+    bool SaveAs(const QString& path, QString& error);
 
     bool Modified() const { return IsModified; }
     bool IsMarked(TPedalInput input) const { return Marks[InputIndex(input)]; }
@@ -78,6 +83,9 @@ signals:
     void ChangedElsewhere();
 
 private:
+    // Into the target, or into path and then the target.
+    bool SaveInto(const QString& path, QString& error);
+
     const TKeyService& Keys;
     TInputLists InputLists;
     TFileService File;

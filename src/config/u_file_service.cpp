@@ -300,6 +300,7 @@ void TFileService::LoadFile(const QString& Path, QString& Error) {
         ReadFile(Folder + FileName, read, KeepsDigest ? &digest : nullptr);
     LastLoadFailed = failure.has_value();
     if (!failure) {
+        NewFile = false; // the file is there: saves go into it
         read.Squeeze();
         HeldDigest = KeepsDigest ? digest.result() : QByteArray();
         LoadLines(std::move(read));
@@ -319,12 +320,14 @@ bool TFileService::IsValid() const {
            NewFile;
 }
 
+bool TFileService::CanSetFile(const QString& Path) {
+    return !Path.isEmpty() && QFileInfo(FolderAndName(Path).first).isDir();
+}
+
 bool TFileService::SetFile(const QString& Path) {
-    if (Path.isEmpty())
+    if (!CanSetFile(Path))
         return false;
     auto [folder, name] = FolderAndName(Path);
-    if (!QFileInfo(folder).isDir())
-        return false;
     Folder = std::move(folder);
     FileName = std::move(name);
     LastLoadFailed = false; // the user chose this target
@@ -366,6 +369,22 @@ QByteArray TFileService::BuildPedalLine(const TPedalText& Rec, TPedalInput Input
         .append(Rec.IsMacro ? "}>" : "]>")
         .append(text);
     return line;
+}
+
+bool TFileService::SaveFileAs(const QString& Path, QString& Error, const TChangedInputs& changed) {
+    Error.clear();
+    const auto kept = std::tuple(Folder, FileName, NewFile, LastLoadFailed, HeldDigest);
+    if (!SetFile(Path)) {
+        Error = QStringLiteral("Error saving file: ") + Path +
+                QStringLiteral(", the folder does not exist");
+        return false;
+    }
+    if (SaveFile(Error, changed))
+        return true;
+    // The lines are what was to be written; which file is the target, and
+    // what is known of its content, are as before.
+    std::tie(Folder, FileName, NewFile, LastLoadFailed, HeldDigest) = kept;
+    return false;
 }
 
 bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {

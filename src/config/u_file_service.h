@@ -40,8 +40,13 @@ public:
     QString GetFullPath() const { return Folder + FileName; }
     bool IsValid() const;
     bool SetFile(const QString& Path);
+    // A path SetFile takes: its folder exists.
+    static bool CanSetFile(const QString& Path);
     // An input in changed that has no line in the file gets one at the end.
     bool SaveFile(QString& Error, const TChangedInputs& changed = {});
+    // Writes to Path and makes it the target; when the write fails, the
+    // target stays what it was.
+    bool SaveFileAs(const QString& Path, QString& Error, const TChangedInputs& changed = {});
 
     // Every line of the current file, as last read or written.
     const TLines& Lines() const { return HeldLines; }

@@ -57,6 +57,9 @@ private slots:
     void saveWhileEditing_data();
     void saveWhileEditing();
     void saveAsNewFile();
+    void saveAsGivenUpKeepsTheTarget_data();
+    void saveAsGivenUpKeepsTheTarget();
+    void keepMineWhileSaveDoneIsUp();
     void saveAsProposesTheFileLastChosen_data();
     void saveAsProposesTheFileLastChosen();
     void keysInTheSaveDialogAreNotCaptured();
@@ -185,6 +188,87 @@ void TestFileCommands::saveAsNewFile() {
     Button(Window, "bSave")->click();
     QCOMPARE(ReadAll(other), SampleWith("[lpedal]>[F8]", "{jack1}>{-ctrl}{c}{+ctrl}"));
     QCOMPARE(Drive->ReadPedals(), Sample);
+}
+
+// Save as with an input being edited, given up at the question about the edit:
+// the next Save writes the pedal's own file, not the file chosen then.
+void TestFileCommands::saveAsGivenUpKeepsTheTarget_data() {
+    QTest::addColumn<bool>("otherExists");
+    QTest::addColumn<QString>("answer");
+    QTest::addRow("new file, Cancel") << false << "Cancel";
+    QTest::addRow("new file, Escape") << false << "Escape";
+    QTest::addRow("existing file, Cancel") << true << "Cancel";
+}
+
+void TestFileCommands::saveAsGivenUpKeepsTheTarget() {
+    QFETCH(bool, otherExists);
+    QFETCH(QString, answer);
+    const QString other = Drive->Root + QStringLiteral("active/other.txt");
+    if (otherExists)
+        WriteAll(other, "[lpedal]>[a]\n");
+    Button(Window, "bLeft")->click();
+    Keys->Tap(Qt::Key_F7);
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::ChooseFile(other));
+    if (otherExists) // asked before writing over it
+        answerer.Then(TDialogAnswerer::Press(QStringLiteral("&Yes")));
+    answerer.Then(answer == u"Escape" ? TDialogAnswerer::Key(Qt::Key_Escape)
+                                      : TDialogAnswerer::Press(answer));
+    Button(Window, "bSaveAs")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.constLast().Message,
+             QStringLiteral("Key modification in progress, apply changes?"));
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(Window->Document().FullPath(), Drive->PedalsPath());
+    QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
+    QVERIFY(!Window->Document().IsNewFile());
+
+    Button(Window, "bDone")->click();
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.constLast().Message, SaveDone);
+    QCOMPARE(Drive->ReadPedals(), SampleWith("[lpedal]>[F7]", {}));
+    QCOMPARE(QFileInfo::exists(other), otherExists);
+    if (otherExists)
+        QCOMPARE(ReadAll(other), QByteArray("[lpedal]>[a]\n"));
+}
+
+// Another program puts its own file in place while "SAVE DONE" is showing,
+// and the user keeps this window's version: it stays modified, and Save
+// writes it.
+void TestFileCommands::keepMineWhileSaveDoneIsUp() {
+    EditJack1ToControlC();
+    const QByteArray theirs = "[lpedal]>[b]\n";
+    TDialogAnswerer answerer;
+    answerer.Then([&](QWidget* saveDone) {
+        const QString written = Drive->Root + QStringLiteral("active/theirs.tmp");
+        WriteAll(written, theirs);
+        QVERIFY(QFile::remove(Drive->PedalsPath()));
+        QVERIFY(QFile::rename(written, Drive->PedalsPath()));
+        // "File changed" comes over it, and is answered No; OK is pressed
+        // whatever came, so that a failure does not leave the message open.
+        const bool asked = QTest::qWaitFor([&] { return answerer.Seen.size() == 2; });
+        const bool back =
+            QTest::qWaitFor([&] { return QApplication::activeModalWidget() == saveDone; });
+        TDialogAnswerer::Press(QStringLiteral("OK"))(saveDone);
+        QVERIFY(asked && back);
+    });
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("No")));
+    Button(Window, "bSave")->click();
+    QCOMPARE(answerer.Seen.size(), 2);
+    QCOMPARE(answerer.Seen[0].Message, SaveDone);
+    QCOMPARE(answerer.Seen[1].Title, QStringLiteral("File changed"));
+    QCOMPARE(Drive->ReadPedals(), theirs);
+    QVERIFY(Window->Document().Modified());
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.constLast().Message, SaveDone);
+    QCOMPARE(Drive->ReadPedals(), SampleWith({}, "{jack1}>{-ctrl}{c}{+ctrl}"));
+    QVERIFY(!Window->Document().Modified());
 }
 
 void TestFileCommands::saveAsProposesTheFileLastChosen_data() {

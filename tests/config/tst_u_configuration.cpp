@@ -31,6 +31,9 @@ private slots:
     void saveFailureReportsAndKeepsTheChanges();
     void ownSavesAreNoChangeElsewhere_data();
     void ownSavesAreNoChangeElsewhere();
+    void failedSaveAsKeepsTheTarget_data();
+    void failedSaveAsKeepsTheTarget();
+    void loadEndsANewFile();
     void reloadTakesTheWatchedFile();
 
 private:
@@ -97,8 +100,8 @@ void TestConfiguration::failedLoadKeepsTheListsAndAsksWhereToSave() {
     QCOMPARE(ErrorBoxes, QStringList{error});
     QCOMPARE(KeyListNotation(document.InputList(TPedalInput::lpedal)), QStringLiteral("escape"));
     QVERIFY(document.NeedsTarget());
-    // Choosing a target settles it.
-    QVERIFY(document.SetTarget(Pedals));
+    // Saving into a chosen file settles it.
+    QVERIFY(document.SaveAs(Pedals, error));
     QVERIFY(!document.NeedsTarget());
 }
 
@@ -148,10 +151,11 @@ void TestConfiguration::saveAsToANewFile() {
     QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Missing);
     document.StartNew();
     const QString other = Drive->filePath(QStringLiteral("active/other.txt"));
-    QVERIFY(!document.SetTarget(Drive->filePath(QStringLiteral("nowhere/other.txt"))));
-    QVERIFY(document.SetTarget(other));
+    QVERIFY(!TConfiguration::CanSaveAs(Drive->filePath(QStringLiteral("nowhere/other.txt"))));
+    QVERIFY(TConfiguration::CanSaveAs(other));
     keys.LoadKeyList(document.InputList(TPedalInput::mpedal), {QStringLiteral("[escape]"), false});
-    QVERIFY(document.Save(error));
+    QVERIFY(document.SaveAs(other, error));
+    QCOMPARE(document.FullPath(), other);
     QCOMPARE(ReadAll(other), QByteArray("[lpedal]>\n[mpedal]>[escape]\n[rpedal]>\n[jack1]>\n"
                                         "[jack2]>\n[jack3]>\n[jack4]>\n"));
     QVERIFY(!document.IsNewFile());
@@ -213,8 +217,64 @@ void TestConfiguration::ownSavesAreNoChangeElsewhere() {
     QVERIFY(changed.wait(2000));
 }
 
-// The file last loaded or saved is the one loaded again, also when a target
-// was chosen since and not written.
+// A save into another file that fails changes nothing of the target: where it
+// is, whether it is new, what is watched; the next save goes where it went.
+void TestConfiguration::failedSaveAsKeepsTheTarget_data() {
+    QTest::addColumn<bool>("newFile");
+    QTest::addRow("the file loaded") << false;
+    QTest::addRow("a new file") << true;
+}
+
+void TestConfiguration::failedSaveAsKeepsTheTarget() {
+    QFETCH(bool, newFile);
+    TKeyService keys;
+    TConfiguration document(keys);
+    document.WatchFile();
+    QSignalSpy elsewhere(&document, &TConfiguration::ChangedElsewhere);
+    QString error;
+    if (newFile) {
+        QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Missing);
+        document.StartNew();
+    } else {
+        WriteAll(Pedals, "[lpedal]>[a]\n");
+        QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    }
+    const QString before = document.FullPath();
+    // A folder where the file would go: the write fails.
+    const QString other = Drive->filePath(QStringLiteral("active/other.txt"));
+    QVERIFY(QDir().mkpath(other));
+    keys.LoadKeyList(document.InputList(TPedalInput::lpedal), {QStringLiteral("[b]"), false});
+    QVERIFY(!document.SaveAs(other, error));
+    QVERIFY(error.startsWith(QStringLiteral("Error saving file: ") + other));
+    QCOMPARE(document.FullPath(), before);
+    QCOMPARE(document.IsNewFile(), newFile);
+    QCOMPARE(document.NeedsTarget(), newFile);
+    if (!newFile) {
+        QVERIFY(document.Save(error));
+        QCOMPARE(ReadAll(Pedals), QByteArray("[lpedal]>[b]\n"));
+        QTest::qWait(TFileWatch::SettleMs * 2);
+        QCOMPARE(elsewhere.size(), 0);
+    }
+}
+
+// The file of a new configuration appeared (put back, the drive plugged in
+// again) and was loaded: saves go into it, not through the dialog.
+void TestConfiguration::loadEndsANewFile() {
+    TKeyService keys;
+    TConfiguration document(keys);
+    QString error;
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Missing);
+    document.StartNew();
+    QVERIFY(document.NeedsTarget());
+    WriteAll(Pedals, "[lpedal]>[a]\n");
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    QVERIFY(!document.IsNewFile());
+    QVERIFY(!document.NeedsTarget());
+    QCOMPARE(document.FullPath(), Pedals);
+}
+
+// The file last loaded or saved is the one loaded again, also after a save
+// into another file failed.
 void TestConfiguration::reloadTakesTheWatchedFile() {
     WriteAll(Pedals, "[lpedal]>[a]\n");
     TKeyService keys;
@@ -222,7 +282,9 @@ void TestConfiguration::reloadTakesTheWatchedFile() {
     document.WatchFile();
     QString error;
     QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
-    QVERIFY(document.SetTarget(Drive->filePath(QStringLiteral("active/other.txt"))));
+    const QString other = Drive->filePath(QStringLiteral("active/other.txt"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(!document.SaveAs(other, error));
     WriteAll(Pedals, "[lpedal]>[b]\n");
     QCOMPARE(document.Reload(error), TConfiguration::TLoad::Loaded);
     QCOMPARE(KeyListNotation(document.InputList(TPedalInput::lpedal)), QStringLiteral("b"));
