@@ -79,6 +79,8 @@ inline constexpr quint16 Speed1 = 10005;
 inline constexpr quint16 Speed3 = 10006;
 inline constexpr quint16 Delay125 = 10007;
 inline constexpr quint16 Delay500 = 10008;
+inline constexpr quint16 Calculator = 10009;
+inline constexpr quint16 ShutDown = 10010;
 inline constexpr quint16 Separator = 10011;
 inline constexpr quint16 Speed5 = 10012;
 } // namespace KeyCode

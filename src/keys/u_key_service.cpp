@@ -1,6 +1,7 @@
 #include "keys/u_key_service.h"
 
 #include "keys/u_macro_items.h"
+#include "keys/u_spoken_words.h"
 
 #include <QStringBuilder>
 
@@ -454,6 +455,11 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
     const auto addRange = [&](qsizetype start) {
         result.Ranges.append({qint32(start), qint32(text.size())});
     };
+    const auto say = [&](qsizetype start, QString words, bool held) {
+        if (held)
+            words += QStringLiteral(", ") + HeldUntilRelease;
+        result.Spoken.push_back({qint32(start), qint32(text.size()), std::move(words)});
+    };
     const QChar open = list.IsMacro() ? u'{' : u'[';
     const QChar close = list.IsMacro() ? u'}' : u']';
 
@@ -476,6 +482,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             list.Items(i + 2).KeyCode == KeyCode::LeftMouse) {
             text.append(u"{lmouse-dblclick}");
             addRange(start);
+            say(start, QStringLiteral("left mouse double click"), false);
             doubleClickStart = i;
         }
         if (doubleClickStart >= 0 && i <= doubleClickStart + 2)
@@ -484,11 +491,13 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
 
         const bool shiftedChar = IsShiftOnly(entry.Modifiers) && entry.HasShiftedChar;
         const QStringView caption = shiftedChar ? entry.ShiftedChar : entry.DisplayName;
+        const bool held = !suffix.isEmpty();
         if (shiftedChar) {
             if (suffix.isEmpty())
                 text.append(caption);
             else
                 text.append(u'{').append(caption).append(suffix).append(u'}');
+            say(start, SpokenCharacter(caption), held);
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
             // A marked key is highlighted as it would be unmarked.
             const bool asCharacter = !entry.UnshiftedChar.isEmpty() && list.IsMacro();
@@ -500,6 +509,12 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 text.append(open).append(caption).append(close);
             if (!asCharacter && !IsLetterKey(entry) && !IsDigitKey(entry))
                 addRange(start);
+            // A letter or digit is the character it types, in brackets too.
+            say(start,
+                asCharacter || IsLetterKey(entry) || IsDigitKey(entry)
+                    ? SpokenCharacter(entry.UnshiftedChar)
+                    : SpokenKey(entry, KeyNames),
+                held);
         } else {
             text.append(u'{');
             for (QChar letter : entry.Modifiers) {
@@ -508,6 +523,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             }
             text.append(caption).append(suffix).append(u'}');
             addRange(start);
+            say(start, SpokenShortcut(entry, entry.Modifiers, KeyNames), held);
         }
     }
     builder.Next = list.Count();

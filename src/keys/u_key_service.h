@@ -29,10 +29,20 @@ private:
     QString HeldLetters;
 };
 
-// What an input's macro box shows: the text, and the stretches drawn in red.
+// One action as a screen reader says it ("F5 key", "capital Z"), and the
+// stretch of the display text that shows it.
+struct TSpokenItem {
+    qint32 Start;
+    qint32 End;
+    QString Words;
+};
+
+// What an input's macro box shows: the text, and the stretches drawn in red;
+// and what is said of it, action by action.
 struct TDisplayText {
     QString Text;
     TPedalsPos Ranges;
+    std::vector<TSpokenItem> Spoken;
     qsizetype HiddenEntries = 0; // entries left out when the text was cut short
 };
 

@@ -1,0 +1,206 @@
+#include "keys/u_spoken_words.h"
+
+#include "keys/u_key_codes.h"
+
+#include <QLocale>
+#include <QStringBuilder>
+
+namespace {
+
+struct TCharacterWords {
+    char16_t Character;
+    const char16_t* Words;
+};
+
+constexpr TCharacterWords CharacterNames[] = {
+    {u' ', u"space"},
+    {u'!', u"exclamation mark"},
+    {u'"', u"quotation mark"},
+    {u'#', u"number sign"},
+    {u'$', u"dollar sign"},
+    {u'%', u"percent sign"},
+    {u'&', u"ampersand"},
+    {u'\'', u"apostrophe"},
+    {u'(', u"left parenthesis"},
+    {u')', u"right parenthesis"},
+    {u'*', u"asterisk"},
+    {u'+', u"plus sign"},
+    {u',', u"comma"},
+    {u'-', u"hyphen"},
+    {u'.', u"period"},
+    {u'/', u"slash"},
+    {u':', u"colon"},
+    {u';', u"semicolon"},
+    {u'<', u"less-than sign"},
+    {u'=', u"equals sign"},
+    {u'>', u"greater-than sign"},
+    {u'?', u"question mark"},
+    {u'@', u"at sign"},
+    {u'[', u"left bracket"},
+    {u'\\', u"backslash"},
+    {u']', u"right bracket"},
+    {u'^', u"caret"},
+    {u'_', u"underscore"},
+    {u'`', u"grave accent"},
+    {u'{', u"left brace"},
+    {u'|', u"vertical bar"},
+    {u'}', u"right brace"},
+    {u'~', u"tilde"},
+};
+
+struct TKeyWords {
+    quint16 Code;
+    const char16_t* Words;
+    const char16_t* MacWords = nullptr; // where a Mac's keyboard names it otherwise
+};
+
+// Keys whose names in the notation are abbreviations, or are not the words
+// printed on the key.
+constexpr TKeyWords KeyNames[] = {
+    {KeyCode::Backspace, u"Backspace", u"Delete"},
+    {KeyCode::Tab, u"Tab"},
+    {KeyCode::Return, u"Enter", u"Return"},
+    {KeyCode::Shift, u"Shift"},
+    {KeyCode::Control, u"Control"},
+    {KeyCode::Option, u"Alt", u"Option"},
+    {KeyCode::Pause, u"Pause"},
+    {KeyCode::Caps, u"Caps Lock"},
+    {KeyCode::Escape, u"Escape"},
+    {KeyCode::Space, u"Space"},
+    {KeyCode::PageUp, u"Page Up"},
+    {KeyCode::PageDown, u"Page Down"},
+    {KeyCode::End, u"End"},
+    {KeyCode::Home, u"Home"},
+    {KeyCode::Left, u"Left Arrow"},
+    {KeyCode::Up, u"Up Arrow"},
+    {KeyCode::Right, u"Right Arrow"},
+    {KeyCode::Down, u"Down Arrow"},
+    {42, u"Print Screen"},
+    {KeyCode::Print, u"Print Screen"},
+    {KeyCode::Insert, u"Insert"},
+    {KeyCode::Delete, u"Delete", u"Forward Delete"},
+    {KeyCode::LeftCommand, u"Windows", u"Command"},
+    {KeyCode::RightCommand, u"Windows", u"Command"},
+    {KeyCode::KeypadMultiply, u"Keypad Multiply"},
+    {KeyCode::KeypadAdd, u"Keypad Plus"},
+    {KeyCode::KeypadSubtract, u"Keypad Minus"},
+    {KeyCode::KeypadDecimal, u"Keypad Period"},
+    {KeyCode::KeypadDivide, u"Keypad Divide"},
+    {KeyCode::NumLock, u"Num Lock"},
+    {KeyCode::Scroll, u"Scroll Lock"},
+    {KeyCode::LeftShift, u"Left Shift"},
+    {KeyCode::RightShift, u"Right Shift"},
+    {KeyCode::LeftControl, u"Left Control"},
+    {KeyCode::RightControl, u"Right Control"},
+    {KeyCode::LeftOption, u"Left Alt", u"Left Option"},
+    {KeyCode::RightOption, u"Right Alt", u"Right Option"},
+    {KeyCode::Mute, u"Mute"},
+    {KeyCode::VolumeDown, u"Volume Down"},
+    {KeyCode::VolumeUp, u"Volume Up"},
+    {KeyCode::NextTrack, u"Next Track"},
+    {KeyCode::PreviousTrack, u"Previous Track"},
+    {KeyCode::PlayPause, u"Play Pause"},
+    {KeyCode::Iso, u"International Backslash"},
+    {KeyCode::KeypadEnter, u"Keypad Enter"},
+    {KeyCode::Calculator, u"Calculator"},
+    {KeyCode::ShutDown, u"Shut Down"},
+};
+
+// Entries that are not keys of a keyboard: said as what they do.
+constexpr TKeyWords ActionNames[] = {
+    {KeyCode::LeftMouse, u"left mouse click"},      {KeyCode::MiddleMouse, u"middle mouse click"},
+    {KeyCode::RightMouse, u"right mouse click"},    {KeyCode::Speed1, u"slow output, speed 1"},
+    {KeyCode::Speed3, u"default output, speed 3"},  {KeyCode::Speed5, u"fast output, speed 5"},
+    {KeyCode::Delay125, u"delay 125 milliseconds"}, {KeyCode::Delay500, u"delay 500 milliseconds"},
+    {KeyCode::Separator, u"then on release"},
+};
+
+template <class Row> const Row* Find(const Row* begin, const Row* end, quint16 code) {
+    for (const Row* row = begin; row != end; ++row) {
+        if (row->Code == code)
+            return row;
+    }
+    return nullptr;
+}
+
+QString Words(const TKeyWords& row, TKeyNames names) {
+    return QString::fromUtf16(names == TKeyNames::Mac && row.MacWords ? row.MacWords : row.Words);
+}
+
+// A key's own name, without "key": "F5", "Page Down", "C".
+QString KeyName(const TKey& key, TKeyNames names) {
+    if (const TKeyWords* row = Find(std::begin(KeyNames), std::end(KeyNames), key.KeyCode))
+        return Words(*row, names);
+    if (key.KeyCode >= KeyCode::Keypad0 && key.KeyCode <= KeyCode::Keypad0 + 9)
+        return QStringLiteral("Keypad ") + QChar(u'0' + (key.KeyCode - KeyCode::Keypad0));
+    if (key.IsCharacter) {
+        const QString& shown = key.UnshiftedChar;
+        return shown.size() == 1 && shown.front().isLetter() ? shown.toUpper()
+                                                             : SpokenCharacter(shown);
+    }
+    return key.DisplayName;
+}
+
+QString ModifierName(QChar letter, TKeyNames names) {
+    switch (letter.unicode()) {
+    case u'S': return QStringLiteral("Shift");
+    case u'C': return QStringLiteral("Control");
+    case u'A': return names == TKeyNames::Mac ? QStringLiteral("Option") : QStringLiteral("Alt");
+    case u'W':
+        return names == TKeyNames::Mac ? QStringLiteral("Command") : QStringLiteral("Windows");
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString SpokenCharacter(QStringView character) {
+    if (character.size() == 1) {
+        const QChar c = character.front();
+        if (c.isUpper())
+            return QStringLiteral("capital ") + c;
+        for (const TCharacterWords& row : CharacterNames) {
+            if (row.Character == c.unicode())
+                return QString::fromUtf16(row.Words);
+        }
+    }
+    return character.toString();
+}
+
+QString SpokenKey(const TKey& key, TKeyNames names) {
+    if (const TKeyWords* row = Find(std::begin(ActionNames), std::end(ActionNames), key.KeyCode))
+        return Words(*row, names);
+    return KeyName(key, names) + QStringLiteral(" key");
+}
+
+QString SpokenShortcut(const TKey& key, QStringView letters, TKeyNames names) {
+    QString words;
+    for (QChar letter : letters) {
+        const QString name = ModifierName(letter, names);
+        if (!name.isEmpty())
+            words += name + u'+';
+    }
+    return words + KeyName(key, names);
+}
+
+QString SpokenSummary(const TDisplayText& display, qsizetype entries) {
+    const std::vector<TSpokenItem>& items = display.Spoken;
+    if (items.empty())
+        return QStringLiteral("no action");
+    QString said;
+    qsizetype told = 0;
+    for (const TSpokenItem& item : items) {
+        if (told > 0 && said.size() + item.Words.size() > SummaryLength)
+            break;
+        if (told > 0)
+            said += QStringLiteral(", ");
+        said += item.Words;
+        ++told;
+    }
+    const qsizetype all = qsizetype(items.size()) + display.HiddenEntries;
+    if (told == all)
+        return said;
+    const QLocale locale;
+    return locale.toString(entries) + QStringLiteral(" actions: ") + said +
+           QStringLiteral(", and ") + locale.toString(all - told) + QStringLiteral(" more");
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "keys/u_key_service.h"
+
+#include <QString>
+#include <QStringView>
+
+// The words a screen reader is given for what the eye reads in the macro
+// notation: a special key must not sound like the same characters typed.
+
+// A typed character: "a", "capital Z", "7", "exclamation mark", "space".
+QString SpokenCharacter(QStringView character);
+
+// A key or an action by its name: "F5 key", "Return key", "left mouse
+// click", "delay 125 milliseconds". Keyboard keys end in "key".
+QString SpokenKey(const TKey& key, TKeyNames names);
+
+// A key pressed with modifiers, by the letters held: "Control+Shift+C",
+// "Windows+Tab" ("Command+Tab" on a Mac).
+QString SpokenShortcut(const TKey& key, QStringView letters, TKeyNames names);
+
+// Said after an entry held until the input is released.
+inline constexpr QStringView HeldUntilRelease = u"held until release";
+
+// What a box says of its whole macro in one breath: "no action", the
+// actions themselves when they are few, else their count and the first of
+// them, in at most about SummaryLength characters.
+inline constexpr qsizetype SummaryLength = 200;
+QString SpokenSummary(const TDisplayText& display, qsizetype entries);
