@@ -1,3 +1,4 @@
+#include "app/switch_pad.h"
 #include "app/u_form_keypress.h"
 
 #include "keyboard.h"
@@ -22,6 +23,7 @@ private slots:
     void everyControlReachable();
     void editAtTheBottomAndExpand();
     void tabScrollsToTheFocus();
+    void switchPadFits();
 
 private:
     QScrollArea* Scroll() const { return WindowParts::Part<QScrollArea>(Window, "scrollContent"); }
@@ -134,6 +136,22 @@ void TestSmallScreen::tabScrollsToTheFocus() {
     }
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
     QVERIFY(visited.size() > 5);
+}
+
+// The switch tester too fits the free area, its lines with room to read.
+void TestSmallScreen::switchPadFits() {
+    Action(Window, "miTestSwitch")->trigger();
+    auto* pad = Window->findChild<TSwitchPad*>();
+    QVERIFY(pad);
+    QVERIFY(QTest::qWaitForWindowExposed(pad));
+    const QRect free = pad->screen()->availableGeometry();
+    QVERIFY2(free.contains(pad->frameGeometry()), qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                                                 .arg(pad->frameGeometry().width())
+                                                                 .arg(pad->frameGeometry().height())
+                                                                 .arg(free.width())
+                                                                 .arg(free.height())));
+    QVERIFY(WindowParts::Part<QWidget>(pad, "memoPadLines")->height() >= 80);
+    QVERIFY(Button(pad, "bPadClose")->isVisible());
 }
 
 QTEST_MAIN(TestSmallScreen)
