@@ -124,7 +124,12 @@ TSwitchPad::TSwitchPad(const TKeyService& keys, const TConfiguration& document, 
     tmrPadIdle->setObjectName(QStringLiteral("tmrPadIdle"));
     tmrPadIdle->setSingleShot(true);
     tmrPadIdle->setInterval(int(TSwitchTest::PressEndsAfter));
-    connect(tmrPadIdle, &QTimer::timeout, this, [this] { Show(Tester->Idle()); });
+    tmrPadHoldEnd = new QTimer(this);
+    tmrPadHoldEnd->setObjectName(QStringLiteral("tmrPadHoldEnd"));
+    tmrPadHoldEnd->setSingleShot(true);
+    tmrPadHoldEnd->setInterval(int(TSwitchTest::HoldEndsAfter));
+    for (QTimer* timer : {tmrPadIdle, tmrPadHoldEnd})
+        connect(timer, &QTimer::timeout, this, [this] { Show(Tester->Idle()); });
     Tester = std::make_unique<TSwitchTest>(keys);
     Clock.start();
 }
@@ -148,8 +153,13 @@ void TSwitchPad::Open() {
     memoPadLines->setFocus();
 }
 
-quint64 TSwitchPad::EventTime(const QInputEvent& event) const {
-    return event.timestamp() != 0 ? event.timestamp() : quint64(Clock.elapsed()) + 1;
+quint64 TSwitchPad::EventTime(const QInputEvent& event) {
+    if (event.timestamp() != 0)
+        return event.timestamp();
+    // Made up events come one after another, never at one moment as the
+    // halves of a repeat do.
+    MadeUpTime = qMax(MadeUpTime + 1, quint64(Clock.elapsed()) + 1);
+    return MadeUpTime;
 }
 
 bool TSwitchPad::event(QEvent* event) {
@@ -214,7 +224,7 @@ void TSwitchPad::Show(TSwitchTest::TChange change) {
         return;
     const std::deque<TSwitchLine>& lines = Tester->Lines();
     if (change == TSwitchTest::TChange::Changed)
-        tmrPadIdle->start();
+        (Tester->HoldEnded() ? tmrPadHoldEnd : tmrPadIdle)->start();
     memoPadLines->setHtml(LinesHtml());
     memoPadLines->verticalScrollBar()->setValue(memoPadLines->verticalScrollBar()->maximum());
     if (change == TSwitchTest::TChange::Ended && !lines.empty()) {

@@ -38,7 +38,7 @@ protected:
 private:
     // Takes a key or a click of the switch; true when it was one.
     bool Take(QEvent* event);
-    quint64 EventTime(const QInputEvent& event) const;
+    quint64 EventTime(const QInputEvent& event);
     void Show(TSwitchTest::TChange change);
     QString LinesHtml() const;
 
@@ -46,8 +46,10 @@ private:
     const TConfiguration& Document;
     std::unique_ptr<TSwitchTest> Tester;
     QElapsedTimer Clock; // for events the platform gives no time
+    quint64 MadeUpTime = 0;
     QLabel* lblPadStatus = nullptr;
     QTextEdit* memoPadLines = nullptr;
     QPushButton* bPadClose = nullptr;
     QTimer* tmrPadIdle = nullptr;
+    QTimer* tmrPadHoldEnd = nullptr;
 };

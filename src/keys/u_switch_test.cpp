@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -88,7 +89,7 @@ TSwitchTest::TSwitchTest(const TKeyService& keys)
     : Keys(keys), Scratch(keys), Session(keys, Scratch) {}
 
 void TSwitchTest::EndStaleLine(quint64 time) {
-    if (LineOpen() && HeldSince.empty() && time >= LastTime + PressEndsAfter)
+    if (LineOpen() && (HoldEndedNow || (HeldSince.empty() && time >= LastTime + PressEndsAfter)))
         EndLine();
 }
 
@@ -102,8 +103,10 @@ void TSwitchTest::BeginLine() {
 }
 
 TSwitchTest::TChange TSwitchTest::EndLine() {
+    // The session stays on the line: a repeat that comes after all goes on
+    // with it.
     Kept.back().Closed = true;
-    Session.End();
+    HoldEndedNow = false;
     return TChange::Ended;
 }
 
@@ -118,9 +121,23 @@ void TSwitchTest::FollowList(quint64 down, std::optional<quint64> up) {
 }
 
 TSwitchTest::TChange TSwitchTest::Down(quint16 code, quint64 time, bool autoRepeat) {
-    if (autoRepeat) {
-        // Held: the session keeps it out, and the line shows it held.
-        Session.KeyDown(code, time, true);
+    // A key held down on X11 comes again as a release and a press at one
+    // moment, not always marked as a repeat: the release was none.
+    const bool repeatsRelease = time != 0 && code == Released.Code && time == Released.Time;
+    const TReleased released = std::exchange(Released, {});
+    if (autoRepeat || repeatsRelease) {
+        if (repeatsRelease && !Kept.empty() && released.Line == &Kept.back()) {
+            TSwitchLine& line = Kept.back();
+            line.Closed = false;
+            HoldEndedNow = false;
+            HeldSince.emplace(code, released.Since);
+            if (released.Entry >= 0 && released.Entry < line.Actions.Count())
+                line.Times[size_t(released.Entry)].Up.reset();
+            Session.KeyDown(code, time, autoRepeat);
+            return TChange::Changed;
+        }
+        if (LineOpen())
+            Session.KeyDown(code, time, true);
         return TChange::None;
     }
     const bool modifierHeld = std::any_of(HeldSince.begin(), HeldSince.end(), [](const auto& held) {
@@ -143,8 +160,10 @@ TSwitchTest::TChange TSwitchTest::Down(quint16 code, quint64 time, bool autoRepe
 }
 
 TSwitchTest::TChange TSwitchTest::Up(quint16 code, quint64 time, bool autoRepeat) {
+    Released = {};
     if (autoRepeat) {
-        Session.KeyUp(code, time, true);
+        if (LineOpen())
+            Session.KeyUp(code, time, true);
         return TChange::None;
     }
     const auto held = HeldSince.find(code);
@@ -161,15 +180,17 @@ TSwitchTest::TChange TSwitchTest::Up(quint16 code, quint64 time, bool autoRepeat
     // A modifier alone becomes an action when it comes up.
     FollowList(since, time);
     TSwitchLine& line = Kept.back();
+    Released = {code, time, since, &line, -1};
     for (qsizetype i = line.Actions.Count() - 1; i >= 0; --i) {
         if (line.Actions.Items(i).KeyCode == code && !line.Times[size_t(i)].Up) {
             line.Times[size_t(i)].Up = time;
+            Released.Entry = i;
             break;
         }
     }
-    // The release of a hold is the end of the press.
-    if (HeldSince.empty() && LineHadHold)
-        return EndLine();
+    // The release of a hold is the end of the press, unless it turns out to
+    // be half of a repeat.
+    HoldEndedNow = HeldSince.empty() && LineHadHold;
     return TChange::Changed;
 }
 
@@ -181,6 +202,7 @@ TSwitchTest::TChange TSwitchTest::Idle() {
 
 TSwitchTest::TChange TSwitchTest::Lost() {
     HeldSince.clear();
+    Released = {};
     EscapeCount = 0;
     if (!LineOpen())
         return TChange::None;

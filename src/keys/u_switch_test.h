@@ -50,9 +50,13 @@ public:
     // up. A press can end the line before it (a second passed) and begin one.
     TChange Down(quint16 code, quint64 time, bool autoRepeat = false);
     TChange Up(quint16 code, quint64 time, bool autoRepeat = false);
-    // Nothing arrived for PressEndsAfter: the last line ends unless a key is
-    // still down.
+    // Nothing arrived for PressEndsAfter, or for HoldEndsAfter when
+    // HoldEnded: the last line ends unless a key is still down.
     TChange Idle();
+    // The keys of a hold all came up: the press is over once no repeat of
+    // the last key comes at the moment it came up.
+    bool HoldEnded() const { return HoldEndedNow; }
+    static constexpr quint64 HoldEndsAfter = 100;
     // The window lost the keys: what is held will not come up here.
     TChange Lost();
 
@@ -78,6 +82,16 @@ private:
     std::deque<TSwitchLine> Kept;
     std::map<quint16, quint64> HeldSince; // keys and buttons down now
     bool LineHadHold = false;
+    bool HoldEndedNow = false;
+    // The last release, until the next event: a press of the same key at the
+    // same moment makes it half of a repeat, and it is taken back.
+    struct TReleased {
+        quint16 Code = 0;
+        quint64 Time = 0;
+        quint64 Since = 0;
+        const TSwitchLine* Line = nullptr;
+        qsizetype Entry = -1; // the action that came up
+    } Released;
     quint64 LastTime = 0;
     int EscapeCount = 0;
     quint64 EscapeTime = 0;

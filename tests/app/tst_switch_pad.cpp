@@ -69,6 +69,7 @@ TSwitchPad* TestSwitchPad::OpenPad() {
         return nullptr;
     // A press ends as soon as the events stop, not a second later.
     WindowParts::Part<QTimer>(Pad, "tmrPadIdle")->setInterval(0);
+    WindowParts::Part<QTimer>(Pad, "tmrPadHoldEnd")->setInterval(0);
     return Pad;
 }
 

@@ -92,8 +92,13 @@ void TestSwitchTest::lines_data() {
     QTest::addRow("two clicks apart") << "d10001@1000 u10001@1008 d10001@1700 u10001@1708 idle"
                                       << "{lmouse} (700 ms) {lmouse}";
     QTest::addRow("hold across a release")
-        << "d17@1000 d16@1004 d9@1008 d9@1600r u9@1630r d9@1630r u9@2808 u17@2812 u16@2816"
+        << "d17@1000 d16@1004 d9@1008 d9@1600r u9@1630r d9@1630r u9@2808 u17@2812 u16@2816 idle"
         << "{ctrl+shift+tab} (held 1800 ms)";
+    QTest::addRow("repeat as a release and a press at one moment")
+        << "d65@1000 u65@1660 d65@1660 u65@1700 d65@1700 u65@2000 idle"
+        << "a (held 1000 ms)";
+    QTest::addRow("a press right after a hold") << "d65@1000 u65@1500 d66@1600 u66@1608 idle"
+                                                << "a (held 500 ms) / b";
     QTest::addRow("still held") << "d65@1000 d65@1500r idle" << u"a (held) \u2026"_qs;
     QTest::addRow("a second apart") << "d65@1000 u65@1008 d66@2100 u66@2108 idle"
                                     << "a / b";
@@ -124,6 +129,8 @@ void TestSwitchTest::escapeTwice_data() {
     QTest::addRow("once") << "d27@1000 u27@1080" << false;
     QTest::addRow("too far apart") << "d27@1000 u27@1080 d27@2300" << false;
     QTest::addRow("a key between") << "d27@1000 u27@1080 d65@1100 u65@1180 d27@1300" << false;
+    QTest::addRow("held, repeating")
+        << "d27@1000 u27@1660 d27@1660 u27@1700 d27@1700 u27@1800" << false;
     QTest::addRow("with control") << "d17@1000 d27@1010 u27@1080 d27@1300" << false;
 }
 
