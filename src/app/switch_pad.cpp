@@ -4,6 +4,7 @@
 #include "config/u_configuration.h"
 #include "keys/u_key_codes.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -139,6 +140,7 @@ TSwitchPad::~TSwitchPad() = default;
 void TSwitchPad::Open() {
     if (!isVisible()) {
         Tester = std::make_unique<TSwitchTest>(Keys);
+        LinesTold = 0;
         memoPadLines->clear();
         memoPadLines->setAccessibleDescription(QString());
         lblPadStatus->setText(EscapeNote);
@@ -227,22 +229,33 @@ void TSwitchPad::Show(TSwitchTest::TChange change) {
         (Tester->HoldEnded() ? tmrPadHoldEnd : tmrPadIdle)->start();
     memoPadLines->setHtml(LinesHtml());
     memoPadLines->verticalScrollBar()->setValue(memoPadLines->verticalScrollBar()->maximum());
-    if (change == TSwitchTest::TChange::Ended && !lines.empty()) {
-        const TSwitchLine& line = lines.back();
-        TInputLists inputs;
-        for (TPedalInput input : PedalInputs)
-            inputs[size_t(InputIndex(input))] = Document.InputList(input);
-        // Said once, as it ends: a screen reader follows the description of
-        // the control that has the focus.
-        memoPadLines->setAccessibleDescription(
-            SpokenLine(Keys, line, MatchLine(line.Actions, inputs), Document.Modified()));
+    // Each line is said once, when it ended (the next press may have ended
+    // it): a screen reader follows the description of the focused control.
+    QStringList said;
+    for (const TSwitchLine& line : lines) {
+        if (!line.Closed || line.Number <= LinesTold)
+            continue;
+        LinesTold = line.Number;
+        said.append(
+            SpokenLine(Keys, line, MatchLine(line.Actions, InputLists()), Document.Modified()));
     }
+    if (said.isEmpty())
+        return;
+    memoPadLines->setAccessibleDescription(said.join(u' '));
+    // Qt 6.4 tells no one of the change by itself.
+    QAccessibleEvent told(memoPadLines, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&told);
 }
 
-QString TSwitchPad::LinesHtml() const {
+TInputLists TSwitchPad::InputLists() const {
     TInputLists inputs;
     for (TPedalInput input : PedalInputs)
         inputs[size_t(InputIndex(input))] = Document.InputList(input);
+    return inputs;
+}
+
+QString TSwitchPad::LinesHtml() const {
+    const TInputLists inputs = InputLists();
     QString html;
     for (const TSwitchLine& line : Tester->Lines()) {
         html += QStringLiteral("<p style=\"white-space:pre-wrap\">");

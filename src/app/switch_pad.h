@@ -41,12 +41,15 @@ private:
     quint64 EventTime(const QInputEvent& event);
     void Show(TSwitchTest::TChange change);
     QString LinesHtml() const;
+    // The inputs as the window holds them now.
+    TInputLists InputLists() const;
 
     const TKeyService& Keys;
     const TConfiguration& Document;
     std::unique_ptr<TSwitchTest> Tester;
     QElapsedTimer Clock; // for events the platform gives no time
     quint64 MadeUpTime = 0;
+    quint64 LinesTold = 0; // the number of the last line said
     QLabel* lblPadStatus = nullptr;
     QTextEdit* memoPadLines = nullptr;
     QPushButton* bPadClose = nullptr;

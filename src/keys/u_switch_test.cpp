@@ -95,6 +95,7 @@ void TSwitchTest::EndStaleLine(quint64 time) {
 
 void TSwitchTest::BeginLine() {
     Kept.emplace_back();
+    Kept.back().Number = ++LinesBegun;
     if (qsizetype(Kept.size()) > KeptLines)
         Kept.pop_front();
     LineHadHold = false;

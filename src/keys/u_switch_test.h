@@ -24,6 +24,7 @@ struct TSwitchLine {
     TKeyList Actions;          // a macro list
     std::vector<TTimes> Times; // one per action
     bool Closed = false;       // the press is over: nothing more joins this line
+    quint64 Number = 0;        // counts the lines from 1
 };
 
 // The events that arrive from the switch, turned into lines: one for each
@@ -93,6 +94,7 @@ private:
         qsizetype Entry = -1; // the action that came up
     } Released;
     quint64 LastTime = 0;
+    quint64 LinesBegun = 0;
     int EscapeCount = 0;
     quint64 EscapeTime = 0;
 };

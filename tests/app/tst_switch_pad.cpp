@@ -24,6 +24,7 @@ private slots:
     void demoInputsNamed_data();
     void demoInputsNamed();
     void matchingNothing();
+    void lineToldToScreenReaders();
     void unsavedChangesSaid();
     void keysGoNowhereElse();
     void escapeTwiceCloses();
@@ -122,6 +123,20 @@ void TestSwitchPad::matchingNothing() {
                  qPrintable(Said()));
     QVERIFY(Lines()->toPlainText().contains(
         QStringLiteral("Is the switch in play mode? Was the configuration saved?")));
+}
+
+// Each line is said once, as it ends: by the next press, or by the pause
+// after it. (The offscreen platform has no accessibility bridge to hear the
+// change itself.)
+void TestSwitchPad::lineToldToScreenReaders() {
+    QVERIFY(OpenPad());
+    TSwitchKeys pedal(Lines());
+    // Events are taken as they come, timers only run between presses.
+    pedal.Press(Window->Document().InputList(TPedalInput::jack2));
+    QCOMPARE(Said(), QString());
+    pedal.Press(Window->Document().InputList(TPedalInput::lpedal));
+    QCOMPARE(Said(), QStringLiteral("{vol+}{vol+} (509 ms) {mute}. Jack 2"));
+    QTRY_COMPARE(Said(), QStringLiteral("{escape}. Left pedal"));
 }
 
 void TestSwitchPad::unsavedChangesSaid() {
