@@ -210,14 +210,12 @@ bool TSwitchPad::Take(QEvent* event) {
     }
     event->accept();
     Show(change);
-    if (event->type() == QEvent::KeyPress && Tester->EscapeTwice()) {
+    if (Tester->EscapeTwice())
         close();
-    } else if (event->type() == QEvent::KeyPress) {
-        const bool escape = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-        lblPadStatus->setText(escape && !static_cast<QKeyEvent*>(event)->isAutoRepeat()
+    else
+        lblPadStatus->setText(Tester->EscapeOnce()
                                   ? QStringLiteral("Press Escape again to close the test.")
                                   : EscapeNote);
-    }
     return true;
 }
 

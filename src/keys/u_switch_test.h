@@ -66,6 +66,8 @@ public:
     // second after the first: a person asking to leave, which one Escape
     // from the switch is not.
     bool EscapeTwice() const { return EscapeCount >= 2; }
+    // The first of them: the next may close.
+    bool EscapeOnce() const { return EscapeCount == 1; }
 
 private:
     bool LineOpen() const { return !Kept.empty() && !Kept.back().Closed; }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -160,8 +161,11 @@ void TestSwitchPad::keysGoNowhereElse() {
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(QApplication::focusWidget(), Lines());
     QVERIFY(Pad->isVisible());
-    QVERIFY2(Lines()->toPlainText().startsWith(QStringLiteral("{ctrl+o}{ctrl+t}{tab}{F1}{enter}")),
-             qPrintable(Lines()->toPlainText()));
+    // Events without a time get the clock's: a busy machine may show a gap.
+    const QString shown =
+        Lines()->toPlainText().remove(QRegularExpression(QStringLiteral(" \\d+ ms ")));
+    QVERIFY2(shown.startsWith(QStringLiteral("{ctrl+o}{ctrl+t}{tab}{F1}{enter}")),
+             qPrintable(shown));
     QVERIFY(!Window->Document().Modified());
 }
 
