@@ -144,7 +144,8 @@ void TSwitchPad::Open() {
         memoPadLines->clear();
         memoPadLines->setAccessibleDescription(QString());
         lblPadStatus->setText(EscapeNote);
-        // Fits small screens: no more than nine tenths of the main window's.
+        // Fits small screens: no more than nine tenths of the free area of the
+        // main window's screen.
         const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
         const QSize room = screen ? screen->availableGeometry().size() * 0.9 : QSize(640, 480);
         resize(QSize(640, 480).boundedTo(room));
