@@ -1,10 +1,12 @@
 // Renders the user's guide from Markdown into the PDF that "Help" opens.
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -33,6 +35,8 @@ int main(int argc, char* argv[]) {
     font.setPointSizeF(10.5);
     document.setDefaultFont(font);
     document.setDefaultStyleSheet(QStringLiteral("code { font-family: monospace; }"));
+    // Pictures are named beside the guide.
+    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(guide).absolutePath() + u'/'));
     document.setMarkdown(QString::fromUtf8(guide.readAll()));
     document.print(&pdf);
     return 0;

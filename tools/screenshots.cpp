@@ -1,11 +1,14 @@
 // Pictures of the windows as a person sees them, without a screen: the main
 // window idle with the demo drive's configuration, with one row expanded and
-// while an input is edited, every kind of message dialog, and the About window.
+// while an input is edited, the switch tester after a few presses, every kind
+// of message dialog, and the About window.
+#include "app/switch_pad.h"
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "support/u_form_about.h"
 #include "support/user_dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -77,6 +80,36 @@ int main(int argc, char* argv[]) {
     QTest::keyClick(editing, Qt::Key_Return);
     Save(&window, QStringLiteral("main-window-editing"));
     button("bCancel")->click();
+
+    // The switch tester after four presses: the left pedal's Escape, jack 2's
+    // volume and mute, a hold that no input makes, and typing that comes
+    // close to the middle pedal's greeting.
+    window.findChild<QAction*>(QStringLiteral("miTestSwitch"))->trigger();
+    auto* pad = window.findChild<TSwitchPad*>();
+    QWidget* lines = pad->findChild<QWidget*>(QStringLiteral("memoPadLines"));
+    const auto pressEnds = [] { QTest::qWait(1100); };
+    QTest::keyClick(lines, Qt::Key_Escape);
+    pressEnds();
+    QTest::keyClick(lines, Qt::Key_VolumeUp);
+    QTest::keyClick(lines, Qt::Key_VolumeUp);
+    QTest::qWait(500);
+    QTest::keyClick(lines, Qt::Key_VolumeMute);
+    pressEnds();
+    QTest::keyPress(lines, Qt::Key_Control);
+    QTest::keyPress(lines, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyPress(lines, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(600);
+    QTest::keyRelease(lines, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(lines, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(lines, Qt::Key_Control, Qt::ControlModifier);
+    pressEnds();
+    QTest::keyPress(lines, Qt::Key_Shift);
+    QTest::keyClick(lines, Qt::Key_H, Qt::ShiftModifier);
+    QTest::keyRelease(lines, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(lines, Qt::Key_I);
+    pressEnds();
+    Save(pad, QStringLiteral("switch-pad"));
+    pad->close();
 
     const struct {
         TDialogKind Kind;

@@ -5,6 +5,7 @@
 #include "app/form_controls.h"
 #include "app/key_capture.h"
 #include "app/outside_changes.h"
+#include "app/switch_pad.h"
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_key_service.h"
@@ -627,4 +628,10 @@ void TFormKeyPress::miHelpClick() {
 void TFormKeyPress::miAboutClick() {
     TFormAbout about(this);
     about.exec();
+}
+
+void TFormKeyPress::miTestSwitchClick() {
+    if (!SwitchPad)
+        SwitchPad = new TSwitchPad(*KeyService, *Configuration, this);
+    SwitchPad->Open();
 }

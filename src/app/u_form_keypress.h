@@ -23,6 +23,7 @@ class TEditHistory;
 class TKeyCapture;
 class TKeyService;
 class TOutsideChanges;
+class TSwitchPad;
 
 // The size of the main window where the screen leaves the given area free:
 // 1106 × 675, or 20 pixels less than the area in a dimension that does not
@@ -75,6 +76,7 @@ private slots:
     void bHelpClick();
     void miHelpClick();
     void miAboutClick();
+    void miTestSwitchClick();
 
 private:
     struct TInputRow {
@@ -154,6 +156,7 @@ private:
     TMacroBox* memoConfig = nullptr;
     QList<QPushButton*> EditingControls;
     QMenu* pmHelp = nullptr;
+    TSwitchPad* SwitchPad = nullptr; // made on first use
     QMenu* pmSpecial = nullptr;
     QColor ConfigIdleColor;
     TKeyService::TDisplayBuilder Edited; // what the editing box shows

@@ -162,6 +162,8 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miHelp"));
     pmHelp->addAction(QStringLiteral("About"), this, &TFormKeyPress::miAboutClick)
         ->setObjectName(QStringLiteral("miAbout"));
+    pmHelp->addAction(QStringLiteral("Test the switch"), this, &TFormKeyPress::miTestSwitchClick)
+        ->setObjectName(QStringLiteral("miTestSwitch"));
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
     // Its headings are disabled rows, drawn as dark as the others.

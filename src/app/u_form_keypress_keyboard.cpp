@@ -71,6 +71,9 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     QAction* miHelp = pmHelp->findChild<QAction*>(QStringLiteral("miHelp"));
     miHelp->setShortcuts(QKeySequence::HelpContents);
     addAction(miHelp); // shown in the menu, working from the window
+    QAction* miTestSwitch = pmHelp->findChild<QAction*>(QStringLiteral("miTestSwitch"));
+    miTestSwitch->setShortcut(Qt::CTRL | Qt::Key_T);
+    addAction(miTestSwitch);
     bHelp->setToolTip(WithKey(QStringLiteral("Help"), QKeySequence(QKeySequence::HelpContents)));
 
     // Tab goes as a person reads the window: the file commands, the inputs as

@@ -1,3 +1,4 @@
+#include "app/switch_pad.h"
 #include "app/u_form_keypress.h"
 
 #include "keyboard.h"
@@ -24,6 +25,7 @@ private slots:
     void editAtTheBottomAndExpand();
     void tabScrollsToTheFocus();
     void boxesDrawnWhole();
+    void switchPadFits();
 
 private:
     QScrollArea* Scroll() const { return WindowParts::Part<QScrollArea>(Window, "scrollContent"); }
@@ -182,6 +184,22 @@ void TestSmallScreen::boxesDrawnWhole() {
             cut.append(box->objectName() + u':' + sides.join(u','));
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u' ')));
+}
+
+// The switch tester too fits the free area, its lines with room to read.
+void TestSmallScreen::switchPadFits() {
+    Action(Window, "miTestSwitch")->trigger();
+    auto* pad = Window->findChild<TSwitchPad*>();
+    QVERIFY(pad);
+    QVERIFY(QTest::qWaitForWindowExposed(pad));
+    const QRect free = pad->screen()->availableGeometry();
+    QVERIFY2(free.contains(pad->frameGeometry()), qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                                                 .arg(pad->frameGeometry().width())
+                                                                 .arg(pad->frameGeometry().height())
+                                                                 .arg(free.width())
+                                                                 .arg(free.height())));
+    QVERIFY(WindowParts::Part<QWidget>(pad, "memoPadLines")->height() >= 80);
+    QVERIFY(Button(pad, "bPadClose")->isVisible());
 }
 
 QTEST_MAIN(TestSmallScreen)

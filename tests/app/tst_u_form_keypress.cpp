@@ -536,7 +536,8 @@ void TestFormKeyPress::help() {
     QVERIFY(Menu(window, "pmHelp")->isVisible());
     QCOMPARE(Menu(window, "pmHelp")->pos(), Button(window, "bHelp")->mapToGlobal(QPoint(0, 0)));
     QCOMPARE(Menu(window, "pmHelp")->actions(),
-             (QList<QAction*>{Action(window, "miHelp"), Action(window, "miAbout")}));
+             (QList<QAction*>{Action(window, "miHelp"), Action(window, "miAbout"),
+                              Action(window, "miTestSwitch")}));
     Action(window, "miHelp")->trigger();
     Menu(window, "pmHelp")->close();
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "keys/u_switch_test.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include <memory>
+
+class QInputEvent;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class TConfiguration;
+class TKeyService;
+
+// "Test the switch": a window that takes every key, key release and click
+// that arrives in it, shows each press of the switch as a line in the boxes'
+// notation, and says which input sent it. Nothing typed here reaches the main
+// window or the configuration. Escape closes it only when pressed twice, as
+// one Escape may be what a pedal sends.
+class TSwitchPad : public QDialog {
+    Q_OBJECT
+public:
+    TSwitchPad(const TKeyService& keys, const TConfiguration& document, QWidget* parent);
+    ~TSwitchPad() override;
+
+    // Shown in front with the keys, fresh when it was closed.
+    void Open();
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Takes a key or a click of the switch; true when it was one.
+    bool Take(QEvent* event);
+    quint64 EventTime(const QInputEvent& event);
+    void Show(TSwitchTest::TChange change);
+    QString LinesHtml() const;
+    // The inputs as the window holds them now.
+    TInputLists InputLists() const;
+
+    const TKeyService& Keys;
+    const TConfiguration& Document;
+    std::unique_ptr<TSwitchTest> Tester;
+    QElapsedTimer Clock; // for events the platform gives no time
+    quint64 MadeUpTime = 0;
+    quint64 LinesTold = 0; // the number of the last line said
+    QLabel* lblPadStatus = nullptr;
+    QTextEdit* memoPadLines = nullptr;
+    QPushButton* bPadClose = nullptr;
+    QTimer* tmrPadIdle = nullptr;
+    QTimer* tmrPadHoldEnd = nullptr;
+};

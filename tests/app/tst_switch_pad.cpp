@@ -1,0 +1,193 @@
+#include "app/switch_pad.h"
+#include "app/u_form_keypress.h"
+#include "config/u_configuration.h"
+
+#include "keyboard.h"
+#include "switch_keys.h"
+#include "test_drive.h"
+#include "window_parts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+// The switch tester as a person uses it: opened from the window, the switch's
+// events sent into it, the input that sent them named.
+class TestSwitchPad : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void madeOnFirstUse();
+    void demoInputsNamed_data();
+    void demoInputsNamed();
+    void matchingNothing();
+    void lineToldToScreenReaders();
+    void unsavedChangesSaid();
+    void keysGoNowhereElse();
+    void escapeTwiceCloses();
+    void closeButton();
+
+private:
+    TSwitchPad* OpenPad();
+    QTextEdit* Lines() const { return WindowParts::Part<QTextEdit>(Pad, "memoPadLines"); }
+    // The last line and what it matched, once it ended.
+    QString Said() const { return Lines()->accessibleDescription(); }
+
+    TTestDrive* Drive = nullptr;
+    std::unique_ptr<TFormKeyPress> Window;
+    TSwitchPad* Pad = nullptr;
+};
+
+void TestSwitchPad::init() {
+    Drive = new TTestDrive;
+    QFile demo(QStringLiteral(QUILLEX_DEMO_PEDALS));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    Drive->WritePedals(demo.readAll());
+    Window = Drive->OpenWindow();
+    QVERIFY(Window);
+}
+
+void TestSwitchPad::cleanup() {
+    Window.reset();
+    Pad = nullptr;
+    delete Drive;
+}
+
+TSwitchPad* TestSwitchPad::OpenPad() {
+    Window->activateWindow();
+    if (!QTest::qWaitFor([this] { return Window->isActiveWindow(); }))
+        return nullptr;
+    QTest::keyClick(Window.get(), Qt::Key_T, Qt::ControlModifier);
+    Pad = Window->findChild<TSwitchPad*>();
+    if (!Pad)
+        return nullptr;
+    // The offscreen platform leaves the window that had the keys active.
+    Pad->activateWindow();
+    if (!QTest::qWaitFor([this] { return Pad->isActiveWindow(); }))
+        return nullptr;
+    // A press ends as soon as the events stop, not a second later.
+    WindowParts::Part<QTimer>(Pad, "tmrPadIdle")->setInterval(0);
+    WindowParts::Part<QTimer>(Pad, "tmrPadHoldEnd")->setInterval(0);
+    return Pad;
+}
+
+void TestSwitchPad::madeOnFirstUse() {
+    QVERIFY(!Window->findChild<TSwitchPad*>());
+    QMenu* help = Menu(Window, "pmHelp");
+    QCOMPARE(help->actions().size(), 3);
+    QAction* test = help->actions().at(2);
+    QCOMPARE(test->objectName(), QStringLiteral("miTestSwitch"));
+    QCOMPARE(test->text(), QStringLiteral("Test the switch"));
+    QVERIFY(OpenPad());
+    QVERIFY(Pad->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Lines());
+    QVERIFY(Pad->findChild<QLabel*>(QStringLiteral("lblPadPrompt"))
+                ->text()
+                .contains(QStringLiteral("Press a pedal or a switch")));
+}
+
+void TestSwitchPad::demoInputsNamed_data() {
+    QTest::addColumn<TPedalInput>("input");
+    QTest::addColumn<QString>("caption");
+    for (TPedalInput input : PedalInputs) {
+        if (input != TPedalInput::jack4) // the demo leaves it empty
+            QTest::addRow("%s", InputName(input).data()) << input << InputCaption(input);
+    }
+}
+
+void TestSwitchPad::demoInputsNamed() {
+    QFETCH(TPedalInput, input);
+    QFETCH(QString, caption);
+    QVERIFY(OpenPad());
+    TSwitchKeys pedal(Lines());
+    pedal.Press(Window->Document().InputList(input));
+    // Said when the press ended, and shown.
+    QTRY_VERIFY2(Said().endsWith(u". " + caption), qPrintable(Said()));
+    QVERIFY2(Lines()->toPlainText().contains(u"\u2714 " + caption),
+             qPrintable(Lines()->toPlainText()));
+    QVERIFY(!Window->Document().Modified());
+}
+
+void TestSwitchPad::matchingNothing() {
+    QVERIFY(OpenPad());
+    TKeyList list;
+    list.SetMacro(true);
+    for (quint16 code : {KeyCode::VolumeUp, KeyCode::VolumeDown, KeyCode::Mute})
+        list.Add(*Window->Session().KeyService().FindKeyByCode(code));
+    TSwitchKeys(Lines()).Press(list);
+    QTRY_VERIFY2(Said().contains(QStringLiteral("Matches no input. Jack 2 would send {vol+} here "
+                                                "(action 2, where {vol-} arrived).")),
+                 qPrintable(Said()));
+    QVERIFY(Lines()->toPlainText().contains(
+        QStringLiteral("Is the switch in play mode? Was the configuration saved?")));
+}
+
+// Each line is said once, as it ends: by the next press, or by the pause
+// after it. (The offscreen platform has no accessibility bridge to hear the
+// change itself.)
+void TestSwitchPad::lineToldToScreenReaders() {
+    QVERIFY(OpenPad());
+    TSwitchKeys pedal(Lines());
+    // Events are taken as they come, timers only run between presses.
+    pedal.Press(Window->Document().InputList(TPedalInput::jack2));
+    QCOMPARE(Said(), QString());
+    pedal.Press(Window->Document().InputList(TPedalInput::lpedal));
+    QCOMPARE(Said(), QStringLiteral("Volume Up key, Volume Up key, 509 ms, Mute key. Jack 2"));
+    QTRY_COMPARE(Said(), QStringLiteral("Escape key. Left pedal"));
+}
+
+void TestSwitchPad::unsavedChangesSaid() {
+    Window->Document().MarkChanged(TPedalInput::jack4);
+    QVERIFY(OpenPad());
+    TSwitchKeys(Lines()).Press(Window->Document().InputList(TPedalInput::lpedal));
+    QTRY_VERIFY2(Said().contains(QStringLiteral("the switch still does what was saved")),
+                 qPrintable(Said()));
+}
+
+// Chords of the window's commands, Tab and the editing keys are the switch's
+// here: nothing opens, no focus moves, no input changes.
+void TestSwitchPad::keysGoNowhereElse() {
+    QVERIFY(OpenPad());
+    TKeyboard keys(Pad);
+    keys.Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_O);
+    keys.Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_T);
+    keys.Tap(Qt::Key_Tab);
+    keys.Tap(Qt::Key_F1);
+    keys.Tap(Qt::Key_Return);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(QApplication::focusWidget(), Lines());
+    QVERIFY(Pad->isVisible());
+    // Events without a time get the clock's: a busy machine may show a gap.
+    const QString shown =
+        Lines()->toPlainText().remove(QRegularExpression(QStringLiteral(" \\d+ ms ")));
+    QVERIFY2(shown.startsWith(QStringLiteral("{ctrl+o}{ctrl+t}{tab}{F1}{enter}")),
+             qPrintable(shown));
+    QVERIFY(!Window->Document().Modified());
+}
+
+void TestSwitchPad::escapeTwiceCloses() {
+    QVERIFY(OpenPad());
+    TKeyboard keys(Pad);
+    keys.Tap(Qt::Key_Escape);
+    QVERIFY(Pad->isVisible());
+    QVERIFY(Label(Pad, "lblPadStatus")->text().contains(QStringLiteral("Escape again")));
+    keys.Tap(Qt::Key_Escape);
+    QVERIFY(!Pad->isVisible());
+    // Opened again, it starts afresh.
+    QVERIFY(OpenPad());
+    QVERIFY(Lines()->toPlainText().isEmpty());
+}
+
+void TestSwitchPad::closeButton() {
+    QVERIFY(OpenPad());
+    QTest::mouseClick(Button(Pad, "bPadClose"), Qt::LeftButton);
+    QVERIFY(!Pad->isVisible());
+    QVERIFY(Lines()->toPlainText().isEmpty());
+}
+
+QTEST_MAIN(TestSwitchPad)
+#include "tst_switch_pad.moc"

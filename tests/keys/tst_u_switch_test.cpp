@@ -1,0 +1,225 @@
+#include "keys/u_switch_test.h"
+
+#include "key_list_notation.h"
+
+#include <QTest>
+
+namespace {
+
+// Plays events separated by spaces on a tester: d65@1000 and u65@1008 are a
+// key (or a mouse button, by its action code) going down and up at a time in
+// ms, "r" after the time marks an automatic repeat (d65@1500r); "idle" is a
+// second with nothing, "lost" the window losing the keys.
+void Play(TSwitchTest& tester, const QString& events) {
+    for (const QString& event : events.split(u' ', Qt::SkipEmptyParts)) {
+        if (event == QStringLiteral("idle")) {
+            tester.Idle();
+            continue;
+        }
+        if (event == QStringLiteral("lost")) {
+            tester.Lost();
+            continue;
+        }
+        QString rest = event.mid(1);
+        const bool repeat = rest.endsWith(u'r');
+        if (repeat)
+            rest.chop(1);
+        const quint16 code = quint16(rest.section(u'@', 0, 0).toUInt());
+        const quint64 time = rest.section(u'@', 1).toULongLong();
+        if (event.front() == u'd')
+            tester.Down(code, time, repeat);
+        else
+            tester.Up(code, time, repeat);
+    }
+}
+
+// Each line as plain text, " …" after one still open, lines joined by " / ".
+QString Shown(const TKeyService& keys, const TSwitchTest& tester) {
+    QStringList lines;
+    for (const TSwitchLine& line : tester.Lines())
+        lines.append(LinePlainText(LineParts(keys, line)) +
+                     (line.Closed ? QString() : QStringLiteral(u" \u2026")));
+    return lines.join(QStringLiteral(" / "));
+}
+
+TInputLists Inputs(const TKeyService& keys, const QString& jack4) {
+    const QStringList texts = {
+        QStringLiteral("[escape]"),
+        QStringLiteral("{-shift}{h}{+shift}{i}"),
+        QStringLiteral("{lmouse}{d125}{lmouse}{-ctrl}{-shift}{-tab}{ }{+tab}{+ctrl}{+shift}"),
+        QStringLiteral("[play]"),
+        QStringLiteral("{vol+}{vol+}{d500}{mute}"),
+        QStringLiteral("{speed1}{-alt}{F4}{+alt}{speed3}{ }{speed5}"),
+        jack4};
+    TInputLists lists;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        keys.LoadKeyList(lists[size_t(i)], {texts[i], texts[i].startsWith(u'{')});
+    return lists;
+}
+
+} // namespace
+
+class TestSwitchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lines_data();
+    void lines();
+    void escapeTwice_data();
+    void escapeTwice();
+    void match_data();
+    void match();
+    void spokenLine();
+};
+
+void TestSwitchTest::lines_data() {
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("characters") << "d72@1000 u72@1008 d73@1016 u73@1024 idle"
+                                << "hi";
+    QTest::addRow("with shift") << "d16@1000 d72@1008 u72@1016 u16@1024 d73@1032 u73@1040"
+                                << u"Hi \u2026"_qs;
+    QTest::addRow("shortcut") << "d17@1000 d67@1008 u67@1016 u17@1024 idle"
+                              << "{ctrl+c}";
+    QTest::addRow("special key") << "d27@1000 u27@1008 d13@1016 u13@1024 idle"
+                                 << "{escape}{enter}";
+    QTest::addRow("media key") << "d175@1000 u175@1008 d175@1016 u175@1024 d173@1516 u173@1524 idle"
+                               << "{vol+}{vol+} (500 ms) {mute}";
+    QTest::addRow("lone modifier") << "d16@1000 u16@1008 idle"
+                                   << "{shift}";
+    QTest::addRow("double click") << "d10001@1000 u10001@1008 d10001@1125 u10001@1133 idle"
+                                  << "{lmouse-dblclick}";
+    QTest::addRow("two clicks apart") << "d10001@1000 u10001@1008 d10001@1700 u10001@1708 idle"
+                                      << "{lmouse} (700 ms) {lmouse}";
+    QTest::addRow("hold across a release")
+        << "d17@1000 d16@1004 d9@1008 d9@1600r u9@1630r d9@1630r u9@2808 u17@2812 u16@2816 idle"
+        << "{ctrl+shift+tab} (held 1800 ms)";
+    QTest::addRow("repeat as a release and a press at one moment")
+        << "d65@1000 u65@1660 d65@1660 u65@1700 d65@1700 u65@2000 idle"
+        << "a (held 1000 ms)";
+    QTest::addRow("a press right after a hold") << "d65@1000 u65@1500 d66@1600 u66@1608 idle"
+                                                << "a (held 500 ms) / b";
+    QTest::addRow("still held") << "d65@1000 d65@1500r idle" << u"a (held) \u2026"_qs;
+    QTest::addRow("a second apart") << "d65@1000 u65@1008 d66@2100 u66@2108 idle"
+                                    << "a / b";
+    QTest::addRow("ended by idle") << "d65@1000 u65@1008 idle d66@1200 u66@1208 idle"
+                                   << "a / b";
+    QTest::addRow("slower step shown")
+        << "d65@1000 u65@1004 d66@1010 u66@1014 d67@1060 u67@1064 idle"
+        << "ab (50 ms) c";
+    QTest::addRow("lost while held") << "d65@1000 lost d66@1100 u66@1108 idle"
+                                     << "a (held) / b";
+    QTest::addRow("release of a key never seen") << "u65@1000 idle"
+                                                 << "";
+}
+
+void TestSwitchTest::lines() {
+    QFETCH(QString, events);
+    QFETCH(QString, shown);
+    TKeyService keys(TKeyNames::PC);
+    TSwitchTest tester(keys);
+    Play(tester, events);
+    QCOMPARE(Shown(keys, tester), shown);
+}
+
+void TestSwitchTest::escapeTwice_data() {
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<bool>("closes");
+    QTest::addRow("twice") << "d27@1000 u27@1080 d27@1300" << true;
+    QTest::addRow("once") << "d27@1000 u27@1080" << false;
+    QTest::addRow("too far apart") << "d27@1000 u27@1080 d27@2300" << false;
+    QTest::addRow("a key between") << "d27@1000 u27@1080 d65@1100 u65@1180 d27@1300" << false;
+    QTest::addRow("held, repeating")
+        << "d27@1000 u27@1660 d27@1660 u27@1700 d27@1700 u27@1800" << false;
+    QTest::addRow("with control") << "d17@1000 d27@1010 u27@1080 d27@1300" << false;
+}
+
+void TestSwitchTest::escapeTwice() {
+    QFETCH(QString, events);
+    QFETCH(bool, closes);
+    TKeyService keys(TKeyNames::PC);
+    TSwitchTest tester(keys);
+    Play(tester, events);
+    QCOMPARE(tester.EscapeTwice(), closes);
+}
+
+void TestSwitchTest::match_data() {
+    QTest::addColumn<QString>("jack4");
+    QTest::addColumn<QString>("arrived");
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<QString>("said");
+    const QString hint =
+        QStringLiteral(" Is the switch in play mode? Was the configuration saved?");
+    QTest::addRow("single action") << ""
+                                   << "escape" << false << "Left pedal";
+    QTest::addRow("shifted character") << ""
+                                       << "h@S|i" << false << "Middle pedal";
+    QTest::addRow("delays and marks count for nothing")
+        << ""
+        << "lmouse|lmouse|tab@C,S" << false << "Right pedal";
+    QTest::addRow("modifiers in another order")
+        << ""
+        << "lmouse|lmouse|tab@S,C" << false << "Right pedal";
+    QTest::addRow("speeds count for nothing") << ""
+                                              << "F4@A" << false << "Jack 3";
+    QTest::addRow("media key") << ""
+                               << "play" << false << "Jack 1";
+    QTest::addRow("lone modifier") << "{shift}"
+                                   << "shift@S" << false << "Jack 4";
+    QTest::addRow("two inputs alike") << "[escape]"
+                                      << "escape" << false << "Left pedal (the same as Jack 4)";
+    QTest::addRow("first difference")
+        << ""
+        << "vol+|vol-|mute" << false
+        << "Matches no input. Jack 2 would send {vol+} here (action 2, where {vol-} arrived)." +
+               hint;
+    QTest::addRow("another layout")
+        << "{z}{o}{o}"
+        << "y|o|o" << false
+        << u"Matches no input. Jack 4 would send \u201Cz\u201D here (action 1, where \u201Cy\u201D "
+           u"arrived)."_qs +
+               hint;
+    QTest::addRow("a modifier missing") << ""
+                                        << "h|i" << false
+                                        << u"Matches no input. Middle pedal would send "
+                                           u"\u201CH\u201D here (action 1, where \u201Ch\u201D "
+                                           u"arrived)."_qs +
+                                               hint;
+    QTest::addRow("stops short") << ""
+                                 << "vol+" << false
+                                 << "Matches no input. Jack 2 would go on with {vol+} (action 2)." +
+                                        hint;
+    QTest::addRow("goes on") << ""
+                             << "vol+|vol+|mute|mute" << false
+                             << "Matches no input. Jack 2 would stop before {mute} (action 4)." +
+                                    hint;
+    QTest::addRow("nothing in common") << ""
+                                       << "F5" << false << "Matches no input." + hint;
+    QTest::addRow("unsaved changes")
+        << ""
+        << "escape" << true
+        << "Left pedal This window holds changes not saved yet: the switch still does what was "
+           "saved.";
+}
+
+void TestSwitchTest::match() {
+    QFETCH(QString, jack4);
+    QFETCH(QString, arrived);
+    QFETCH(bool, unsaved);
+    QFETCH(QString, said);
+    TKeyService keys(TKeyNames::PC);
+    const TSwitchMatch match = MatchLine(KeyListFromNotation(keys, arrived), Inputs(keys, jack4));
+    QCOMPARE(MatchSentences(keys, match, unsaved).join(u' '), said);
+}
+
+void TestSwitchTest::spokenLine() {
+    TKeyService keys(TKeyNames::PC);
+    TSwitchTest tester(keys);
+    Play(tester, QStringLiteral("d18@1000 d115@1008 u115@1016 u18@1024 idle"));
+    const TSwitchLine& line = tester.Lines().front();
+    const TSwitchMatch match = MatchLine(line.Actions, Inputs(keys, {}));
+    QCOMPARE(SpokenLine(keys, line, match, false), QStringLiteral("Alt+F4. Jack 3"));
+}
+
+QTEST_GUILESS_MAIN(TestSwitchTest)
+#include "tst_u_switch_test.moc"
