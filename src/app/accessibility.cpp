@@ -71,14 +71,15 @@ public:
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
+        // The editing box takes keys: a reader must not call it read-only.
+        state.readOnly = !Box()->IsEditingBox();
         state.multiLine = true;
         state.selectableText = true;
         return state;
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return Spoken();
+            return Box()->SpokenText();
         return QAccessibleWidget::text(t);
     }
 
@@ -162,7 +163,6 @@ public:
 private:
     TMacroBox* Box() const { return static_cast<TMacroBox*>(widget()); }
     int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
-    QString Spoken() const { return Readable(Box()->document()->toPlainText()); }
     // One character for one: offsets stay those of the box's cursor.
     static QString Readable(QString text) {
         return text.replace(QChar(0x2423), u' ').replace(QChar::Nbsp, u' ');
@@ -191,6 +191,15 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 }
 
 } // namespace
+
+void Announce(QWidget* control, const QString& words) {
+    if (control->accessibleDescription() != words) {
+        control->setAccessibleDescription(words); // tells the change itself
+        return;
+    }
+    QAccessibleEvent again(control, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&again);
+}
 
 void InstallAccessibleInterfaces() {
     QAccessible::installFactory(Factory);

@@ -7,7 +7,7 @@ namespace {
 
 constexpr Qt::KeyboardModifiers Chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
 
-constexpr std::array<std::pair<TEditingCommand, Qt::Key>, 8> Keys{{
+constexpr std::array<std::pair<TEditingCommand, Qt::Key>, 9> Keys{{
     {TEditingCommand::Done, Qt::Key_D},
     {TEditingCommand::Cancel, Qt::Key_C},
     {TEditingCommand::Backspace, Qt::Key_B},
@@ -15,6 +15,7 @@ constexpr std::array<std::pair<TEditingCommand, Qt::Key>, 8> Keys{{
     {TEditingCommand::Single, Qt::Key_S},
     {TEditingCommand::Macro, Qt::Key_M},
     {TEditingCommand::SpecialActions, Qt::Key_A},
+    {TEditingCommand::ReadBack, Qt::Key_R},
     {TEditingCommand::TypeNextKey, Qt::Key_K},
 }};
 

@@ -18,6 +18,8 @@ enum class TEditingCommand {
     Single,
     Macro,
     SpecialActions,
+    // Says the whole recording, since every other key is recorded.
+    ReadBack,
     // Takes the next key into the macro as typed, even one of these chords.
     TypeNextKey,
 };

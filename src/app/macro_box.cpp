@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -175,6 +176,13 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
     cursor.removeSelectedText();
     const int lineStart = document()->lastBlock().position();
     const std::vector<TSpan> items = AppendSegments(cursor, display, from);
+    // In display order: the items added start at or after from.
+    Spoken.insert(
+        Spoken.end(),
+        std::lower_bound(display.Spoken.begin(), display.Spoken.end(), from,
+                         [](const TSpokenItem& item, qsizetype at) { return item.Start < at; }),
+        display.Spoken.end());
+    HiddenEntries = display.HiddenEntries;
     if (adding)
         Layout->LeaveRepaintFrom(addedAt);
     cursor.endEditBlock();
@@ -336,6 +344,19 @@ int TMacroBox::BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal line
 void TMacroBox::ClearText() {
     document()->clear();
     NoteStart = 0;
+    Spoken.clear();
+    HiddenEntries = 0;
+}
+
+QString TMacroBox::SpokenText() const {
+    QStringList words;
+    words.reserve(qsizetype(Spoken.size()) + 1);
+    for (const TSpokenItem& item : Spoken)
+        words.append(item.Words);
+    if (HiddenEntries > 0)
+        words.append(QStringLiteral("and ") + QLocale().toString(HiddenEntries) +
+                     QStringLiteral(" more actions not shown"));
+    return words.join(QStringLiteral(", "));
 }
 
 void TMacroBox::SetBackground(const QColor& color) {

@@ -29,6 +29,11 @@ public:
     void AppendText(const TDisplayText& display, qsizetype from);
     void ClearText();
 
+    bool IsEditingBox() const { return EditingBox; }
+    // What a screen reader says of the macro shown: its actions in words,
+    // one after another.
+    QString SpokenText() const;
+
     int DefaultHeight() const { return CollapsedHeight; }
     QColor DefaultColor() const { return CollapsedColor; }
     void SetBackground(const QColor& color);
@@ -82,6 +87,8 @@ private:
     // box to repaint.
     TEndLayout* Layout = nullptr;
     int NoteStart = 0; // where "… N more actions not shown" begins
+    std::vector<TSpokenItem> Spoken;
+    qsizetype HiddenEntries = 0;
     int CollapsedHeight = 0;
     QColor CollapsedColor;
 };

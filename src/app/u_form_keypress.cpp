@@ -2,6 +2,7 @@
 
 #include "app/accessibility.h"
 #include "app/edit_history.h"
+#include "app/editing_keys.h"
 #include "app/form_controls.h"
 #include "app/key_capture.h"
 #include "app/outside_changes.h"
@@ -9,6 +10,7 @@
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_key_service.h"
+#include "keys/u_spoken_words.h"
 #include "support/contrast.h"
 #include "support/prompts.h"
 #include "support/set_form_font.h"
@@ -233,7 +235,11 @@ void TFormKeyPress::ShowFindings(bool tell) {
 void TFormKeyPress::DescribeRows() {
     for (TPedalInput input : PedalInputs) {
         TInputRow& row = Row(input);
-        QStringList state;
+        // What the input does, in short, where the keyboard is: on its box and
+        // on its Configure button.
+        QStringList state(SpokenSummary(
+            KeyService->KeyListToDisplayText(Configuration->InputList(input), SummaryLength * 2),
+            Configuration->InputList(input).Count()));
         if (Configuration->IsMarked(input))
             state.append(QStringLiteral("modified"));
         if (!row.Check->isHidden())
@@ -241,6 +247,8 @@ void TFormKeyPress::DescribeRows() {
         const QString description = state.join(QStringLiteral("; "));
         if (row.Memo->accessibleDescription() != description)
             row.Memo->setAccessibleDescription(description);
+        if (row.Configure->accessibleDescription() != description)
+            row.Configure->setAccessibleDescription(description);
     }
 }
 
@@ -260,6 +268,8 @@ void TFormKeyPress::ShowEditedList() {
     TKeyService::TDisplayBuilder next;
     if (const TKeyList* list = EditSession->List())
         KeyService->ExtendDisplay(*list, next, TMacroBox::ShownLength);
+    if (EditSession->Editing())
+        AnnounceChange(Edited.Display.Spoken, next.Display.Spoken);
     // Past what the box shows, only the count of actions not shown changes.
     if (next.Display.HiddenEntries > 0 && Edited.Display.HiddenEntries > 0 &&
         next.Display.Text == Edited.Display.Text && next.Display.Ranges == Edited.Display.Ranges)
@@ -274,12 +284,42 @@ void TFormKeyPress::ShowEditedList() {
 // A key typed at the end of a macro: only its text is added to the box.
 void TFormKeyPress::ShowAddedEntry() {
     const qsizetype shown = Edited.Display.Text.size();
+    const size_t said = Edited.Display.Spoken.size();
     if (!KeyService->ExtendDisplay(*EditSession->List(), Edited, TMacroBox::ShownLength)) {
         ShowEditedList();
         return;
     }
     memoConfig->AppendText(Edited.Display, shown);
     memoConfig->setFocus();
+    QStringList added;
+    for (size_t i = said; i < Edited.Display.Spoken.size(); ++i)
+        added.append(Edited.Display.Spoken[i].Words);
+    if (!added.isEmpty())
+        Announce(memoConfig, added.join(QStringLiteral(", ")));
+}
+
+// What an edit did to the list, said: the actions added, those removed, or
+// that it was cleared.
+void TFormKeyPress::AnnounceChange(const std::vector<TSpokenItem>& was,
+                                   const std::vector<TSpokenItem>& now) {
+    size_t same = 0;
+    while (same < was.size() && same < now.size() && was[same].Words == now[same].Words)
+        ++same;
+    QStringList words;
+    if (now.empty() && Clearing) {
+        Announce(memoConfig, QStringLiteral("cleared"));
+        return;
+    }
+    for (size_t i = same; i < now.size(); ++i)
+        words.append(now[i].Words);
+    if (!words.isEmpty()) {
+        Announce(memoConfig, words.join(QStringLiteral(", ")));
+        return;
+    }
+    for (size_t i = same; i < was.size(); ++i)
+        words.append(was[i].Words);
+    if (!words.isEmpty())
+        Announce(memoConfig, QStringLiteral("removed ") + words.join(QStringLiteral(", ")));
 }
 
 void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
@@ -320,9 +360,21 @@ void TFormKeyPress::ShowEditState() {
         Edited = {};
     }
     lblPedal->setText(editing ? Row(EditSession->Input()).PedalCaption : QString());
-    const QString name = editing ? QStringLiteral("Programming the ") +
-                                       Latin(InputLayout(EditSession->Input()).Spoken)
-                                 : QStringLiteral("The input being programmed");
+    const QString name =
+        editing ? QStringLiteral("Programming the ") +
+                      Latin(InputLayout(EditSession->Input()).Spoken) + QStringLiteral(", ") +
+                      ModeWords(EditSession->Mode()) + QStringLiteral(". Done: ") +
+                      EditingKey(TEditingCommand::Done).toString(QKeySequence::NativeText) +
+                      QStringLiteral(". Cancel: ") +
+                      EditingKey(TEditingCommand::Cancel).toString(QKeySequence::NativeText) +
+                      QStringLiteral(". Read back: ") +
+                      EditingKey(TEditingCommand::ReadBack).toString(QKeySequence::NativeText)
+                : QStringLiteral("The input being programmed");
+    // A mode changed in the edit is said; a new edit says its mode in its name.
+    if (editing && EditSession->Input() == AnnouncedInput && EditSession->Mode() != AnnouncedMode)
+        Announce(memoConfig, ModeWords(EditSession->Mode()));
+    AnnouncedInput = editing ? EditSession->Input() : TPedalInput::none;
+    AnnouncedMode = EditSession->Mode();
     if (memoConfig->accessibleName() != name)
         memoConfig->setAccessibleName(name);
     if (editing) {
@@ -385,15 +437,24 @@ void TFormKeyPress::FinishEdit(bool apply) {
         Row(input).Configure->setFocus();
     if (!apply) {
         EditSession->Cancel();
+        if (input != TPedalInput::none)
+            Announce(Row(input).Configure, QStringLiteral("cancelled, unchanged"));
         return;
     }
     // The history records what the edit did; an unchanged list shows as
     // it did.
-    if (EditSession->Done()) {
+    const bool changed = EditSession->Done();
+    if (changed) {
         Row(input).Check->hide(); // re-programmed: what the file said is gone
         DescribeRows();
         ShowInput(input);
     }
+    if (input != TPedalInput::none)
+        Announce(Row(input).Configure,
+                 SpokenSummary(KeyService->KeyListToDisplayText(Configuration->InputList(input),
+                                                                SummaryLength * 2),
+                               Configuration->InputList(input).Count()) +
+                     (changed ? QStringLiteral(", modified") : QStringLiteral(", unchanged")));
 }
 
 // Only "Done" marks a change, with the input it changed. This ends an edit
@@ -406,6 +467,18 @@ void TFormKeyPress::SetUnmodified() {
     Configuration->SetUnmodified();
 }
 
+QString TFormKeyPress::ModeWords(TActionMode mode) {
+    return mode == TActionMode::Macro ? QStringLiteral("macro mode, several actions")
+                                      : QStringLiteral("single action mode");
+}
+
+void TFormKeyPress::ReadBack() {
+    if (EditSession->Editing())
+        Announce(memoConfig, Edited.Display.Spoken.empty() && Edited.Display.HiddenEntries == 0
+                                 ? QStringLiteral("no action")
+                                 : memoConfig->SpokenText());
+}
+
 void TFormKeyPress::SetActionMode(TActionMode mode) {
     EditSession->SetMode(mode);
 }
@@ -415,7 +488,9 @@ void TFormKeyPress::bBackspaceClick() {
 }
 
 void TFormKeyPress::bClearClick() {
+    Clearing = true;
     EditSession->Clear();
+    Clearing = false;
 }
 
 void TFormKeyPress::bDoneClick() {

@@ -123,6 +123,10 @@ private:
     void ShowChanges();
     void ShowEditedList();
     void ShowAddedEntry();
+    void AnnounceChange(const std::vector<TSpokenItem>& was, const std::vector<TSpokenItem>& now);
+    static QString ModeWords(TActionMode mode);
+    // Says the whole recording of the edit.
+    void ReadBack();
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
     void ShowHistory();
@@ -162,4 +166,7 @@ private:
     TKeyService::TDisplayBuilder Edited; // what the editing box shows
     QString LastSaveChoice;              // the file last chosen to save into
     bool FrameFitted = false;
+    TPedalInput AnnouncedInput = TPedalInput::none; // the edit whose mode was said
+    TActionMode AnnouncedMode = TActionMode::Single;
+    bool Clearing = false; // what the list loses is said as "cleared"
 };

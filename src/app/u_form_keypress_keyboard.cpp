@@ -58,6 +58,11 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     setKey(bSingleKey, EditingKey(TEditingCommand::Single));
     setKey(bMultipleKeys, EditingKey(TEditingCommand::Macro));
     setKey(bSpecialAction, EditingKey(TEditingCommand::SpecialActions));
+    auto* readBack = new QAction(this);
+    readBack->setObjectName(QStringLiteral("actReadBack"));
+    readBack->setShortcut(EditingKey(TEditingCommand::ReadBack));
+    connect(readBack, &QAction::triggered, this, &TFormKeyPress::ReadBack);
+    addAction(readBack);
     memoConfig->setToolTip(
         WithKey(QStringLiteral("Next key into the macro as typed, even an editing key"),
                 EditingKey(TEditingCommand::TypeNextKey)));

@@ -70,6 +70,7 @@ private slots:
     void boxDescriptionTellsModified();
     void checkMessageNamesInputs();
     void menuHeadingsAreNotActions();
+    void editHeardStepByStep();
     void spacesReadAsSpaces();
     void specialKeyRunsToldApartWithoutColour();
 
@@ -448,30 +449,41 @@ void TestKeyboardAccess::windowIsAFrame() {
 void TestKeyboardAccess::editingBoxNamesTheInput() {
     TMacroBox* box = Box(Window, "memoConfig");
     Configure(Window, 1)->click();
+    // The input, the mode, and the keys that end the edit and read it back.
     QCOMPARE(Accessible(box)->text(QAccessible::Name),
-             QStringLiteral("Programming the left pedal"));
+             QStringLiteral("Programming the left pedal, single action mode. Done: "
+                            "Ctrl+Alt+Shift+D. Cancel: Ctrl+Alt+Shift+C. Read back: "
+                            "Ctrl+Alt+Shift+R"));
+    QVERIFY(!Accessible(box)->state().readOnly);
     Keys->Tap(Qt::Key_A);
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("No")));
     Configure(Window, 4)->click();
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Apply changes"));
-    QTRY_COMPARE(Accessible(box)->text(QAccessible::Name),
-                 QStringLiteral("Programming the jack 1"));
+    QTRY_VERIFY(Accessible(box)
+                    ->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("Programming the jack 1, single action mode.")));
     Button(Window, "bCancel")->click();
     QCOMPARE(Accessible(box)->text(QAccessible::Name),
              QStringLiteral("The input being programmed"));
 }
 
+// A box and its Configure button tell what the input does, in words, and
+// whether it was changed.
 void TestKeyboardAccess::boxDescriptionTellsModified() {
     TMacroBox* box = Memo(Window, 3);
-    QCOMPARE(Accessible(box)->text(QAccessible::Description), QString());
+    QCOMPARE(Accessible(box)->text(QAccessible::Description), QStringLiteral("no action"));
+    QCOMPARE(Accessible(Memo(Window, 2))->text(QAccessible::Description),
+             QStringLiteral("Command+C"));
     Configure(Window, 3)->click();
     Keys->Tap(Qt::Key_X);
     Button(Window, "bDone")->click();
-    QCOMPARE(Accessible(box)->text(QAccessible::Description), QStringLiteral("modified"));
-    // The other boxes say nothing.
-    QCOMPARE(Accessible(Memo(Window, 1))->text(QAccessible::Description), QString());
+    QCOMPARE(Accessible(box)->text(QAccessible::Description), QStringLiteral("x; modified"));
+    QCOMPARE(Accessible(Configure(Window, 3))->text(QAccessible::Description),
+             QStringLiteral("x, modified"));
+    QCOMPARE(Accessible(Memo(Window, 1))->text(QAccessible::Description),
+             QStringLiteral("Escape key"));
 
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
@@ -479,7 +491,7 @@ void TestKeyboardAccess::boxDescriptionTellsModified() {
     QVERIFY(answerer.AllAnswered());
     QVERIFY2(answerer.Seen[0].Message.startsWith(QStringLiteral("SAVE DONE.")),
              qPrintable(answerer.Seen[0].Message));
-    QCOMPARE(Accessible(box)->text(QAccessible::Description), QString());
+    QCOMPARE(Accessible(box)->text(QAccessible::Description), QStringLiteral("x"));
 }
 
 void TestKeyboardAccess::checkMessageNamesInputs() {
@@ -496,9 +508,9 @@ void TestKeyboardAccess::checkMessageNamesInputs() {
                             "this editor: Left Pedal, Jack 2, 1 other line. Saving will write "
                             "them as the boxes show."));
     const QString description = Accessible(Memo(Window, 1))->text(QAccessible::Description);
-    QVERIFY2(description.startsWith(QStringLiteral("Check: Line 1: [escpe]")),
+    QVERIFY2(description.startsWith(QStringLiteral("no action; Check: Line 1: [escpe]")),
              qPrintable(description));
-    QCOMPARE(Accessible(Memo(Window, 2))->text(QAccessible::Description), QString());
+    QCOMPARE(Accessible(Memo(Window, 2))->text(QAccessible::Description), QStringLiteral("c"));
 }
 
 void TestKeyboardAccess::menuHeadingsAreNotActions() {
@@ -520,6 +532,59 @@ void TestKeyboardAccess::menuHeadingsAreNotActions() {
              menu->palette().color(QPalette::Active, QPalette::Text));
 }
 
+// Each step of an edit is said where the keyboard is, as a change of the
+// focused control's description (a screen reader speaks that): the actions as
+// they are recorded, what Backspace removed, the mode, the recording read
+// back, the result of Done. (Offscreen, Qt has no accessibility bridge to send
+// the change events on; what they carry is read here.)
+void TestKeyboardAccess::editHeardStepByStep() {
+    TMacroBox* box = Box(Window, "memoConfig");
+    QStringList heard;
+    const auto hear = [&heard](QWidget* control) {
+        heard.append(control->objectName() + u": " +
+                     Accessible(control)->text(QAccessible::Description));
+    };
+    Configure(Window, 1)->click();
+    PressChord(Qt::Key_M);
+    hear(box);
+    for (const auto& [key, flag] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifier>>{
+             {Qt::Key_A, Qt::NoModifier},
+             {Qt::Key_F5, Qt::NoModifier},
+             {Qt::Key_Space, Qt::NoModifier},
+             {Qt::Key_Z, Qt::ShiftModifier}}) {
+        if (flag == Qt::ShiftModifier)
+            Keys->Chord(Qt::Key_Shift, flag, key);
+        else
+            Keys->Tap(key);
+        hear(box);
+    }
+    PressChord(Qt::Key_B);
+    hear(box);
+    PressChord(Qt::Key_R);
+    hear(box);
+    PressChord(Qt::Key_D);
+    hear(Configure(Window, 1));
+    Configure(Window, 1)->click();
+    Keys->Tap(Qt::Key_B);
+    Keys->Tap(Qt::Key_C);
+    PressChord(Qt::Key_E);
+    hear(box);
+    PressChord(Qt::Key_C);
+    hear(Configure(Window, 1));
+    QCOMPARE(heard, (QStringList{
+                        "memoConfig: macro mode, several actions",
+                        "memoConfig: a",
+                        "memoConfig: F5 key",
+                        "memoConfig: space",
+                        "memoConfig: capital Z",
+                        "memoConfig: removed capital Z",
+                        "memoConfig: a, F5 key, space",
+                        "bLeft: a, F5 key, space, modified",
+                        "memoConfig: cleared",
+                        "bLeft: cancelled, unchanged",
+                    }));
+}
+
 void TestKeyboardAccess::spacesReadAsSpaces() {
     Configure(Window, 1)->click();
     Button(Window, "bMultipleKeys")->click();
@@ -532,7 +597,8 @@ void TestKeyboardAccess::spacesReadAsSpaces() {
     QVERIFY(text);
     QCOMPARE(text->characterCount(), 3);
     QCOMPARE(text->text(0, 3), QStringLiteral("a b"));
-    QCOMPARE(Accessible(box)->text(QAccessible::Value), QStringLiteral("a b"));
+    // Its value is said in words, action by action.
+    QCOMPARE(Accessible(box)->text(QAccessible::Value), QStringLiteral("a, space, b"));
 }
 
 void TestKeyboardAccess::specialKeyRunsToldApartWithoutColour() {
