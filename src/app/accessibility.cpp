@@ -2,11 +2,16 @@
 
 #include "app/macro_box.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextLayout>
+
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -93,6 +98,40 @@ public:
         return Readable(range.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
     }
     int characterCount() const override { return Box()->document()->characterCount() - 1; }
+    // A line is a line as the box shows it: reading a long macro line by line
+    // never says the whole of it again. Other units are Qt's.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+        std::tie(*startOffset, *endOffset) = LineAround(Clamped(offset));
+        return text(*startOffset, *endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+        const int start = LineAround(Clamped(offset)).first;
+        if (start == 0) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return textAtOffset(start - 1, type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+        int end = LineAround(Clamped(offset)).second;
+        // Past the paragraph's end, the next paragraph's first line.
+        if (end < characterCount() && LineAround(end).first != end)
+            ++end;
+        if (end >= characterCount()) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return textAtOffset(end, type, startOffset, endOffset);
+    }
     int cursorPosition() const override { return Box()->textCursor().position(); }
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     int selectionCount() const override { return Box()->textCursor().hasSelection() ? 1 : 0; }
@@ -162,6 +201,18 @@ public:
 
 private:
     TMacroBox* Box() const { return static_cast<TMacroBox*>(widget()); }
+    // The laid-out line that holds offset: where it starts and ends.
+    std::pair<int, int> LineAround(int offset) const {
+        const QTextBlock block = Box()->document()->findBlock(offset);
+        if (!block.isValid())
+            return {offset, offset};
+        Box()->document()->documentLayout()->blockBoundingRect(block); // lays it out
+        const QTextLine line = block.layout()->lineForTextPosition(offset - block.position());
+        if (!line.isValid())
+            return {block.position(), block.position() + block.length() - 1};
+        return {block.position() + line.textStart(),
+                block.position() + line.textStart() + line.textLength()};
+    }
     int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
     // One character for one: offsets stay those of the box's cursor.
     static QString Readable(QString text) {

@@ -71,6 +71,7 @@ private slots:
     void checkMessageNamesInputs();
     void menuHeadingsAreNotActions();
     void editHeardStepByStep();
+    void longMacroReadLineByLine();
     void spacesReadAsSpaces();
     void specialKeyRunsToldApartWithoutColour();
 
@@ -583,6 +584,38 @@ void TestKeyboardAccess::editHeardStepByStep() {
                         "memoConfig: cleared",
                         "bLeft: cancelled, unchanged",
                     }));
+}
+
+// A long macro is read a line at a time, as the box shows its lines, and in
+// full by going from line to line; its summary comes first.
+void TestKeyboardAccess::longMacroReadLineByLine() {
+    Window.reset();
+    Drive->WritePedals("{jack1}>" + QByteArray("{a}{F5}{space}{enter}").repeated(500) + '\n');
+    Window = Drive->OpenWindow();
+    TMacroBox* box = Memo(Window, 4);
+    QVERIFY(Accessible(box)
+                ->text(QAccessible::Description)
+                .startsWith(QStringLiteral("2,000 actions: a, F5 key, space, Return key, a,")));
+    QVERIFY(Accessible(box)->text(QAccessible::Description).size() < 250);
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    int start = -1;
+    int end = -1;
+    QString read = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, 0);
+    QVERIFY2(end > 10 && end < 120, qPrintable(read));
+    QStringList lines{read};
+    int last = start;
+    while (
+        !(read = text->textAfterOffset(last, QAccessible::LineBoundary, &start, &end)).isEmpty()) {
+        QVERIFY(read.size() < 120);
+        lines.append(read);
+        last = start;
+    }
+    QVERIFY(lines.size() > 20);
+    QCOMPARE(lines.join(QString()), text->text(0, text->characterCount()));
+    // And back.
+    QCOMPARE(text->textBeforeOffset(last, QAccessible::LineBoundary, &start, &end),
+             lines[lines.size() - 2]);
 }
 
 void TestKeyboardAccess::spacesReadAsSpaces() {
