@@ -166,6 +166,7 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miTestSwitch"));
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
+    pmSpecial->setAccessibleName(QStringLiteral("Special actions"));
     // Its headings are disabled rows, drawn as dark as the others.
     QPalette headings = pmSpecial->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
