@@ -55,7 +55,7 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         if (command && *command != TEditingCommand::TypeNextKey && !TypeNextKey) {
             // The command's button takes it. The modifiers held for it were
             // not pressed for their own sake, and add nothing when released.
-            Session.Interrupt();
+            Session.CommandChord();
             return false;
         }
         key->accept(); // a key of the macro: no shortcut of the window

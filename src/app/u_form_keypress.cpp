@@ -102,6 +102,8 @@ void TFormKeyPress::FormCreate() {
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(Configuration.get(), &TConfiguration::ChangesChanged, this,
             &TFormKeyPress::ShowChanges);
+    connect(Configuration.get(), &TConfiguration::TargetBack, this,
+            [this] { ShowFileName(Configuration->FullPath()); });
     connect(EditSession.get(), &TEditSession::Finished, Edits.get(), &TEditHistory::Record);
     connect(Edits.get(), &TEditHistory::Changed, this, &TFormKeyPress::ShowHistory);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);

@@ -43,6 +43,12 @@ void TConfiguration::WatchFile() {
     File.KeepDigest();
     Watch = new TFileWatch(this);
     connect(Watch, &TFileWatch::ChangedElsewhere, this, &TConfiguration::ChangedElsewhere);
+    connect(Watch, &TFileWatch::CameBack, this, [this] {
+        if (File.IsNewFile() && QFileInfo(Watch->Path()) == QFileInfo(FullPath())) {
+            File.CancelNew();
+            emit TargetBack();
+        }
+    });
 }
 
 TConfiguration::TLoad TConfiguration::Reload(QString& error) {

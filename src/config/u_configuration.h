@@ -81,6 +81,9 @@ signals:
     // The watched file holds content that is neither what was loaded nor what
     // was saved here; told once per change.
     void ChangedElsewhere();
+    // The file of a configuration marked new is back as it was: saves go
+    // into it again.
+    void TargetBack();
 
 private:
     // Into the target, or into path and then the target.

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 TFileWatch::TFileWatch(QObject* parent) : QObject(parent) {
     SettleTimer.setSingleShot(true);
     SettleTimer.setInterval(SettleMs);
@@ -26,6 +28,7 @@ void TFileWatch::Follow(const QString& path, const QByteArray& digest) {
 }
 
 void TFileWatch::Stop() {
+    Missing = false;
     // A new watcher rather than removing paths: a path whose file was
     // replaced is no longer listed, and removing it would only warn.
     delete Watcher;
@@ -71,10 +74,13 @@ void TFileWatch::Check() {
         AbsentTimer.stop();
     else
         AbsentTimer.start();
+    const bool wasMissing = std::exchange(Missing, !digest && !QFileInfo::exists(Watched));
     if (!digest)
         return;
     if (*digest == Known) {
         Reported = Known; // back as it was: the next content is a new change
+        if (wasMissing)
+            emit CameBack();
         return;
     }
     if (*digest == Reported)

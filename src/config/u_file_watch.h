@@ -42,6 +42,8 @@ signals:
     // The file holds content other than this program's, for the first time
     // since that content appeared.
     void ChangedElsewhere();
+    // The file was missing and is back with the content known here.
+    void CameBack();
 
 private:
     void Arm();
@@ -56,4 +58,5 @@ private:
     QString Folder;
     QByteArray Known;    // the content the document holds
     QByteArray Reported; // the last content told as a change
+    bool Missing = false;
 };

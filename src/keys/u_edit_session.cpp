@@ -20,6 +20,7 @@ void TEditSession::ResetKeys() {
     ReleasedCode = 0;
     ReleasedTime = 0;
     ReleaseAdded = false;
+    ChordSpent = false;
     HeldModifiers.Clear();
 }
 
@@ -91,19 +92,27 @@ bool TEditSession::KeyUp(quint16 code, quint64 timestamp, bool autoRepeat) {
     if (code == LastAcceptedKey)
         LastAcceptedKey = 0;
     bool taken = false;
-    if (code == LastKeyDown && IsModifierCode(code)) {
+    if (code == LastKeyDown && IsModifierCode(code) && !ChordSpent) {
         // A modifier pressed and released on its own: its letters still hold it.
         ReleaseAdded = AddKey(code, ModifierLetters());
         taken = true;
     }
-    if (IsModifierCode(code))
+    if (IsModifierCode(code)) {
         HeldModifiers.Up(code);
+        if (HeldModifiers.Count() == 0)
+            ChordSpent = false;
+    }
     return taken;
 }
 
 void TEditSession::Interrupt() {
     LastKeyDown = 0;
     ReleasedCode = 0;
+}
+
+void TEditSession::CommandChord() {
+    Interrupt();
+    ChordSpent = true;
 }
 
 bool TEditSession::RemoveLastKey() {

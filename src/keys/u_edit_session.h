@@ -49,6 +49,12 @@ public:
     // Something other than a key (a click on a menu) came between a
     // modifier's press and its release: the modifier is not an action alone.
     void Interrupt();
+    // An editing command's chord was taken by its command. Its modifiers
+    // were held for the command: none of them is an action of its own,
+    // whichever order and however late their presses and releases still
+    // arrive (a screen reader hands them on only after it has seen them),
+    // until every modifier is up.
+    void CommandChord();
 
     bool Backspace();
     void Clear();
@@ -87,4 +93,5 @@ private:
     quint16 ReleasedCode = 0;
     quint64 ReleasedTime = 0;
     bool ReleaseAdded = false; // that release added a lone modifier
+    bool ChordSpent = false;   // modifiers held for a command, not yet all up
 };

@@ -34,6 +34,7 @@ private slots:
     void failedSaveAsKeepsTheTarget_data();
     void failedSaveAsKeepsTheTarget();
     void loadEndsANewFile();
+    void fileBackAsItWasEndsANewFile();
     void reloadTakesTheWatchedFile();
 
 private:
@@ -271,6 +272,31 @@ void TestConfiguration::loadEndsANewFile() {
     QVERIFY(!document.IsNewFile());
     QVERIFY(!document.NeedsTarget());
     QCOMPARE(document.FullPath(), Pedals);
+}
+
+// The file went missing, the user chose to start a new file, and the file
+// came back as it was (the drive plugged in again): saves go into it again,
+// without the dialog.
+void TestConfiguration::fileBackAsItWasEndsANewFile() {
+    WriteAll(Pedals, "[lpedal]>[a]\n");
+    TKeyService keys;
+    TConfiguration document(keys);
+    document.WatchFile();
+    QSignalSpy back(&document, &TConfiguration::TargetBack);
+    QSignalSpy elsewhere(&document, &TConfiguration::ChangedElsewhere);
+    QString error;
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    const QByteArray kept = ReadAll(Pedals);
+    QVERIFY(QFile::remove(Pedals));
+    QTest::qWait(TFileWatch::SettleMs * 3);
+    QCOMPARE(document.Load(Pedals, error), TConfiguration::TLoad::Missing);
+    document.StartNew();
+    QVERIFY(document.NeedsTarget());
+    WriteAll(Pedals, kept);
+    QTRY_COMPARE(back.size(), 1);
+    QVERIFY(!document.NeedsTarget());
+    QCOMPARE(document.FullPath(), Pedals);
+    QCOMPARE(elsewhere.size(), 0);
 }
 
 // The file last loaded or saved is the one loaded again, also after a save

@@ -21,6 +21,7 @@ const TSpecialAction* RowNamed(const QString& name) {
 //   m, s            Multiple Actions (Macro), Single Action
 //   bs, clr         the Backspace and Clear buttons
 //   int             something else than a key came between (a menu opened)
+//   cmd             an editing command's chord was taken by its command
 //   row:NAME        a special-actions row; yes / no answer its question
 // Returns false when a step asked a question that the next step did not answer.
 bool Play(TEditSession& session, const QString& steps) {
@@ -41,6 +42,8 @@ bool Play(TEditSession& session, const QString& steps) {
             session.Clear();
         } else if (step == QStringLiteral("int")) {
             session.Interrupt();
+        } else if (step == QStringLiteral("cmd")) {
+            session.CommandChord();
         } else if (step.startsWith(QStringLiteral("row:"))) {
             const TSpecialAction* row = RowNamed(step.mid(4));
             Q_ASSERT(row);
@@ -98,6 +101,27 @@ void TestEditSession::keys_data() {
     QTest::addRow("X11 pairs, only the release marked")
         << "m d80@100 u80r@600 d80@600 u80@900" << "p" << true;
     QTest::addRow("released and pressed again") << "m d65@100 u65@150 d65@400 u65@450" << "a|a" << true;
+
+    // Ctrl+Alt+Shift+M taken by its command, its events in the orders they
+    // arrive: a screen reader hands each press and release on only once it
+    // has seen it (with no timestamp), while the chord is taken at once, and
+    // the letter's press never comes.
+    QTest::addRow("chord, as typed") << "m d17 d18 d16 cmd u77 u16 u18 u17" << "" << true;
+    QTest::addRow("chord, Alt and Shift late") << "m d17 cmd d18 d16 u77 u16 u18 u17" << "" << true;
+    QTest::addRow("chord, Shift late") << "m d17 d18 cmd d16 u77 u16 u18 u17" << "" << true;
+    QTest::addRow("chord, all late") << "m cmd d17 d18 d16 u77 u16 u18 u17" << "" << true;
+    QTest::addRow("chord, Shift up before the letter")
+        << "m d17 cmd d18 d16 u16 u77 u18 u17" << "" << true;
+    QTest::addRow("chord, modifiers up together, letter last")
+        << "m cmd d17 d18 d16 u16 u17 u18 u77" << "" << true;
+    QTest::addRow("chord, released as pressed, Shift late")
+        << "m d17 d18 cmd d16 u17 u18 u16 u77" << "" << true;
+    QTest::addRow("chord, released as pressed") << "m d17 d18 d16 cmd u17 u18 u16 u77" << "" << true;
+    // Once all are up, a modifier on its own is an action again.
+    QTest::addRow("chord, then Shift alone")
+        << "m d17 cmd d18 d16 u77 u16 u18 u17 d16 u16" << "shift@S" << true;
+    QTest::addRow("chord, then a shortcut")
+        << "m d17 d18 d16 cmd u77 u16 u18 u17 d17 d67 u67 u17" << "c@C" << true;
     QTest::addRow("no timestamps: never a repeat") << "m d65 u65 d65 u65" << "a|a" << true;
     QTest::addRow("another key between the pair") << "m d65@100 u65@150 d66@150 u66@160" << "a|b" << true;
     QTest::addRow("modifier repeat takes back its lone entry")
