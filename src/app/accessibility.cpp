@@ -78,6 +78,7 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         // The editing box takes keys: a reader must not call it read-only.
         state.readOnly = !Box()->IsEditingBox();
+        state.editable = Box()->IsEditingBox();
         state.multiLine = true;
         state.selectableText = true;
         return state;
@@ -236,6 +237,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     // top-level window to be.
     if (className == QLatin1String("QWidget")) {
         auto* widget = static_cast<QWidget*>(object);
+        if (widget->objectName() == QLatin1String("Announcement"))
+            return new QAccessibleWidget(widget, QAccessible::Notification);
         return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
     }
     return nullptr;
@@ -244,12 +247,22 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 } // namespace
 
 void Announce(QWidget* control, const QString& words) {
-    if (control->accessibleDescription() != words) {
-        control->setAccessibleDescription(words); // tells the change itself
-        return;
+    control->setAccessibleDescription(words);
+    // Qt's bridge passes a changed description on without its text, and a
+    // screen reader cannot say it; a notification appearing it says.
+    QWidget* window = control->window();
+    auto* notice = window->findChild<QWidget*>(QStringLiteral("Announcement"),
+                                               Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        notice = new QWidget(window);
+        notice->setObjectName(QStringLiteral("Announcement"));
+        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notice->setFocusPolicy(Qt::NoFocus);
+        notice->setGeometry(0, 0, 1, 1); // draws nothing
     }
-    QAccessibleEvent again(control, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&again);
+    notice->hide();
+    notice->setAccessibleName(words);
+    notice->show();
 }
 
 void InstallAccessibleInterfaces() {

@@ -1,5 +1,6 @@
 #include "app/switch_pad.h"
 
+#include "app/accessibility.h"
 #include "app/key_mapping.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_codes.h"
@@ -240,10 +241,7 @@ void TSwitchPad::Show(TSwitchTest::TChange change) {
     }
     if (said.isEmpty())
         return;
-    memoPadLines->setAccessibleDescription(said.join(u' '));
-    // Qt 6.4 tells no one of the change by itself.
-    QAccessibleEvent told(memoPadLines, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&told);
+    Announce(memoPadLines, said.join(u' '));
 }
 
 TInputLists TSwitchPad::InputLists() const {
