@@ -250,9 +250,12 @@ void Announce(QWidget* control, const QString& words) {
     control->setAccessibleDescription(words);
     // Qt's bridge passes a changed description on without its text, and a
     // screen reader cannot say it; a notification appearing it says.
-    QWidget* window = control->window();
-    auto* notice = window->findChild<QWidget*>(QStringLiteral("Announcement"),
-                                               Qt::FindDirectChildrenOnly);
+    AnnounceOver(control->window(), words);
+}
+
+void AnnounceOver(QWidget* window, const QString& words) {
+    auto* notice =
+        window->findChild<QWidget*>(QStringLiteral("Announcement"), Qt::FindDirectChildrenOnly);
     if (!notice) {
         notice = new QWidget(window);
         notice->setObjectName(QStringLiteral("Announcement"));

@@ -16,3 +16,5 @@ class QWidget;
 // speaks a change of the focused control's description, where it passes over
 // text added to a read-only box. Said again when the words are the same.
 void Announce(QWidget* control, const QString& words);
+// Says words over window, whatever has the focus (a menu open over it).
+void AnnounceOver(QWidget* window, const QString& words);

@@ -1,6 +1,7 @@
 // The main window's controls: made, named and placed as the design has them.
 #include "app/u_form_keypress.h"
 
+#include "app/accessibility.h"
 #include "app/device_picture.h"
 #include "app/edit_history.h"
 #include "app/form_controls.h"
@@ -167,6 +168,18 @@ void TFormKeyPress::CreateControls() {
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
     pmSpecial->setAccessibleName(QStringLiteral("Special actions"));
+    // A row's group and place, which a reader does not say by itself: the
+    // headings are rows that cannot be chosen.
+    connect(pmSpecial, &QMenu::aboutToShow, this,
+            [this] { AnnounceOver(this, QStringLiteral("Special actions menu")); });
+    connect(pmSpecial, &QMenu::hovered, this, [this](QAction* row) {
+        const TRowPlace place = SpecialActionPlace(row->data().toLongLong());
+        if (place.Count > 0)
+            AnnounceOver(this, QStringLiteral("%1, %2 of %3")
+                                   .arg(place.Group)
+                                   .arg(place.Position)
+                                   .arg(place.Count));
+    });
     // Its headings are disabled rows, drawn as dark as the others.
     QPalette headings = pmSpecial->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})

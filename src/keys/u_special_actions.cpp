@@ -81,3 +81,26 @@ const char* SpecialActionCaption(const TSpecialAction& row, TKeyNames names) {
     }
     return row.Caption;
 }
+
+TRowPlace SpecialActionPlace(qsizetype index) {
+    const auto rows = SpecialActions();
+    TRowPlace place;
+    if (index < 0 || index >= qsizetype(rows.size()) || rows[index].Kind != TRowKind::Action)
+        return place;
+    qsizetype first = index;
+    while (first > 0 && rows[first - 1].Kind != TRowKind::Header)
+        --first;
+    if (first > 0) {
+        const QString heading = QString::fromLatin1(rows[first - 1].Caption).toLower();
+        place.Group = heading.left(1).toUpper() + heading.mid(1);
+    }
+    for (qsizetype row = first; row < qsizetype(rows.size()) && rows[row].Kind != TRowKind::Header;
+         ++row) {
+        if (rows[row].Kind != TRowKind::Action)
+            continue;
+        ++place.Count;
+        if (row <= index)
+            ++place.Position;
+    }
+    return place;
+}

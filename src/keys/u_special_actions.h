@@ -2,6 +2,7 @@
 
 #include "keys/u_key_service.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <span>
@@ -34,3 +35,12 @@ std::span<const TSpecialAction> SpecialActions();
 // A row's caption as the keyboard's names have it: "Cmd + Tab" is "Win + Tab"
 // on a PC.
 const char* SpecialActionCaption(const TSpecialAction& row, TKeyNames names);
+
+// Where a row stands in the menu for someone who hears it: its group's
+// heading in words ("Mouse actions"), and its place among the group's rows.
+struct TRowPlace {
+    QString Group;
+    qsizetype Position = 0; // from 1
+    qsizetype Count = 0;
+};
+TRowPlace SpecialActionPlace(qsizetype index);

@@ -29,6 +29,8 @@ private slots:
     void everyKeyHasWords();
     void everyMenuRow_data();
     void everyMenuRow();
+    void rowPlaces_data();
+    void rowPlaces();
     void itemsCoverTheDisplay();
     void summary_data();
     void summary();
@@ -167,6 +169,40 @@ void TestSpokenWords::everyMenuRow() {
     for (const TSpokenItem& item : keys.KeyListToDisplayText(*session.List()).Spoken)
         words.append(item.Words);
     QCOMPARE(words.join(QStringLiteral(", ")), spoken);
+}
+
+void TestSpokenWords::rowPlaces_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("place");
+    QTest::addRow("first") << "miLeftMouse"
+                           << "Mouse actions, 1 of 4";
+    QTest::addRow("last of a group") << "miRightMouse"
+                                     << "Mouse actions, 4 of 4";
+    QTest::addRow("after a heading") << "miCut"
+                                     << "Editing tools, 1 of 5";
+    QTest::addRow("media") << "miNext"
+                           << "Media controls, 6 of 6";
+    QTest::addRow("last row") << "miDifPressRel"
+                              << "Pedal response, 6 of 6";
+    QTest::addRow("a heading has none") << "mouseHeader"
+                                        << ", 0 of 0";
+}
+
+// Where a menu row stands, said with it: the headings cannot be chosen.
+void TestSpokenWords::rowPlaces() {
+    QFETCH(QString, row);
+    QFETCH(QString, place);
+    const auto rows = SpecialActions();
+    for (qsizetype index = 0; index < qsizetype(rows.size()); ++index) {
+        if (QLatin1String(rows[index].Name) != row)
+            continue;
+        const TRowPlace found = SpecialActionPlace(index);
+        QCOMPARE(
+            QStringLiteral("%1, %2 of %3").arg(found.Group).arg(found.Position).arg(found.Count),
+            place);
+        return;
+    }
+    QFAIL("no such row");
 }
 
 // Each spoken item names the stretch of the display that shows it, in order,

@@ -64,10 +64,14 @@ static QString keyName(int key) {
 
 static QString mods(Qt::KeyboardModifiers m) {
     QString s;
-    if (m & Qt::ControlModifier) s += u'C';
-    if (m & Qt::AltModifier) s += u'A';
-    if (m & Qt::ShiftModifier) s += u'S';
-    if (m & Qt::MetaModifier) s += u'M';
+    if (m & Qt::ControlModifier)
+        s += u'C';
+    if (m & Qt::AltModifier)
+        s += u'A';
+    if (m & Qt::ShiftModifier)
+        s += u'S';
+    if (m & Qt::MetaModifier)
+        s += u'M';
     return s.isEmpty() ? QStringLiteral("-") : s;
 }
 
