@@ -254,6 +254,9 @@ void Announce(QWidget* control, const QString& words) {
 }
 
 void AnnounceOver(QWidget* window, const QString& words) {
+    // Nobody to hear it: no widget shown and hidden at every key.
+    if (!QAccessible::isActive())
+        return;
     auto* notice =
         window->findChild<QWidget*>(QStringLiteral("Announcement"), Qt::FindDirectChildrenOnly);
     if (!notice) {
