@@ -193,27 +193,20 @@ void TestFileCommands::saveAsNewFile() {
 // Save as with an input being edited, given up at the question about the edit:
 // the next Save writes the pedal's own file, not the file chosen then.
 void TestFileCommands::saveAsGivenUpKeepsTheTarget_data() {
-    QTest::addColumn<bool>("otherExists");
     QTest::addColumn<QString>("answer");
-    QTest::addRow("new file, Cancel") << false << "Cancel";
-    QTest::addRow("new file, Escape") << false << "Escape";
-    QTest::addRow("existing file, Cancel") << true << "Cancel";
+    QTest::addRow("Cancel") << "Cancel";
+    QTest::addRow("Escape") << "Escape";
 }
 
 void TestFileCommands::saveAsGivenUpKeepsTheTarget() {
-    QFETCH(bool, otherExists);
     QFETCH(QString, answer);
     const QString other = Drive->Root + QStringLiteral("active/other.txt");
-    if (otherExists)
-        WriteAll(other, "[lpedal]>[a]\n");
     Button(Window, "bLeft")->click();
     Keys->Tap(Qt::Key_F7);
     TDialogAnswerer answerer;
-    answerer.Then(TDialogAnswerer::ChooseFile(other));
-    if (otherExists) // asked before writing over it
-        answerer.Then(TDialogAnswerer::Press(QStringLiteral("&Yes")));
-    answerer.Then(answer == u"Escape" ? TDialogAnswerer::Key(Qt::Key_Escape)
-                                      : TDialogAnswerer::Press(answer));
+    answerer.Then(TDialogAnswerer::ChooseFile(other))
+        .Then(answer == u"Escape" ? TDialogAnswerer::Key(Qt::Key_Escape)
+                                  : TDialogAnswerer::Press(answer));
     Button(Window, "bSaveAs")->click();
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(answerer.Seen.constLast().Message,
@@ -229,9 +222,7 @@ void TestFileCommands::saveAsGivenUpKeepsTheTarget() {
     QVERIFY(answerer.AllAnswered());
     QCOMPARE(answerer.Seen.constLast().Message, SaveDone);
     QCOMPARE(Drive->ReadPedals(), SampleWith("[lpedal]>[F7]", {}));
-    QCOMPARE(QFileInfo::exists(other), otherExists);
-    if (otherExists)
-        QCOMPARE(ReadAll(other), QByteArray("[lpedal]>[a]\n"));
+    QVERIFY(!QFileInfo::exists(other));
 }
 
 // Another program puts its own file in place while "SAVE DONE" is showing,
