@@ -239,9 +239,7 @@ void TFormKeyPress::DescribeRows() {
         TInputRow& row = Row(input);
         // What the input does, in short, where the keyboard is: on its box and
         // on its Configure button.
-        QStringList state(SpokenSummary(
-            KeyService->KeyListToDisplayText(Configuration->InputList(input), SummaryLength * 2),
-            Configuration->InputList(input).Count()));
+        QStringList state(InputSummary(input));
         if (Configuration->IsMarked(input))
             state.append(QStringLiteral("modified"));
         if (!row.Check->isHidden())
@@ -252,6 +250,13 @@ void TFormKeyPress::DescribeRows() {
         if (row.Configure->accessibleDescription() != description)
             row.Configure->setAccessibleDescription(description);
     }
+}
+
+// What an input does, in words and in short; only the start of a long macro
+// is built for it.
+QString TFormKeyPress::InputSummary(TPedalInput input) const {
+    const TKeyList& list = Configuration->InputList(input);
+    return SpokenSummary(KeyService->KeyListToDisplayText(list, SummaryLength * 2), list.Count());
 }
 
 void TFormKeyPress::RefreshMacroDisplay() {
@@ -453,9 +458,7 @@ void TFormKeyPress::FinishEdit(bool apply) {
     }
     if (input != TPedalInput::none)
         Announce(Row(input).Configure,
-                 SpokenSummary(KeyService->KeyListToDisplayText(Configuration->InputList(input),
-                                                                SummaryLength * 2),
-                               Configuration->InputList(input).Count()) +
+                 InputSummary(input) +
                      (changed ? QStringLiteral(", modified") : QStringLiteral(", unchanged")));
 }
 

@@ -133,6 +133,7 @@ private:
     // tell: also say so in a message, as after the user's own load.
     void ShowFindings(bool tell = true);
     void DescribeRows();
+    QString InputSummary(TPedalInput input) const;
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TKeyService> KeyService;
