@@ -1,5 +1,6 @@
 #include "keys/u_key_service.h"
 
+#include "keys/u_keyboard_layout.h"
 #include "keys/u_macro_items.h"
 #include "keys/u_spoken_words.h"
 
@@ -184,6 +185,47 @@ void TKeyService::BuildKeyTable() {
     }
     LetterKeys = {FindKeyByCode(KeyCode::Shift), FindKeyByCode(KeyCode::Control),
                   FindKeyByCode(KeyCode::Option), FindKeyByCode(KeyCode::LeftCommand)};
+}
+
+void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
+    KeyLayout = std::move(layout);
+    ShownTable = Table;
+    DeadAccents.clear();
+    if (!KeyLayout)
+        return;
+    for (qsizetype row = 0; row < ShownTable.Count(); ++row) {
+        TKey& key = ShownTable.Items(row);
+        if (!key.IsCharacter)
+            continue;
+        const TKeyboardLayout::TTyped alone = KeyLayout->Typed(key.KeyCode, false);
+        const TKeyboardLayout::TTyped shifted = KeyLayout->Typed(key.KeyCode, true);
+        // A place the layout leaves empty keeps its US name.
+        if (!alone.Text.isEmpty())
+            key.DisplayName = alone.Text;
+        key.UnshiftedChar = alone.Dead ? QString() : alone.Text;
+        key.ShiftedChar = shifted.Dead ? QString() : shifted.Text;
+        key.HasShiftedChar = !key.ShiftedChar.isEmpty();
+        for (const bool shift : {false, true}) {
+            if (const TKeyboardLayout::TTyped typed = shift ? shifted : alone; typed.Dead)
+                DeadAccents.insert(key.KeyCode | (shift ? 0x10000u : 0u),
+                                   KeyLayout->KeysymName(key.KeyCode, shift)
+                                       .mid(5) // "dead_"
+                                       .replace(u'_', u' '));
+        }
+    }
+}
+
+const TKey& TKeyService::Shown(const TKey& entry) const {
+    if (!KeyLayout || !entry.IsCharacter)
+        return entry;
+    return ShownTable.Items(CodeIndex.value(entry.KeyCode));
+}
+
+QString TKeyService::DeadAccent(const TKey& entry) const {
+    if (DeadAccents.isEmpty() || entry.DifferentPressRelease ||
+        !(entry.Modifiers.isEmpty() || IsShiftOnly(entry.Modifiers)))
+        return {};
+    return DeadAccents.value(entry.KeyCode | (entry.Modifiers.isEmpty() ? 0u : 0x10000u));
 }
 
 const TKey* TKeyService::FindKeyByCode(quint16 code) const {
@@ -443,6 +485,10 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             list.Items(s + 2).KeyCode == KeyCode::LeftMouse)
             return false;
     }
+    // A dead key shown last composes with the key that follows it.
+    if (builder.Next > 0 && builder.Next <= last &&
+        !DeadAccent(list.Items(builder.Next - 1)).isEmpty())
+        return false;
     // Past the cut, new entries are only counted.
     if (builder.Display.HiddenEntries > 0) {
         builder.Display.HiddenEntries += list.Count() - builder.Next;
@@ -489,9 +535,31 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             continue;
         doubleClickStart = -1;
 
-        const bool shiftedChar = IsShiftOnly(entry.Modifiers) && entry.HasShiftedChar;
-        const QStringView caption = shiftedChar ? entry.ShiftedChar : entry.DisplayName;
         const bool held = !suffix.isEmpty();
+        if (const QString accent = DeadAccent(entry); !accent.isEmpty()) {
+            // With the character after it, what the two type together; alone,
+            // the accent as a key.
+            const TKey* next = i < last ? &list.Items(i + 1) : nullptr;
+            const QString composed =
+                next && !next->DifferentPressRelease &&
+                        (next->Modifiers.isEmpty() || IsShiftOnly(next->Modifiers))
+                    ? KeyLayout->Composed(entry.KeyCode, !entry.Modifiers.isEmpty(), next->KeyCode,
+                                          !next->Modifiers.isEmpty())
+                    : QString();
+            if (!composed.isEmpty()) {
+                text.append(composed);
+                say(start, SpokenCharacter(composed), false);
+                ++i;
+            } else {
+                text.append(open).append(Shown(entry).DisplayName).append(close);
+                addRange(start);
+                say(start, QStringLiteral("dead ") + accent + QStringLiteral(" key"), false);
+            }
+            continue;
+        }
+        const TKey& shown = Shown(entry);
+        const bool shiftedChar = IsShiftOnly(entry.Modifiers) && shown.HasShiftedChar;
+        const QStringView caption = shiftedChar ? shown.ShiftedChar : shown.DisplayName;
         if (shiftedChar) {
             if (suffix.isEmpty())
                 text.append(caption);
@@ -500,11 +568,11 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             say(start, SpokenCharacter(caption), held);
         } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
             // A marked key is highlighted as it would be unmarked.
-            const bool asCharacter = !entry.UnshiftedChar.isEmpty() && list.IsMacro();
+            const bool asCharacter = !shown.UnshiftedChar.isEmpty() && list.IsMacro();
             if (!suffix.isEmpty())
                 text.append(u'{').append(caption).append(suffix).append(u'}');
             else if (asCharacter)
-                text.append(entry.UnshiftedChar);
+                text.append(shown.UnshiftedChar);
             else
                 text.append(open).append(caption).append(close);
             if (!asCharacter && !IsLetterKey(entry) && !IsDigitKey(entry))
@@ -512,8 +580,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             // A letter or digit is the character it types, in brackets too.
             say(start,
                 asCharacter || IsLetterKey(entry) || IsDigitKey(entry)
-                    ? SpokenCharacter(entry.UnshiftedChar)
-                    : SpokenKey(entry, KeyNames),
+                    ? SpokenCharacter(shown.UnshiftedChar)
+                    : SpokenKey(shown, KeyNames),
                 held);
         } else {
             text.append(u'{');
@@ -523,7 +591,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             }
             text.append(caption).append(suffix).append(u'}');
             addRange(start);
-            say(start, SpokenShortcut(entry, entry.Modifiers, KeyNames), held);
+            say(start, SpokenShortcut(shown, entry.Modifiers, KeyNames), held);
         }
     }
     builder.Next = list.Count();

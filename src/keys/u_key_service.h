@@ -9,8 +9,11 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class TKeyboardLayout;
 
 // Modifier keys held down, in the order in which they went down (each code
 // once), and their letters: "S", "C", "A", "W", e.g. "C,S".
@@ -68,6 +71,15 @@ public:
     TKeyNames Names() const { return KeyNames; }
     const TKeyList& KeyTable() const { return Table; }
 
+    // Character keys are shown as the layout types them at their places; with
+    // none, as the US keyboard prints them. The entries of key lists keep the
+    // table's own names whatever the layout: only what is shown follows it.
+    void SetLayout(std::shared_ptr<const TKeyboardLayout> layout);
+    const TKeyboardLayout* Layout() const { return KeyLayout.get(); }
+    // An entry's key as it is shown: a character key named and typing as the
+    // layout has it, any other key as it is.
+    const TKey& Shown(const TKey& entry) const;
+
     // Lookups give the table's entry itself, the first that matches; a caller
     // that keeps one stores a copy.
     const TKey* FindKeyByCode(quint16 code) const;
@@ -106,7 +118,16 @@ private:
     void ParseMacroText(TKeyList& list, QStringView text) const;
     void ParseMacroItems(TKeyList& list, QStringView text) const;
 
+    // A dead key at its level (alone, with Shift) starts the next key's
+    // character: the accent's name ("acute"), or empty.
+    QString DeadAccent(const TKey& entry) const;
+
     TKeyList Table;
+    // The table as the layout shows it, row for row.
+    TKeyList ShownTable;
+    std::shared_ptr<const TKeyboardLayout> KeyLayout;
+    // Dead keys of the layout by code, with Shift in the top bit.
+    QHash<quint32, QString> DeadAccents;
     // The first row of each key code, and of each token in lower case.
     QHash<quint16, qsizetype> CodeIndex;
     QHash<QString, qsizetype> TokenIndex;

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct xkb_keymap;
+
+// A keyboard layout chosen by its xkeyboard-config name: "de", "ch(fr)".
+struct TLayoutChoice {
+    QString Name;
+    QString Caption; // "German"
+};
+
+// The layouts offered for the switch's computer, besides the computer's own.
+const QList<TLayoutChoice>& LayoutChoices();
+// The caption of a layout's name, or the name itself for one not offered.
+QString LayoutCaption(const QString& name);
+
+// What the characters keys of a keyboard type, by their places: an XKB
+// keymap, compiled by libxkbcommon from xkeyboard-config's data or taken
+// from a keymap text (one that a virtual keyboard brings, for instance).
+// The key places are the key table's virtual key codes; the switch sends a
+// place, and the computer's layout makes a character of it.
+class TKeyboardLayout {
+public:
+    ~TKeyboardLayout();
+    TKeyboardLayout(const TKeyboardLayout&) = delete;
+    TKeyboardLayout& operator=(const TKeyboardLayout&) = delete;
+
+    // A layout by its name, "de" or "ch(fr)"; none when the data has no
+    // such layout.
+    static std::shared_ptr<const TKeyboardLayout> FromName(const QString& name);
+    // The layout a text in the XKB keymap format describes; none when it
+    // does not compile.
+    static std::shared_ptr<const TKeyboardLayout> FromText(const QByteArray& text,
+                                                           const QString& name);
+    // Takes a compiled keymap (the X server's, for instance); none for none.
+    static std::shared_ptr<const TKeyboardLayout> FromKeymap(xkb_keymap* keymap,
+                                                             const QString& name);
+
+    // The name it was made with, or the caption of a layout offered.
+    const QString& Name() const { return LayoutName; }
+
+    // What a key types, alone and with Shift: its character, or for a dead
+    // key the accent it puts on the next character, in its spacing form.
+    struct TTyped {
+        QString Text;
+        bool Dead = false;
+        bool operator==(const TTyped&) const = default;
+    };
+    TTyped Typed(quint16 code, bool shift) const;
+    // What a dead key and the key after it type together: "é" for the dead
+    // acute and "e"; empty when they do not make one character.
+    QString Composed(quint16 deadCode, bool deadShift, quint16 code, bool shift) const;
+    // A key's keysym alone and with Shift, as X11 names it ("dead_acute").
+    QString KeysymName(quint16 code, bool shift) const;
+
+    // Whether the key at an XKB keycode gives the keysym on any level: it
+    // does for every key of a keyboard that is on this layout.
+    bool HasKeysymAt(quint32 keycode, quint32 keysym) const;
+    // Where a keysym is, and whether it takes Shift; none when no key gives
+    // it alone or with Shift.
+    struct TPlace {
+        quint16 Code = 0;
+        bool Shift = false;
+        bool operator==(const TPlace&) const = default;
+    };
+    std::optional<TPlace> PlaceOf(quint32 keysym) const;
+
+private:
+    struct TData;
+    explicit TKeyboardLayout(std::unique_ptr<TData> data, const QString& name);
+    quint32 Keysym(quint16 code, bool shift) const;
+    QString Compose(quint32 first, quint32 second) const;
+
+    std::unique_ptr<TData> Data;
+    QString LayoutName;
+};
+
+// A key event of X11 or Wayland: the keycode of its place and the keysym
+// the platform made of it with the event's keymap, which need not be the
+// layout's (an on-screen keyboard or a typing tool brings its own).
+struct TXkbKeyResult {
+    quint16 Code = 0;   // the key to record; 0 for none
+    bool Shift = false; // it needs Shift, which the event may not hold
+    QString Unsendable; // a character that no key of the layout types
+};
+// The key at the event's place, when the layout has its keysym there (as
+// every physical keyboard on the layout does); else the keysym's place on
+// the layout.
+TXkbKeyResult ResolveXkbKey(const TKeyboardLayout& layout, quint32 keycode, quint32 keysym);

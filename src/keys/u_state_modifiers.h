@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringView>
+#include <QtGlobal>
+
+#include <vector>
+
+class TEditSession;
+
+// Modifiers that a key event holds without their keys having been pressed:
+// a typing tool or an on-screen keyboard sends Shift as a state, or a key
+// needs Shift on the layout to type what was typed. They are pressed for the
+// key, and let go after its release, so that the macro holds them as a
+// keyboard would have.
+class TStateModifiers {
+public:
+    explicit TStateModifiers(TEditSession& session) : Session(session) {}
+
+    // A key's press, holding the modifiers of letters ("S", "C", "A", "W").
+    bool KeyDown(quint16 code, QStringView letters, quint64 timestamp, bool autoRepeat);
+    // A key's release; the modifiers pressed for it go up after it.
+    bool KeyUp(quint16 code, quint64 timestamp, bool autoRepeat);
+
+private:
+    TEditSession& Session;
+    quint16 HeldFor = 0;          // the key they were pressed for
+    std::vector<quint16> Pressed; // in the order pressed
+};

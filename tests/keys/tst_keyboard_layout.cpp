@@ -1,0 +1,400 @@
+#include "keys/u_edit_session.h"
+#include "keys/u_keyboard_layout.h"
+#include "keys/u_state_modifiers.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <memory>
+
+namespace {
+
+// A typing tool's keymap: the keys it needs, one keysym each, on the codes
+// from 9 up, which are Escape, 1, 2... on a keyboard.
+const QByteArray ToolKeymap = R"keymap(xkb_keymap {
+xkb_keycodes "(unnamed)" {
+    minimum = 8;
+    maximum = 255;
+    <I9> = 9; <I10> = 10; <I11> = 11; <I12> = 12; <I13> = 13; <I14> = 14;
+    <I15> = 15; <I16> = 16; <I17> = 17;
+};
+xkb_types "(unnamed)" { include "complete" };
+xkb_compatibility "(unnamed)" { include "complete" };
+xkb_symbols "(unnamed)" {
+    key <I9> {[ F5 ]}; key <I10> {[ Return ]}; key <I11> {[ Tab ]};
+    key <I12> {[ 7 ]}; key <I13> {[ ssharp ]}; key <I14> {[ z ]};
+    key <I15> {[ Z ]}; key <I16> {[ a ]}; key <I17> {[ eacute ]};
+};
+};)keymap";
+
+std::shared_ptr<const TKeyboardLayout> Layout(const QString& name) {
+    if (name == QStringLiteral("tool"))
+        return TKeyboardLayout::FromText(ToolKeymap, name);
+    return TKeyboardLayout::FromName(name);
+}
+
+// The keysyms that a keyboard of a keymap gives, as a platform reads them:
+// its own modifier keys change its state; a state may also come without.
+class TKeyboard {
+public:
+    explicit TKeyboard(const QString& keymap) {
+        const auto names = keymap == QStringLiteral("tool") ? QByteArray() : keymap.toUtf8();
+        Context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        if (names.isEmpty()) {
+            Keymap =
+                xkb_keymap_new_from_string(Context, ToolKeymap.constData(),
+                                           XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        } else {
+            const xkb_rule_names rules{"evdev", "pc105", names.constData(), "", ""};
+            Keymap = xkb_keymap_new_from_names(Context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        }
+        State = xkb_state_new(Keymap);
+    }
+    ~TKeyboard() {
+        xkb_state_unref(State);
+        xkb_keymap_unref(Keymap);
+        xkb_context_unref(Context);
+    }
+    // The keysym of a key going down or up, with the modifiers of the
+    // letters held as a state besides those of keys down.
+    quint32 Key(quint32 keycode, bool down, const QString& stateLetters) {
+        xkb_mod_mask_t sent = 0;
+        if (stateLetters.contains(u'S'))
+            sent |= 1u << xkb_keymap_mod_get_index(Keymap, XKB_MOD_NAME_SHIFT);
+        if (stateLetters.contains(u'C'))
+            sent |= 1u << xkb_keymap_mod_get_index(Keymap, XKB_MOD_NAME_CTRL);
+        const xkb_mod_mask_t keys = xkb_state_serialize_mods(State, XKB_STATE_MODS_DEPRESSED);
+        xkb_state_update_mask(State, keys | sent, 0, 0, 0, 0, 0);
+        const quint32 keysym = xkb_state_key_get_one_sym(State, keycode);
+        xkb_state_update_mask(State, keys, 0, 0, 0, 0, 0);
+        xkb_state_update_key(State, keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+        return keysym;
+    }
+
+private:
+    xkb_context* Context = nullptr;
+    xkb_keymap* Keymap = nullptr;
+    xkb_state* State = nullptr;
+};
+
+} // namespace
+
+class TestKeyboardLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void typed_data();
+    void typed();
+    void unknownLayout();
+    void placeOf_data();
+    void placeOf();
+    void recorded_data();
+    void recorded();
+    void shown_data();
+    void shown();
+};
+
+void TestKeyboardLayout::typed_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("dead");
+
+    QTest::addRow("us y") << "us" << int('Y') << false << "y" << false;
+    QTest::addRow("us shift 2") << "us" << int('2') << true << "@" << false;
+    QTest::addRow("de y place is z") << "de" << int('Y') << false << "z" << false;
+    QTest::addRow("de shift z place is Y") << "de" << int('Z') << true << "Y" << false;
+    QTest::addRow("de minus place is sharp s")
+        << "de" << int(KeyCode::Minus) << false << "ß" << false;
+    QTest::addRow("de shift 7") << "de" << int('7') << true << "/" << false;
+    QTest::addRow("de equals place is dead acute")
+        << "de" << int(KeyCode::Equals) << false << "´" << true;
+    QTest::addRow("de grave place is dead circumflex")
+        << "de" << int(KeyCode::Grave) << false << "^" << true;
+    QTest::addRow("fr q place is a") << "fr" << int('Q') << false << "a" << false;
+    QTest::addRow("fr 1 place is ampersand") << "fr" << int('1') << false << "&" << false;
+    QTest::addRow("fr shift 1 is 1") << "fr" << int('1') << true << "1" << false;
+    QTest::addRow("swiss french e-grave place")
+        << "ch(fr)" << int(KeyCode::BracketLeft) << false << "è" << false;
+    QTest::addRow("space") << "de" << int(KeyCode::Space) << false << " " << false;
+    QTest::addRow("Return is no character") << "de" << int(KeyCode::Return) << false << "" << false;
+}
+
+void TestKeyboardLayout::typed() {
+    QFETCH(QString, layout);
+    QFETCH(int, code);
+    QFETCH(bool, shift);
+    QFETCH(QString, text);
+    QFETCH(bool, dead);
+
+    const auto keyboard = Layout(layout);
+    QVERIFY(keyboard);
+    const TKeyboardLayout::TTyped typed = keyboard->Typed(quint16(code), shift);
+    QCOMPARE(typed.Text, text);
+    QCOMPARE(typed.Dead, dead);
+}
+
+void TestKeyboardLayout::unknownLayout() {
+    QVERIFY(!TKeyboardLayout::FromName(QStringLiteral("xx-nowhere")));
+    QVERIFY(!TKeyboardLayout::FromName(QString()));
+    QVERIFY(!TKeyboardLayout::FromText("xkb_keymap { nonsense", QStringLiteral("broken")));
+    QCOMPARE(TKeyboardLayout::FromName(QStringLiteral("ch(fr)"))->Name(),
+             QStringLiteral("Swiss French"));
+}
+
+void TestKeyboardLayout::placeOf_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("keysym");
+    QTest::addColumn<int>("code"); // 0: nowhere
+    QTest::addColumn<bool>("shift");
+
+    QTest::addRow("us z") << "us"
+                          << "z" << int('Z') << false;
+    QTest::addRow("us Z takes shift") << "us"
+                                      << "Z" << int('Z') << true;
+    QTest::addRow("de z") << "de"
+                          << "z" << int('Y') << false;
+    QTest::addRow("de sharp s") << "de"
+                                << "ssharp" << int(KeyCode::Minus) << false;
+    QTest::addRow("us has no sharp s") << "us"
+                                       << "ssharp" << 0 << false;
+    QTest::addRow("digit 7, not the keypad's") << "us"
+                                               << "7" << int('7') << false;
+    QTest::addRow("fr 7 takes shift") << "fr"
+                                      << "7" << int('7') << true;
+    QTest::addRow("F5") << "fr"
+                        << "F5" << int(KeyCode::F1 + 4) << false;
+    QTest::addRow("Return") << "de"
+                            << "Return" << int(KeyCode::Return) << false;
+}
+
+void TestKeyboardLayout::placeOf() {
+    QFETCH(QString, layout);
+    QFETCH(QString, keysym);
+    QFETCH(int, code);
+    QFETCH(bool, shift);
+
+    const auto place = Layout(layout)->PlaceOf(
+        xkb_keysym_from_name(keysym.toLatin1().constData(), XKB_KEYSYM_NO_FLAGS));
+    if (code == 0) {
+        QVERIFY(!place);
+        return;
+    }
+    QVERIFY(place);
+    QCOMPARE(*place, (TKeyboardLayout::TPlace{quint16(code), shift}));
+}
+
+void TestKeyboardLayout::recorded_data() {
+    QTest::addColumn<QString>("keyboard"); // the keymap the events come with
+    QTest::addColumn<QString>("layout");   // the layout in use
+    // +N, -N: keycode N down, up; a letter before it ("S+14") holds that
+    // modifier as a state only, as a typing tool sends it.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("macro");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("unsendable");
+
+    // A keyboard on the layout in use: every key by its place.
+    QTest::addRow("us keyboard")
+        << "us"
+        << "us"
+        << "+38 -38 +50 +52 -52 -50 +16 -16 +71 -71 +9 -9 +36 -36 +65 -65 +23 -23"
+        << "{a}{-shift}{z}{+shift}{7}{F5}{escape}{enter}{space}{tab}"
+        << "aZ7{F5}{escape}{enter} {tab}"
+        << "";
+    QTest::addRow("german keyboard, keys printed a, Shift+Z, 7")
+        << "de"
+        << "de"
+        << "+38 -38 +50 +29 -29 -50 +16 -16"
+        << "{a}{-shift}{y}{+shift}{7}"
+        << "aZ7"
+        << "";
+    QTest::addRow("german keyboard, sharp s, dead acute, e") << "de"
+                                                             << "de"
+                                                             << "+20 -20 +21 -21 +26 -26"
+                                                             << "{hyphen}{=}{e}"
+                                                             << "ßé"
+                                                             << "";
+    QTest::addRow("german keyboard, dead acute alone") << "de"
+                                                       << "de"
+                                                       << "+21 -21"
+                                                       << "{=}"
+                                                       << "{´}"
+                                                       << "";
+    QTest::addRow("french keyboard, keys printed a, Shift+Z, Shift+7")
+        << "fr"
+        << "fr"
+        << "+24 -24 +50 +25 -25 -50 +50 +16 -16 -50"
+        << "{q}{-shift}{w}{7}{+shift}"
+        << "aZ7"
+        << "";
+
+    // A typing tool's keymap: the keys at their places on the layout.
+    QTest::addRow("tool on us") << "tool"
+                                << "us"
+                                << "+16 -16 +15 -15 +12 -12 +9 -9 +10 -10 +11 -11"
+                                << "{a}{-shift}{z}{+shift}{7}{F5}{enter}{tab}"
+                                << "aZ7{F5}{enter}{tab}"
+                                << "";
+    QTest::addRow("tool, Shift as a state") << "tool"
+                                            << "us"
+                                            << "S+14 S-14 +16 -16"
+                                            << "{-shift}{z}{+shift}{a}"
+                                            << "Za"
+                                            << "";
+    QTest::addRow("tool on de") << "tool"
+                                << "de"
+                                << "+14 -14 +13 -13"
+                                << "{y}{hyphen}"
+                                << "zß"
+                                << "";
+    QTest::addRow("tool, a character the layout lacks") << "tool"
+                                                        << "us"
+                                                        << "+16 -16 +13 -13 +17 -17"
+                                                        << "{a}"
+                                                        << "a"
+                                                        << "ßé";
+    QTest::addRow("tool, Control as a state") << "tool"
+                                              << "us"
+                                              << "C+16 C-16"
+                                              << "{-ctrl}{a}{+ctrl}"
+                                              << "{ctrl+a}"
+                                              << "";
+
+    // A keyboard on another layout than the one in use: what it typed, at its
+    // place on the layout in use.
+    QTest::addRow("us keyboard, german layout") << "us"
+                                                << "de"
+                                                << "+52 -52 +29 -29"
+                                                << "{y}{z}"
+                                                << "zy"
+                                                << "";
+}
+
+void TestKeyboardLayout::recorded() {
+    QFETCH(QString, keyboard);
+    QFETCH(QString, layout);
+    QFETCH(QString, events);
+    QFETCH(QString, macro);
+    QFETCH(QString, shown);
+    QFETCH(QString, unsendable);
+
+    TKeyService keys;
+    const auto inUse = Layout(layout);
+    QVERIFY(inUse);
+    keys.SetLayout(inUse);
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::lpedal);
+    session.SetMode(TActionMode::Macro);
+    TStateModifiers state(session);
+    TKeyboard board(keyboard);
+    QString lacking;
+    for (const QString& event : events.split(u' ')) {
+        const qsizetype sign = event.indexOf(QRegularExpression(QStringLiteral("[+-]")));
+        const QString letters = event.left(sign);
+        const bool down = event[sign] == u'+';
+        const quint32 keycode = event.mid(sign + 1).toUInt();
+        const quint32 keysym = board.Key(keycode, down, letters);
+        const TXkbKeyResult key = ResolveXkbKey(*inUse, keycode, keysym);
+        if (down && !key.Unsendable.isEmpty())
+            lacking += key.Unsendable;
+        if (!key.Code)
+            continue;
+        if (down)
+            state.KeyDown(key.Code, key.Shift ? letters + u'S' : letters, 0, false);
+        else
+            state.KeyUp(key.Code, 0, false);
+    }
+    QCOMPARE(keys.KeyListToMacroText(*session.List()).Text, macro);
+    QCOMPARE(keys.KeyListToDisplayText(*session.List()).Text, shown);
+    QCOMPARE(lacking, unsendable);
+}
+
+void TestKeyboardLayout::shown_data() {
+    QTest::addColumn<QString>("layout"); // empty: none
+    QTest::addColumn<QString>("macro");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::addRow("no layout") << ""
+                               << "{y}{z}{-shift}{y}{+shift}"
+                               << "yzY"
+                               << "y, z, capital Y";
+    QTest::addRow("german") << "de"
+                            << "{y}{z}{-shift}{y}{+shift}"
+                            << "zyZ"
+                            << "z, y, capital Z";
+    QTest::addRow("french") << "fr"
+                            << "{q}{1}{-shift}{1}{+shift}"
+                            << "a&1"
+                            << "a, ampersand, 1";
+    QTest::addRow("german shortcut") << "de"
+                                     << "{-ctrl}{y}{+ctrl}"
+                                     << "{ctrl+z}"
+                                     << "Control+Z";
+    QTest::addRow("german single action") << "de"
+                                          << "[y]"
+                                          << "[z]"
+                                          << "z";
+    QTest::addRow("german dead acute and e") << "de"
+                                             << "{=}{e}{a}"
+                                             << "éa"
+                                             << "é, a";
+    // What the computer's compose rules make of it.
+    QTest::addRow("german dead acute and space") << "de"
+                                                 << "{=}{space}"
+                                                 << "'"
+                                                 << "apostrophe";
+    QTest::addRow("german dead acute and x") << "de"
+                                             << "{=}{x}"
+                                             << "{´}x"
+                                             << "dead acute key, x";
+    QTest::addRow("german dead grave, shifted") << "de"
+                                                << "{-shift}{=}{+shift}{a}"
+                                                << "à"
+                                                << "à";
+    QTest::addRow("special keys keep their names") << "de"
+                                                   << "{F5}{escape}"
+                                                   << "{F5}{escape}"
+                                                   << "F5 key, Escape key";
+}
+
+void TestKeyboardLayout::shown() {
+    QFETCH(QString, layout);
+    QFETCH(QString, macro);
+    QFETCH(QString, shown);
+    QFETCH(QString, spoken);
+
+    TKeyService keys;
+    if (!layout.isEmpty())
+        keys.SetLayout(Layout(layout));
+    // "[y]" is a single action, braces a macro.
+    TKeyList list;
+    const bool single = macro.startsWith(u'[');
+    keys.LoadKeyList(list, {macro, !single});
+    const TDisplayText display = keys.KeyListToDisplayText(list);
+    QCOMPARE(display.Text, shown);
+    QStringList words;
+    for (const TSpokenItem& item : display.Spoken)
+        words << item.Words;
+    QCOMPARE(words.join(QStringLiteral(", ")), spoken);
+
+    // Built a key at a time, as an edit shows it, it comes out the same.
+    TKeyService::TDisplayBuilder builder;
+    TKeyList growing;
+    growing.SetMacro(list.IsMacro());
+    for (const TKey& entry : list) {
+        growing.Add(entry);
+        if (!keys.ExtendDisplay(growing, builder, 1000)) {
+            builder = {};
+            QVERIFY(keys.ExtendDisplay(growing, builder, 1000));
+        }
+    }
+    QCOMPARE(builder.Display.Text, shown);
+}
+
+QTEST_GUILESS_MAIN(TestKeyboardLayout)
+#include "tst_keyboard_layout.moc"
