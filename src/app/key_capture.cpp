@@ -3,6 +3,7 @@
 #include "app/editing_keys.h"
 #include "app/key_mapping.h"
 #include "keys/u_edit_session.h"
+#include "keys/u_keyboard_layout.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,7 +11,7 @@
 #include <QWidget>
 
 TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu)
-    : Session(session), Window(window), ModifierMenu(modifierMenu) {
+    : Session(session), StateModifiers(session), Window(window), ModifierMenu(modifierMenu) {
     // Seen on their way to every widget, those made later included (a key
     // that travels up from a control to the window comes by at each).
     qApp->installEventFilter(this);
@@ -31,6 +32,29 @@ bool TKeyCapture::IsOtherWindow(const QWidget* widget) const {
 bool TKeyCapture::ForWindow(const QWidget* target) const {
     const QWidget* dialog = QApplication::activeModalWidget();
     return target->window() == Window && (!dialog || dialog == Window);
+}
+
+// On X11 and Wayland the event's place is checked against the layout: a
+// keyboard with a keymap of its own (a typing tool, an on-screen keyboard)
+// puts its keys on other keys' places, and sends modifiers as a state alone.
+TKeyCapture::TEventKey TKeyCapture::KeyOf(const QKeyEvent& event) const {
+    static const TKeyPlatform platform = CurrentKeyPlatform();
+    const TKeyboardLayout* layout = Session.KeyService().Layout();
+    if (platform != TKeyPlatform::Xkb || !layout || event.nativeScanCode() == 0)
+        return {VirtualKeyCode(event), {}, {}};
+    const TXkbKeyResult key =
+        ResolveXkbKey(*layout, event.nativeScanCode(), event.nativeVirtualKey());
+    QString letters;
+    const Qt::KeyboardModifiers held = event.modifiers();
+    if ((held & Qt::ShiftModifier) || key.Shift)
+        letters += u'S';
+    if (held & Qt::ControlModifier)
+        letters += u'C';
+    if (held & Qt::AltModifier)
+        letters += u'A';
+    if (held & Qt::MetaModifier)
+        letters += u'W';
+    return {key.Code, letters, key.Unsendable};
 }
 
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
@@ -61,7 +85,8 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         key->accept(); // a key of the macro: no shortcut of the window
         return true;
     }
-    const quint16 code = VirtualKeyCode(*key);
+    const TEventKey eventKey = KeyOf(*key);
+    const quint16 code = eventKey.Code;
     const bool press = event->type() == QEvent::KeyPress;
     if (target == ModifierMenu) {
         if (IsModifierCode(code)) {
@@ -110,6 +135,8 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     // seen here: a key held since before the edit began (the Space that
     // pressed Configure) comes back as a release and a press the session
     // never saw the first of.
-    return press ? Session.KeyDown(code, key->timestamp(), repeat)
-                 : Session.KeyUp(code, key->timestamp(), repeat);
+    if (press && !repeat && Session.Editing() && !eventKey.Unsendable.isEmpty())
+        emit Unsendable(eventKey.Unsendable);
+    return press ? StateModifiers.KeyDown(code, eventKey.Letters, key->timestamp(), repeat)
+                 : StateModifiers.KeyUp(code, key->timestamp(), repeat);
 }

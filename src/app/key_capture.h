@@ -1,8 +1,11 @@
 #pragma once
 
+#include "keys/u_state_modifiers.h"
+
 #include <QObject>
 #include <QtGlobal>
 
+class QKeyEvent;
 class QMenu;
 class QWidget;
 class TEditSession;
@@ -22,6 +25,10 @@ public:
     TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu);
     ~TKeyCapture() override;
 
+signals:
+    // A key typed a character that no key of the layout types.
+    void Unsendable(const QString& character);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -31,7 +38,18 @@ private:
     // At the window or a control on it, with no dialog open over it.
     bool ForWindow(const QWidget* target) const;
 
+    // The key of an event as recorded, and the modifiers it is to be held
+    // with by their letters (those of the event's state, and Shift where the
+    // layout needs it); or the character no key of the layout types.
+    struct TEventKey {
+        quint16 Code = 0;
+        QString Letters;
+        QString Unsendable;
+    };
+    TEventKey KeyOf(const QKeyEvent& event) const;
+
     TEditSession& Session;
+    TStateModifiers StateModifiers;
     QWidget* Window;
     // Its modifier keys are the edit's, its other keys (arrows, Return) stay
     // its own.

@@ -395,6 +395,14 @@ void TMacroBox::focusInEvent(QFocusEvent* event) {
     setCursorWidth(0);
 }
 
+// Keys are recorded, never typed: an input method or the compose rules would
+// take a dead key and its letter for a character of their own.
+QVariant TMacroBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled)
+        return false;
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
 void TMacroBox::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     setCursorWidth(0);

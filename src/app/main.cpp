@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/keyboard_choice.h"
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "config/u_log_files.h"
@@ -59,6 +60,8 @@ int main(int argc, char* argv[]) {
 
     // Shown first: what opening the file asks is asked over it.
     TFormKeyPress window;
+    if (const QString layout = ChosenLayoutName(); !layout.isEmpty())
+        window.SetKeyboardLayout(layout, false);
     window.show();
     const bool found = FindTheDrive(commandLine.File.isEmpty(), &window);
     if (!commandLine.File.isEmpty()) {

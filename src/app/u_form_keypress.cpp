@@ -5,11 +5,13 @@
 #include "app/editing_keys.h"
 #include "app/form_controls.h"
 #include "app/key_capture.h"
+#include "app/keyboard_choice.h"
 #include "app/outside_changes.h"
 #include "app/switch_pad.h"
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_key_service.h"
+#include "keys/u_keyboard_layout.h"
 #include "keys/u_spoken_words.h"
 #include "support/contrast.h"
 #include "support/prompts.h"
@@ -94,9 +96,11 @@ void TFormKeyPress::FormCreate() {
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
     CreateKeyboardRoutes();
+    KeyService->SetLayout(ComputerLayout());
 
     // Keys while editing go one way: capture, session, list, editing box.
     Capture = std::make_unique<TKeyCapture>(*EditSession, this, pmSpecial);
+    connect(Capture.get(), &TKeyCapture::Unsendable, this, &TFormKeyPress::TellUnsendable);
     connect(EditSession.get(), &TEditSession::ListChanged, this, &TFormKeyPress::ShowEditedList);
     connect(EditSession.get(), &TEditSession::EntryAdded, this, &TFormKeyPress::ShowAddedEntry);
     connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
@@ -272,6 +276,7 @@ void TFormKeyPress::ShowInput(TPedalInput input) {
 }
 
 void TFormKeyPress::ShowEditedList() {
+    lblInfoConfig2->setText(Instructions);
     TKeyService::TDisplayBuilder next;
     if (const TKeyList* list = EditSession->List())
         KeyService->ExtendDisplay(*list, next, TMacroBox::ShownLength);
@@ -288,8 +293,38 @@ void TFormKeyPress::ShowEditedList() {
         memoConfig->setFocus();
 }
 
+void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
+    const auto layout = LayoutNamed(name);
+    KeyService->SetLayout(layout);
+    for (QAction* action : pmLayout->actions()) {
+        if (action->isCheckable() && action->data().toString() == (layout ? name : QString()))
+            action->setChecked(true);
+    }
+    RefreshMacroDisplay();
+    if (EditSession->Editing())
+        ShowEditedList();
+    DescribeRows();
+    if (!keep)
+        return;
+    KeepChosenLayoutName(name);
+    AnnounceOver(this, QStringLiteral("Keys shown for the %1 keyboard")
+                           .arg(layout ? layout->Name() : QStringLiteral("English (US)")));
+}
+
+// Said, and shown where the instructions are until the next key.
+void TFormKeyPress::TellUnsendable(const QString& character) {
+    const QString message =
+        QStringLiteral(
+            "\u201C%1\u201D cannot be sent by the switch: no key of the %2 keyboard types it")
+            .arg(character, KeyService->Layout() ? KeyService->Layout()->Name()
+                                                 : QStringLiteral("English (US)"));
+    lblInfoConfig2->setText(message);
+    Announce(memoConfig, message);
+}
+
 // A key typed at the end of a macro: only its text is added to the box.
 void TFormKeyPress::ShowAddedEntry() {
+    lblInfoConfig2->setText(Instructions);
     const qsizetype shown = Edited.Display.Text.size();
     const size_t said = Edited.Display.Spoken.size();
     if (!KeyService->ExtendDisplay(*EditSession->List(), Edited, TMacroBox::ShownLength)) {
@@ -358,6 +393,7 @@ void TFormKeyPress::ShowConfigureButtons() {
 }
 
 void TFormKeyPress::ShowEditState() {
+    lblInfoConfig2->setText(Instructions);
     const bool editing = EditSession->Editing();
     for (QPushButton* control : std::as_const(EditingControls))
         control->setEnabled(editing);

@@ -52,6 +52,10 @@ public:
     // installed copy started with none connected.
     void WaitForPedalDrive();
 
+    // Shows the keys as a layout types them (by its xkeyboard-config name;
+    // empty: the computer's own), and keeps the choice for the next start.
+    void SetKeyboardLayout(const QString& name, bool keep = true);
+
     TEditSession& Session() { return *EditSession; }
     TConfiguration& Document() { return *Configuration; }
 
@@ -91,6 +95,7 @@ private:
     void CreateInputRows();
     void CreateEditingControls();
     void BuildSpecialActionsMenu();
+    void CreateLayoutMenu();
     void CreateKeyboardRoutes();
     void FormCreate();
     // Once the window manager's frame is known: all of it on the screen.
@@ -123,6 +128,8 @@ private:
     void ShowChanges();
     void ShowEditedList();
     void ShowAddedEntry();
+    // A character was typed that no key of the layout types.
+    void TellUnsendable(const QString& character);
     void AnnounceChange(const std::vector<TSpokenItem>& was, const std::vector<TSpokenItem>& now);
     static QString ModeWords(TActionMode mode);
     // Says the whole recording of the edit.
@@ -154,6 +161,7 @@ private:
     QPushButton* bHelp = nullptr;
     QLabel* lblFileName = nullptr;
     QLabel* lblInfoConfig2 = nullptr;
+    QString Instructions; // what it says while nothing else is to be told
     QLabel* lblPedal = nullptr;
     QPushButton* bSingleKey = nullptr;
     QPushButton* bMultipleKeys = nullptr;
@@ -161,6 +169,7 @@ private:
     TMacroBox* memoConfig = nullptr;
     QList<QPushButton*> EditingControls;
     QMenu* pmHelp = nullptr;
+    QMenu* pmLayout = nullptr;
     TSwitchPad* SwitchPad = nullptr; // made on first use
     QMenu* pmSpecial = nullptr;
     QColor ConfigIdleColor;

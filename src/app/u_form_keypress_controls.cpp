@@ -5,11 +5,14 @@
 #include "app/device_picture.h"
 #include "app/edit_history.h"
 #include "app/form_controls.h"
+#include "app/keyboard_choice.h"
+#include "keys/u_keyboard_layout.h"
 #include "support/button_icons.h"
 #include "support/contrast.h"
 #include "support/set_form_font.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
@@ -165,6 +168,7 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miAbout"));
     pmHelp->addAction(QStringLiteral("Test the switch"), this, &TFormKeyPress::miTestSwitchClick)
         ->setObjectName(QStringLiteral("miTestSwitch"));
+    CreateLayoutMenu();
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
     pmSpecial->setAccessibleName(QStringLiteral("Special actions"));
@@ -214,6 +218,33 @@ void TFormKeyPress::CreateControls() {
     });
 }
 
+// The keyboard the keys are shown for: the computer's, or that of the
+// computer the switch is programmed for.
+void TFormKeyPress::CreateLayoutMenu() {
+    pmLayout = pmHelp->addMenu(QStringLiteral("Keyboard layout"));
+    pmLayout->setObjectName(QStringLiteral("pmLayout"));
+    auto* group = new QActionGroup(pmLayout);
+    const auto add = [this, group](const QString& caption, const QString& name) {
+        QAction* action = pmLayout->addAction(caption);
+        // "ch(fr)" is "miLayout_ch_fr".
+        QString id = name.isEmpty() ? QStringLiteral("computer") : name;
+        id.replace(u'(', u'_').remove(u')');
+        action->setObjectName(QStringLiteral("miLayout_") + id);
+        action->setData(name);
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name] { SetKeyboardLayout(name); });
+    };
+    const auto computer = ComputerLayout();
+    add(computer ? QStringLiteral("The computer's (%1)").arg(computer->Name())
+                 : QStringLiteral("The computer's (English (US))"),
+        QString());
+    pmLayout->addSeparator();
+    for (const TLayoutChoice& choice : LayoutChoices())
+        add(choice.Caption, choice.Name);
+    pmLayout->actions().first()->setChecked(true);
+}
+
 void TFormKeyPress::CreateInputRows() {
     for (TPedalInput input : PedalInputs) {
         const TInputLayout& layout = InputLayout(input);
@@ -260,10 +291,9 @@ void TFormKeyPress::CreateInputRows() {
 }
 
 void TFormKeyPress::CreateEditingControls() {
-    lblInfoConfig2 = MakeLabel(
-        pnlRight, "lblInfoConfig2",
-        QStringLiteral("SELECT SINGLE OR MULTIPLE THEN TYPE IN THE BOX OR SELECT SPECIAL ACTION"),
-        {-6, 10, 491, 22}, 12);
+    Instructions =
+        QStringLiteral("SELECT SINGLE OR MULTIPLE THEN TYPE IN THE BOX OR SELECT SPECIAL ACTION");
+    lblInfoConfig2 = MakeLabel(pnlRight, "lblInfoConfig2", Instructions, {-6, 10, 491, 22}, 12);
     lblInfoConfig2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPedal = MakeLabel(pnlRight, "lblPedal", QString(), {8, 35, 113, 21}, 16, true);
     lblPedal->setAlignment(Qt::AlignCenter);

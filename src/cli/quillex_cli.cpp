@@ -5,6 +5,7 @@
 #include "config/u_const.h"
 #include "config/u_log_files.h"
 #include "keys/u_key_service.h"
+#include "keys/u_keyboard_layout.h"
 #include "quillex_version.h"
 
 #include <QCommandLineParser>
@@ -195,7 +196,13 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("show: as JSON."));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("set: write even when other lines will change."));
-    parser.addOptions({json, force});
+    const QCommandLineOption layout(
+        QStringLiteral("layout"),
+        QStringLiteral("show, set: character keys as the keyboard layout NAME types them "
+                       "(us, gb, de, fr, es, it, ch, ch(fr), dk, fi, no, se, or any other "
+                       "xkeyboard-config layout); by default as the US keyboard prints them."),
+        QStringLiteral("NAME"));
+    parser.addOptions({json, force, layout});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("show, check, get or set."));
     // A mistaken option is a failure like a mistaken command.
@@ -230,11 +237,17 @@ int main(int argc, char* argv[]) {
                                        "jack3 or jack4")
                             .arg(arguments[2]));
     }
+    TKeyService keys;
+    if (parser.isSet(layout)) {
+        const auto keyboard = TKeyboardLayout::FromName(parser.value(layout));
+        if (!keyboard)
+            return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
+        keys.SetLayout(keyboard);
+    }
     QString error;
     const std::optional<QString> path = ConfigurationPath(arguments, 1, error);
     if (!path)
         return Fail(error);
-    TKeyService keys;
     TConfiguration document(keys);
     if (!Load(document, *path, error))
         return Fail(error);

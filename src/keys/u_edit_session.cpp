@@ -192,7 +192,8 @@ TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
         break;
     }
     case TRowEffect::Key:
-        AddKey(row.Code, row.Letters ? QString::fromLatin1(row.Letters) : ModifierLetters());
+        AddKey(Keys.PlaceOfLetter(row.Code),
+               row.Letters ? QString::fromLatin1(row.Letters) : ModifierLetters());
         break;
     }
     return TRowResult::Done;

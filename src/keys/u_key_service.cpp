@@ -221,6 +221,13 @@ const TKey& TKeyService::Shown(const TKey& entry) const {
     return ShownTable.Items(CodeIndex.value(entry.KeyCode));
 }
 
+quint16 TKeyService::PlaceOfLetter(quint16 code) const {
+    if (!KeyLayout || code < KeyCode::A || code > KeyCode::Z)
+        return code;
+    const auto place = KeyLayout->PlaceOf(u'a' + (code - KeyCode::A));
+    return place && !place->Shift ? place->Code : code;
+}
+
 QString TKeyService::DeadAccent(const TKey& entry) const {
     if (DeadAccents.isEmpty() || entry.DifferentPressRelease ||
         !(entry.Modifiers.isEmpty() || IsShiftOnly(entry.Modifiers)))

@@ -79,6 +79,10 @@ public:
     // An entry's key as it is shown: a character key named and typing as the
     // layout has it, any other key as it is.
     const TKey& Shown(const TKey& entry) const;
+    // The place of the key that types a letter key's letter on the layout:
+    // the shortcuts of the special-actions menu ("Undo" is the key that types
+    // "z") are the letters', wherever the layout has them.
+    quint16 PlaceOfLetter(quint16 code) const;
 
     // Lookups give the table's entry itself, the first that matches; a caller
     // that keeps one stores a copy.

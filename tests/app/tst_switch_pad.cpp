@@ -78,7 +78,7 @@ TSwitchPad* TestSwitchPad::OpenPad() {
 void TestSwitchPad::madeOnFirstUse() {
     QVERIFY(!Window->findChild<TSwitchPad*>());
     QMenu* help = Menu(Window, "pmHelp");
-    QCOMPARE(help->actions().size(), 3);
+    QCOMPARE(help->actions().size(), 4);
     QAction* test = help->actions().at(2);
     QCOMPARE(test->objectName(), QStringLiteral("miTestSwitch"));
     QCOMPARE(test->text(), QStringLiteral("Test the switch"));

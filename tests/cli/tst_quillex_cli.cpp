@@ -44,6 +44,7 @@ private slots:
     void helpAndVersion();
     void show();
     void showJson();
+    void showWithALayout();
     void showMarksKeysHeldAcrossTheSeparator();
     void check();
     void get();
@@ -99,6 +100,22 @@ void TestQuillexCli::show() {
     QCOMPARE(lines[0], QStringLiteral("lpedal\tsingle\t[escape]"));
     QCOMPARE(lines[1], QStringLiteral("mpedal\tmacro\t" COMMAND_C));
     QCOMPARE(lines[6], QStringLiteral("jack4\tsingle\t"));
+}
+
+void TestQuillexCli::showWithALayout() {
+    WriteAll(Path, "{lpedal}>{y}{z}{-shift}{y}{+shift}{F5}\n[mpedal]>[q]\n");
+    const TRun german =
+        Run({QStringLiteral("show"), QStringLiteral("--layout"), QStringLiteral("de"), Path});
+    QCOMPARE(german.Exit, 0);
+    QVERIFY2(german.Out.startsWith(QStringLiteral("lpedal\tmacro\tzyZ{F5}\n")),
+             qPrintable(german.Out));
+    const TRun french = Run({QStringLiteral("show"), QStringLiteral("--layout=fr"), Path});
+    QVERIFY2(french.Out.contains(QStringLiteral("mpedal\tsingle\t[a]\n")), qPrintable(french.Out));
+    // The file keeps its places whatever is shown.
+    QCOMPARE(
+        Run({QStringLiteral("get"), QStringLiteral("--layout=de"), Path, QStringLiteral("lpedal")})
+            .Out,
+        QStringLiteral("{y}{z}{-shift}{y}{+shift}{F5}\n"));
 }
 
 void TestQuillexCli::showJson() {
@@ -217,6 +234,8 @@ void TestQuillexCli::errors_data() {
     QTest::addRow("a folder") << QStringList{"check", "folder"} << "not a regular file";
     QTest::addRow("a pipe") << QStringList{"show", "fifo"} << "not a regular file";
     QTest::addRow("missing text") << QStringList{"set", "pedals.txt", "lpedal"} << "arguments";
+    QTest::addRow("unknown layout")
+        << QStringList{"show", "--layout", "xx", "pedals.txt"} << "no keyboard layout \"xx\"";
 }
 
 void TestQuillexCli::errors() {
