@@ -77,7 +77,7 @@ QString ActionText(const TKeyService& keys, const TKey& key) {
     one.Add(key);
     const QString text = keys.KeyListToDisplayText(one).Text;
     if (text.trimmed().isEmpty())
-        return u'{' + key.DisplayName + u'}';
+        return u'{' + keys.Shown(key).DisplayName + u'}';
     if (text.startsWith(u'{'))
         return text;
     return QStringLiteral(u"\u201C") + text + QStringLiteral(u"\u201D");
