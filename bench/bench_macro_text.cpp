@@ -6,6 +6,7 @@
 // would sit in the first-level cache and let the branch predictor learn it by
 // heart, and the comparison would measure the processor rather than our code.
 #include "keys/u_key_service.h"
+#include "keys/u_keyboard_layout.h"
 
 #include "random_key_list.h"
 
@@ -69,8 +70,11 @@ void BM_ParseMacro(benchmark::State& state) {
     ReportPerEntry(state, bytes);
 }
 
+// range(1) 1: character keys shown as a German keyboard types them.
 void BM_DisplayMacro(benchmark::State& state) {
     TKeyService service;
+    if (state.range(1) != 0)
+        service.SetLayout(TKeyboardLayout::FromName(QStringLiteral("de")));
     const std::vector<TKeyList> macros = EditorLikeMacros(service, state.range(0));
     qsizetype bytes = 0;
     size_t next = 0;
@@ -83,9 +87,18 @@ void BM_DisplayMacro(benchmark::State& state) {
     ReportPerEntry(state, bytes);
 }
 
+// What start-up and a choice in the window pay for a layout: compiled from
+// xkeyboard-config's data, and the key table's characters taken from it.
+void BM_ReadLayout(benchmark::State& state) {
+    TKeyService service;
+    for (auto _ : state)
+        service.SetLayout(TKeyboardLayout::FromName(QStringLiteral("de")));
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteMacro)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ParseMacro)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_DisplayMacro)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_DisplayMacro)->ArgsProduct({{1000, 100000}, {0, 1}});
+BENCHMARK(BM_ReadLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

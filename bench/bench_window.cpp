@@ -115,8 +115,10 @@ void BM_WindowWithHugeLine(benchmark::State& state) {
 // (F5, shown in red, or the letter a), idle.
 class TEditingWindow {
 public:
-    TEditingWindow(qsizetype entries, bool red)
+    TEditingWindow(qsizetype entries, bool red, const QString& layout = {})
         : Key(red ? Qt::Key_F5 : Qt::Key_A), Text(red ? QString() : QStringLiteral("a")) {
+        if (!layout.isEmpty())
+            Window.SetKeyboardLayout(layout, false);
         Window.show();
         Window.LoadConfiguration(Locations().PedalsFilePath);
         UntilIdle(Window);
@@ -197,6 +199,23 @@ void BM_TypeLine(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same with the keys shown for a German keyboard: range(1) 1 types the
+// key whose place is A, 0 the letter.
+void BM_TypeLineGerman(benchmark::State& state) {
+    TEditingWindow window(state.range(0), state.range(1) != 0, QStringLiteral("de"));
+    constexpr int Keys = 60;
+    for (auto _ : state) {
+        for (int key = 0; key < Keys; ++key)
+            window.Type();
+        state.PauseTiming();
+        window.TakeBack(Keys);
+        state.ResumeTiming();
+    }
+    state.counters["per key"] =
+        benchmark::Counter(double(state.iterations()) * Keys,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK(BM_FillMacroBox)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -204,6 +223,9 @@ BENCHMARK(BM_WindowWithSevenMacros)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 BENCHMARK(BM_WindowWithHugeLine)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeKey)->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypeLine)->ArgsProduct({{10, 1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeLineGerman)
+    ->ArgsProduct({{10, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
