@@ -2,7 +2,7 @@
 # benchmarks need, installed in one go, and only those that are missing.
 QUILLEX_PACKAGES=(
     cmake ninja-build g++ qt6-base-dev libbenchmark-dev
-    pkg-config libxkbcommon-dev libxkbcommon-x11-dev xkb-data libx11-data
+    pkg-config libxkbcommon-dev libxkbcommon-x11-dev libwayland-dev xkb-data libx11-data
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file desktop-file-utils appstream
 )

@@ -140,6 +140,9 @@ std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromKeymap(xkb_keymap* k
                                                                    const QString& name) {
     if (!keymap)
         return {};
+    // Unnamed, it is called as its keymap calls its first layout ("German").
+    const QString shownName =
+        name.isEmpty() ? QString::fromUtf8(xkb_keymap_layout_get_name(keymap, 0)) : name;
     auto data = std::make_unique<TData>();
     data->Context = NewContext();
     data->Keymap = keymap;
@@ -150,7 +153,7 @@ std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromKeymap(xkb_keymap* k
         return {};
     xkb_state_update_mask(data->Shifted, 1u << shift, 0, 0, 0, 0, 0);
     data->Compose = NewComposeTable(data->Context.get());
-    return std::shared_ptr<const TKeyboardLayout>(new TKeyboardLayout(std::move(data), name));
+    return std::shared_ptr<const TKeyboardLayout>(new TKeyboardLayout(std::move(data), shownName));
 }
 
 quint32 TKeyboardLayout::Keysym(quint16 code, bool shift) const {

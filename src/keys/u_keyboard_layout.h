@@ -34,10 +34,11 @@ public:
     // such layout.
     static std::shared_ptr<const TKeyboardLayout> FromName(const QString& name);
     // The layout a text in the XKB keymap format describes; none when it
-    // does not compile.
+    // does not compile. Named as FromKeymap names it.
     static std::shared_ptr<const TKeyboardLayout> FromText(const QByteArray& text,
                                                            const QString& name);
     // Takes a compiled keymap (the X server's, for instance); none for none.
+    // Without a name, it takes its first layout's ("German").
     static std::shared_ptr<const TKeyboardLayout> FromKeymap(xkb_keymap* keymap,
                                                              const QString& name);
 
