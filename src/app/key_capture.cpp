@@ -41,7 +41,7 @@ TKeyCapture::TEventKey TKeyCapture::KeyOf(const QKeyEvent& event) const {
     static const TKeyPlatform platform = CurrentKeyPlatform();
     const TKeyboardLayout* layout = Session.KeyService().Layout();
     if (platform != TKeyPlatform::Xkb || !layout || event.nativeScanCode() == 0)
-        return {VirtualKeyCode(event), {}, {}};
+        return {VirtualKeyCode(event), {}, {}, 0, false};
     const TXkbKeyResult key =
         ResolveXkbKey(*layout, event.nativeScanCode(), event.nativeVirtualKey());
     QString letters;
@@ -54,7 +54,7 @@ TKeyCapture::TEventKey TKeyCapture::KeyOf(const QKeyEvent& event) const {
         letters += u'A';
     if (held & Qt::MetaModifier)
         letters += u'W';
-    return {key.Code, letters, key.Unsendable};
+    return {key.Code, letters, key.Unsendable, key.DeadCode, key.DeadShift};
 }
 
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
@@ -135,8 +135,12 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     // seen here: a key held since before the edit began (the Space that
     // pressed Configure) comes back as a release and a press the session
     // never saw the first of.
-    if (press && !repeat && Session.Editing() && !eventKey.Unsendable.isEmpty())
-        emit Unsendable(eventKey.Unsendable);
+    if (press && !repeat && Session.Editing()) {
+        if (!eventKey.Unsendable.isEmpty())
+            emit Unsendable(eventKey.Unsendable);
+        if (eventKey.DeadCode)
+            StateModifiers.TypeDeadKey(eventKey.DeadCode, eventKey.DeadShift, key->timestamp());
+    }
     return press ? StateModifiers.KeyDown(code, eventKey.Letters, key->timestamp(), repeat)
                  : StateModifiers.KeyUp(code, key->timestamp(), repeat);
 }

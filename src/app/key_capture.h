@@ -45,6 +45,8 @@ private:
         quint16 Code = 0;
         QString Letters;
         QString Unsendable;
+        quint16 DeadCode = 0; // a dead key typed first, for an accented letter
+        bool DeadShift = false;
     };
     TEventKey KeyOf(const QKeyEvent& event) const;
 

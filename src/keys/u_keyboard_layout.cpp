@@ -233,13 +233,42 @@ std::optional<TKeyboardLayout::TPlace> TKeyboardLayout::PlaceOf(quint32 keysym) 
     return std::nullopt;
 }
 
+std::optional<TKeyboardLayout::TDeadPair> TKeyboardLayout::DeadPairOf(quint32 keysym) const {
+    const QString wanted = TextOfKeysym(keysym);
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const xkb_keycode_t first = xkb_keymap_min_keycode(Data->Keymap);
+    const xkb_keycode_t last = xkb_keymap_max_keycode(Data->Keymap);
+    const auto keysymAt = [this](xkb_keycode_t keycode, bool shift) {
+        return xkb_state_key_get_one_sym(shift ? Data->Shifted : Data->Plain, keycode);
+    };
+    for (xkb_keycode_t dead = first; dead <= last; ++dead) {
+        const quint16 deadCode = CodeOfXkbKeycode(dead);
+        for (const bool deadShift : {false, true}) {
+            const xkb_keysym_t accent = keysymAt(dead, deadShift);
+            if (!deadCode || !IsDeadKeysym(accent))
+                continue;
+            for (const bool shift : {false, true}) {
+                for (xkb_keycode_t keycode = first; keycode <= last; ++keycode) {
+                    const quint16 code = CodeOfXkbKeycode(keycode);
+                    if (code && Compose(accent, keysymAt(keycode, shift)) == wanted)
+                        return TDeadPair{{deadCode, deadShift}, {code, shift}};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 TXkbKeyResult ResolveXkbKey(const TKeyboardLayout& layout, quint32 keycode, quint32 keysym) {
     const quint16 place = CodeOfXkbKeycode(keycode);
     if (keysym == XKB_KEY_NoSymbol || layout.HasKeysymAt(keycode, keysym))
-        return {place, false, {}};
+        return {place, false, 0, false, {}};
     if (const auto at = layout.PlaceOf(keysym))
-        return {at->Code, at->Shift, {}};
+        return {at->Code, at->Shift, 0, false, {}};
+    if (const auto pair = layout.DeadPairOf(keysym))
+        return {pair->Letter.Code, pair->Letter.Shift, pair->Dead.Code, pair->Dead.Shift, {}};
     // A key of the keyboard's own keymap that the layout has nowhere: the
     // place it came on is another key's.
-    return {0, false, TextOfKeysym(keysym)};
+    return {0, false, 0, false, TextOfKeysym(keysym)};
 }

@@ -70,6 +70,14 @@ public:
         bool operator==(const TPlace&) const = default;
     };
     std::optional<TPlace> PlaceOf(quint32 keysym) const;
+    // A character typed with a dead key first ("é": the dead acute, then e):
+    // the dead key's place and the letter's; none when no dead key of the
+    // layout makes it.
+    struct TDeadPair {
+        TPlace Dead;
+        TPlace Letter;
+    };
+    std::optional<TDeadPair> DeadPairOf(quint32 keysym) const;
 
 private:
     struct TData;
@@ -87,6 +95,9 @@ private:
 struct TXkbKeyResult {
     quint16 Code = 0;   // the key to record; 0 for none
     bool Shift = false; // it needs Shift, which the event may not hold
+    // A dead key to type before it, and with Shift: 0 for none.
+    quint16 DeadCode = 0;
+    bool DeadShift = false;
     QString Unsendable; // a character that no key of the layout types
 };
 // The key at the event's place, when the layout has its keysym there (as

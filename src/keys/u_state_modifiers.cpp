@@ -45,3 +45,8 @@ bool TStateModifiers::KeyUp(quint16 code, quint64 timestamp, bool autoRepeat) {
     }
     return taken;
 }
+
+void TStateModifiers::TypeDeadKey(quint16 code, bool shift, quint64 timestamp) {
+    KeyDown(code, shift ? QStringView(u"S") : QStringView(), timestamp, false);
+    KeyUp(code, timestamp, false);
+}

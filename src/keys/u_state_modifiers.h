@@ -20,6 +20,9 @@ public:
     bool KeyDown(quint16 code, QStringView letters, quint64 timestamp, bool autoRepeat);
     // A key's release; the modifiers pressed for it go up after it.
     bool KeyUp(quint16 code, quint64 timestamp, bool autoRepeat);
+    // A dead key pressed and released, with Shift or without, before the
+    // key whose accent it is.
+    void TypeDeadKey(quint16 code, bool shift, quint64 timestamp);
 
 private:
     TEditSession& Session;

@@ -256,6 +256,12 @@ void TestKeyboardLayout::recorded_data() {
                                                         << "{a}"
                                                         << "a"
                                                         << "ßé";
+    QTest::addRow("tool on de, an accent typed with a dead key") << "tool"
+                                                                 << "de"
+                                                                 << "+17 -17"
+                                                                 << "{=}{e}"
+                                                                 << "é"
+                                                                 << "";
     QTest::addRow("tool, Control as a state") << "tool"
                                               << "us"
                                               << "C+16 C-16"
@@ -303,6 +309,8 @@ void TestKeyboardLayout::recorded() {
             lacking += key.Unsendable;
         if (!key.Code)
             continue;
+        if (down && key.DeadCode)
+            state.TypeDeadKey(key.DeadCode, key.DeadShift, 0);
         if (down)
             state.KeyDown(key.Code, key.Shift ? letters + u'S' : letters, 0, false);
         else
