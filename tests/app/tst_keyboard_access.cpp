@@ -752,6 +752,18 @@ void TestKeyboardAccess::longMacroReadLineByLine() {
     // And back.
     QCOMPARE(text->textBeforeOffset(last, QAccessible::LineBoundary, &start, &end),
              lines[lines.size() - 2]);
+    // The caret put at a line's words is at the start of that line of the
+    // box, and read back there.
+    const int middle = int(lines.mid(0, lines.size() / 2).join(QString()).size());
+    text->setCursorPosition(middle);
+    QTextCursor lineStart = box->textCursor();
+    lineStart.movePosition(QTextCursor::StartOfLine);
+    QCOMPARE(box->textCursor().position(), lineStart.position());
+    QVERIFY(box->textCursor().position() > 0);
+    QCOMPARE(text->cursorPosition(), middle);
+    QCOMPARE(text->textAtOffset(middle, QAccessible::LineBoundary, &start, &end),
+             lines[lines.size() / 2]);
+    text->setCursorPosition(editing ? text->characterCount() : 0);
     // Focused, a reader reads the line where the caret is.
     QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
              editing ? lines.last() : lines.first());
