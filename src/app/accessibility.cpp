@@ -277,14 +277,6 @@ private:
             [](int at, const TMacroBox::TReadAction& action) { return at < action.WordsAt; });
         return size_t(after - actions.begin()) - 1;
     }
-    // The action that a display offset shows.
-    size_t ActionAtDisplay(int displayOffset) const {
-        const auto& actions = Actions();
-        const auto after = std::upper_bound(
-            actions.begin() + 1, actions.end(), displayOffset,
-            [](int at, const TMacroBox::TReadAction& action) { return at < action.Start; });
-        return size_t(after - actions.begin()) - 1;
-    }
     // A caret or a selection's start in the box: the start of the words of
     // the action it is in; past the last, the end.
     int WordsStartOf(int position) const {
@@ -293,7 +285,7 @@ private:
         const int shown = Box()->DisplayOffsetOf(position);
         if (shown >= Actions().back().End)
             return characterCount();
-        return Actions()[ActionAtDisplay(shown)].WordsAt;
+        return Actions()[Box()->ActionAt(shown)].WordsAt;
     }
     // A selection's end in the box: the end of the words of the action
     // that holds the character before it.
@@ -301,7 +293,7 @@ private:
         const int shown = Box()->DisplayOffsetOf(position);
         if (Actions().empty() || shown <= 0)
             return 0;
-        return TMacroBox::WordsEnd(Actions()[ActionAtDisplay(shown - 1)]);
+        return TMacroBox::WordsEnd(Actions()[Box()->ActionAt(shown - 1)]);
     }
     // And back: where the action that an offset reads begins or ends in the
     // box.
@@ -334,10 +326,10 @@ private:
     std::pair<size_t, size_t> LineOf(size_t action) const {
         const auto& actions = Actions();
         const auto [start, end] = LineAround(Box()->PositionOf(actions[action].Start));
-        size_t first = ActionAtDisplay(Box()->DisplayOffsetOf(start));
+        size_t first = Box()->ActionAt(Box()->DisplayOffsetOf(start));
         if (Box()->PositionOf(actions[first].Start) < start)
             ++first; // begun on the line before
-        const size_t last = end > start ? ActionAtDisplay(Box()->DisplayOffsetOf(end - 1)) : action;
+        const size_t last = end > start ? Box()->ActionAt(Box()->DisplayOffsetOf(end - 1)) : action;
         return {std::min(first, action), std::max(last, action)};
     }
     // Whether the action after this one begins on a line of its own.
@@ -412,7 +404,7 @@ void InstallAccessibleInterfaces() {
 }
 
 void TellWordsChanged(TMacroBox* box, int from, std::span<const TMacroBox::TReadAction> removed) {
-    // Nobody to hear it: no words put together at every key.
+    // Nobody to hear it: no words put together for nothing.
     if (!QAccessible::isActive())
         return;
     QAccessibleTextInterface* words = QAccessible::queryAccessibleInterface(box)->textInterface();

@@ -2,6 +2,7 @@
 
 #include "app/accessibility.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
@@ -394,6 +395,13 @@ QString TMacroBox::SpokenText() const {
     return words.join(QStringLiteral(", "));
 }
 
+size_t TMacroBox::ActionAt(int displayOffset) const {
+    const auto after =
+        std::upper_bound(Actions.begin() + 1, Actions.end(), displayOffset,
+                         [](int at, const TReadAction& action) { return at < action.Start; });
+    return size_t(after - Actions.begin()) - 1;
+}
+
 int TMacroBox::DisplayOffsetOf(int position) const {
     position = std::clamp(position, 0, document()->characterCount() - 1);
     return position - document()->findBlock(position).blockNumber();
@@ -453,4 +461,32 @@ void TMacroBox::focusInEvent(QFocusEvent* event) {
 void TMacroBox::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     setCursorWidth(0);
+}
+
+// A word is an action, as a screen reader reads it: Control+Right and
+// Control+Left go from one action to the next, where the notation's words
+// would stop inside "{F5}" and say nothing new.
+void TMacroBox::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool forward = event->key() == Qt::Key_Right;
+    if (EditingBox || Actions.empty() ||
+        (modifiers != Qt::ControlModifier &&
+         modifiers != (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (!forward && event->key() != Qt::Key_Left)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    const int shown = DisplayOffsetOf(cursor.position());
+    const size_t here = ActionAt(shown);
+    int to = 0;
+    if (forward)
+        to = here + 1 < Actions.size() ? Actions[here + 1].Start : Actions.back().End;
+    else if (shown > Actions[here].Start)
+        to = Actions[here].Start;
+    else if (here > 0)
+        to = Actions[here - 1].Start;
+    cursor.setPosition(PositionOf(to), modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                     : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }

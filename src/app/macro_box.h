@@ -55,6 +55,8 @@ public:
     static int WordsEnd(const TReadAction& action) {
         return action.WordsAt + int(action.Words.size());
     }
+    // The action that a display text offset shows (of which there is one).
+    size_t ActionAt(int displayOffset) const;
     // Where a display text offset shows in the box, and back: the editing
     // box parts its lines with characters of its own.
     int PositionOf(int displayOffset) const;
@@ -80,6 +82,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class TEndLayout;

@@ -77,6 +77,8 @@ private slots:
     void caretReadAtItsAction_data();
     void caretReadAtItsAction();
     void selectionReadAsWholeActions();
+    void wordKeysGoByAction_data();
+    void wordKeysGoByAction();
     void longMacroReadLineByLine_data();
     void longMacroReadLineByLine();
     void specialKeyRunsToldApartWithoutColour();
@@ -694,6 +696,59 @@ void TestKeyboardAccess::selectionReadAsWholeActions() {
     text->selection(0, &start, &end);
     QCOMPARE(text->text(start, end), QStringLiteral("F5 key, space"));
     QCOMPARE(text->selectionCount(), 1);
+}
+
+// Control+Right and Control+Left go from action to action, and a screen
+// reader says the action at the caret.
+void TestKeyboardAccess::wordKeysGoByAction_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<QString>("word");
+    // "a{F5} b" read "a, F5 key, space, b"
+    QTest::addRow("right") << 0 << int(Qt::Key_Right) << false << 1 << 1 << "F5 key";
+    QTest::addRow("right from inside") << 3 << int(Qt::Key_Right) << false << 5 << 5 << "space";
+    QTest::addRow("right to the end") << 6 << int(Qt::Key_Right) << false << 7 << 7 << "b";
+    QTest::addRow("left from inside") << 3 << int(Qt::Key_Left) << false << 1 << 1 << "F5 key";
+    QTest::addRow("left") << 5 << int(Qt::Key_Left) << false << 1 << 1 << "F5 key";
+    QTest::addRow("left from the first") << 0 << int(Qt::Key_Left) << false << 0 << 0 << "a";
+    QTest::addRow("shift selects") << 1 << int(Qt::Key_Right) << true << 5 << 1 << "space";
+}
+
+void TestKeyboardAccess::wordKeysGoByAction() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(int, to);
+    QFETCH(int, anchor);
+    QFETCH(QString, word);
+    Window.reset();
+    Drive->WritePedals("{jack1}>{a}{F5}{space}{b}\n");
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    TMacroBox* box = Memo(Window, 4);
+    box->setFocus();
+    QTextCursor cursor(box->document());
+    cursor.setPosition(from);
+    box->setTextCursor(cursor);
+    const Qt::KeyboardModifiers held =
+        shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+    if (shift)
+        Keys->Down(Qt::Key_Shift, held);
+    Keys->Tap(Qt::Key(key), held);
+    if (shift)
+        Keys->Up(Qt::Key_Shift, held);
+    Keys->Up(Qt::Key_Control, Qt::ControlModifier);
+    QCOMPARE(box->textCursor().position(), to);
+    QCOMPARE(box->textCursor().anchor(), anchor);
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::WordBoundary, &start, &end),
+             word);
 }
 
 // A long macro is read a line at a time, as the box shows its lines, and in
