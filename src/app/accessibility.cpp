@@ -129,8 +129,14 @@ public:
         case QAccessible::CharBoundary:
             return Range(offset, CharacterEnd(offset), startOffset, endOffset);
         case QAccessible::WordBoundary: {
-            const TMacroBox::TReadAction& action = Actions()[ActionAtWords(offset)];
-            return Range(action.WordsAt, TMacroBox::WordsEnd(action), startOffset, endOffset);
+            // With the parting after it, up to the next action, as a word
+            // runs up to the next word's start for AT-SPI: Orca says what
+            // Control+Right passed over from that.
+            const size_t action = ActionAtWords(offset);
+            return Range(Actions()[action].WordsAt,
+                         action + 1 < Actions().size() ? Actions()[action + 1].WordsAt
+                                                       : characterCount(),
+                         startOffset, endOffset);
         }
         case QAccessible::LineBoundary: {
             const auto [first, last] = LineOf(ActionAtWords(offset));

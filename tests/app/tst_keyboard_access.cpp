@@ -627,15 +627,15 @@ void TestKeyboardAccess::macroReadInWords() {
     QCOMPARE(text->text(0, text->characterCount()), words);
     QCOMPARE(text->text(3, 9), QStringLiteral("F5 key"));
     QCOMPARE(Accessible(box)->text(QAccessible::Value), words);
-    // One action a word, whatever its length.
+    // One action a word, whatever its length, up to the next.
     int start = -1;
     int end = -1;
     QCOMPARE(text->textAtOffset(5, QAccessible::WordBoundary, &start, &end),
-             QStringLiteral("F5 key"));
+             QStringLiteral("F5 key, "));
     QCOMPARE(text->textAfterOffset(5, QAccessible::WordBoundary, &start, &end),
-             QStringLiteral("space"));
+             QStringLiteral("space, "));
     QCOMPARE(text->textBeforeOffset(5, QAccessible::WordBoundary, &start, &end),
-             QStringLiteral("a"));
+             QStringLiteral("a, "));
     QCOMPARE(text->textAtOffset(3, QAccessible::CharBoundary, &start, &end), QStringLiteral("F"));
     QCOMPARE(text->textAfterOffset(3, QAccessible::CharBoundary, &start, &end),
              QStringLiteral("5"));
@@ -708,13 +708,13 @@ void TestKeyboardAccess::wordKeysGoByAction_data() {
     QTest::addColumn<int>("anchor");
     QTest::addColumn<QString>("word");
     // "a{F5} b" read "a, F5 key, space, b"
-    QTest::addRow("right") << 0 << int(Qt::Key_Right) << false << 1 << 1 << "F5 key";
-    QTest::addRow("right from inside") << 3 << int(Qt::Key_Right) << false << 5 << 5 << "space";
+    QTest::addRow("right") << 0 << int(Qt::Key_Right) << false << 1 << 1 << "F5 key, ";
+    QTest::addRow("right from inside") << 3 << int(Qt::Key_Right) << false << 5 << 5 << "space, ";
     QTest::addRow("right to the end") << 6 << int(Qt::Key_Right) << false << 7 << 7 << "b";
-    QTest::addRow("left from inside") << 3 << int(Qt::Key_Left) << false << 1 << 1 << "F5 key";
-    QTest::addRow("left") << 5 << int(Qt::Key_Left) << false << 1 << 1 << "F5 key";
-    QTest::addRow("left from the first") << 0 << int(Qt::Key_Left) << false << 0 << 0 << "a";
-    QTest::addRow("shift selects") << 1 << int(Qt::Key_Right) << true << 5 << 1 << "space";
+    QTest::addRow("left from inside") << 3 << int(Qt::Key_Left) << false << 1 << 1 << "F5 key, ";
+    QTest::addRow("left") << 5 << int(Qt::Key_Left) << false << 1 << 1 << "F5 key, ";
+    QTest::addRow("left from the first") << 0 << int(Qt::Key_Left) << false << 0 << 0 << "a, ";
+    QTest::addRow("shift selects") << 1 << int(Qt::Key_Right) << true << 5 << 1 << "space, ";
 }
 
 void TestKeyboardAccess::wordKeysGoByAction() {
