@@ -10,8 +10,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include <tuple>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,8 +63,13 @@ private:
     }
 };
 
-// A macro box: read-only text whose "␣" is a space, and whose highlighted
-// runs are special keys (an underline and a colour on the screen).
+// A macro box, read as words: what the eye reads as "a{F5} {lmouse}" a
+// screen reader reads "a, F5 key, space, left mouse click", each action's
+// words parted from the next by ", ", or by "," and a line break where the
+// box's line ends. The parting is two characters either way, so that offsets
+// in the words do not move when the box lays its lines out again. A position
+// in the box stands for the action that it shows, and an offset in the words
+// for the action that it reads.
 class TAccessibleMacroBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TAccessibleMacroBox(TMacroBox* box)
@@ -91,57 +97,105 @@ public:
 
     // QAccessibleTextInterface
     QString text(int startOffset, int endOffset) const override {
-        // Only the range asked for: a reader walks a long macro piece by piece.
-        QTextCursor range(Box()->document());
-        range.setPosition(Clamped(startOffset));
-        range.setPosition(endOffset < startOffset ? characterCount() : Clamped(endOffset),
-                          QTextCursor::KeepAnchor);
-        return Readable(range.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+        const int count = characterCount();
+        startOffset = std::clamp(startOffset, 0, count);
+        endOffset = endOffset < 0 ? count : std::clamp(endOffset, startOffset, count);
+        if (startOffset == endOffset)
+            return {};
+        // Only the actions in the range: a reader walks a long macro piece
+        // by piece.
+        const auto& actions = Actions();
+        size_t i = ActionAtWords(startOffset);
+        const int from = actions[i].WordsAt;
+        QString words;
+        for (; i < actions.size() && from + words.size() < endOffset; ++i) {
+            words += actions[i].Words;
+            if (i + 1 < actions.size())
+                words += LastOnLine(i) ? QStringLiteral(",\n") : QStringLiteral(", ");
+        }
+        return words.mid(startOffset - from, endOffset - startOffset);
     }
-    int characterCount() const override { return Box()->document()->characterCount() - 1; }
-    // A line is a line as the box shows it: reading a long macro line by line
-    // never says the whole of it again. Other units are Qt's.
+    int characterCount() const override {
+        return Actions().empty() ? 0 : TMacroBox::WordsEnd(Actions().back());
+    }
+    // A line is the actions that begin on a line of the box; a word, one
+    // action; a character, one of the words. Moving about reads one line or
+    // one action, never the whole macro again.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                          int* endOffset) const override {
-        if (type != QAccessible::LineBoundary)
+        if (Actions().empty() || offset < 0 || offset > characterCount())
+            return None(startOffset, endOffset);
+        switch (type) {
+        case QAccessible::CharBoundary:
+            return Range(offset, CharacterEnd(offset), startOffset, endOffset);
+        case QAccessible::WordBoundary: {
+            // With the parting after it, up to the next action, as a word
+            // runs up to the next word's start for AT-SPI: Orca says what
+            // Control+Right passed over from that.
+            const size_t action = ActionAtWords(offset);
+            return Range(Actions()[action].WordsAt,
+                         action + 1 < Actions().size() ? Actions()[action + 1].WordsAt
+                                                       : characterCount(),
+                         startOffset, endOffset);
+        }
+        case QAccessible::LineBoundary: {
+            const auto [first, last] = LineOf(ActionAtWords(offset));
+            return Range(Actions()[first].WordsAt,
+                         last + 1 < Actions().size() ? Actions()[last + 1].WordsAt
+                                                     : characterCount(),
+                         startOffset, endOffset);
+        }
+        default:
             return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
-        std::tie(*startOffset, *endOffset) = LineAround(Clamped(offset));
-        return text(*startOffset, *endOffset);
+        }
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                              int* endOffset) const override {
-        if (type != QAccessible::LineBoundary)
-            return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
-        const int start = LineAround(Clamped(offset)).first;
-        if (start == 0) {
-            *startOffset = *endOffset = -1;
-            return {};
+        if (Actions().empty() || offset <= 0 || offset > characterCount())
+            return None(startOffset, endOffset);
+        switch (type) {
+        case QAccessible::CharBoundary:
+            return textAtOffset(CharacterStart(offset - 1), type, startOffset, endOffset);
+        case QAccessible::WordBoundary:
+        case QAccessible::LineBoundary: {
+            const size_t here = ActionAtWords(offset);
+            const size_t first = type == QAccessible::LineBoundary ? LineOf(here).first : here;
+            if (first == 0)
+                return None(startOffset, endOffset);
+            return textAtOffset(Actions()[first - 1].WordsAt, type, startOffset, endOffset);
         }
-        return textAtOffset(start - 1, type, startOffset, endOffset);
+        default:
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+        }
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                             int* endOffset) const override {
-        if (type != QAccessible::LineBoundary)
-            return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
-        int end = LineAround(Clamped(offset)).second;
-        // Past the paragraph's end, the next paragraph's first line.
-        if (end < characterCount() && LineAround(end).first != end)
-            ++end;
-        if (end >= characterCount()) {
-            *startOffset = *endOffset = -1;
-            return {};
+        if (Actions().empty() || offset < 0 || offset >= characterCount())
+            return None(startOffset, endOffset);
+        switch (type) {
+        case QAccessible::CharBoundary:
+            return textAtOffset(CharacterEnd(offset), type, startOffset, endOffset);
+        case QAccessible::WordBoundary:
+        case QAccessible::LineBoundary: {
+            const size_t here = ActionAtWords(offset);
+            const size_t last = type == QAccessible::LineBoundary ? LineOf(here).second : here;
+            if (last + 1 >= Actions().size())
+                return None(startOffset, endOffset);
+            return textAtOffset(Actions()[last + 1].WordsAt, type, startOffset, endOffset);
         }
-        return textAtOffset(end, type, startOffset, endOffset);
+        default:
+            return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+        }
     }
-    int cursorPosition() const override { return Box()->textCursor().position(); }
+    int cursorPosition() const override { return WordsStartOf(Box()->textCursor().position()); }
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     int selectionCount() const override { return Box()->textCursor().hasSelection() ? 1 : 0; }
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
         const QTextCursor cursor = Box()->textCursor();
         *startOffset = *endOffset = 0;
         if (selectionIndex == 0 && cursor.hasSelection()) {
-            *startOffset = cursor.selectionStart();
-            *endOffset = cursor.selectionEnd();
+            *startOffset = WordsStartOf(cursor.selectionStart());
+            *endOffset = WordsEndOf(cursor.selectionEnd());
         }
     }
     void addSelection(int startOffset, int endOffset) override {
@@ -154,70 +208,150 @@ public:
     }
     void setSelection(int, int startOffset, int endOffset) override {
         QTextCursor cursor = Box()->textCursor();
-        cursor.setPosition(Clamped(startOffset));
-        cursor.setPosition(Clamped(endOffset), QTextCursor::KeepAnchor);
+        cursor.setPosition(BoxStartOf(startOffset));
+        cursor.setPosition(startOffset == endOffset ? BoxStartOf(endOffset) : BoxEndOf(endOffset),
+                           QTextCursor::KeepAnchor);
         Box()->setTextCursor(cursor);
     }
+    // Where the action shows that the offset reads.
     QRect characterRect(int offset) const override {
+        if (Actions().empty())
+            return {};
+        const TMacroBox::TReadAction& action = Actions()[ActionAtWords(offset)];
         QTextCursor cursor(Box()->document());
-        cursor.setPosition(Clamped(offset));
+        cursor.setPosition(Box()->PositionOf(action.Start));
         QRect rect = Box()->cursorRect(cursor);
-        const QString character = text(offset, offset + 1);
-        rect.setWidth(std::max(1, Box()->fontMetrics().horizontalAdvance(character)));
+        cursor.setPosition(Box()->PositionOf(action.End), QTextCursor::KeepAnchor);
+        rect.setWidth(std::max(1, Box()->fontMetrics().horizontalAdvance(cursor.selectedText())));
         return QRect(Box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
     }
     int offsetAtPoint(const QPoint& point) const override {
-        return Box()->cursorForPosition(Box()->viewport()->mapFromGlobal(point)).position();
+        return WordsStartOf(
+            Box()->cursorForPosition(Box()->viewport()->mapFromGlobal(point)).position());
     }
     void scrollToSubstring(int startIndex, int) override {
-        QTextCursor cursor(Box()->document());
-        cursor.setPosition(Clamped(startIndex));
-        Box()->setTextCursor(cursor);
+        Box()->setTextCursor(QTextCursor(Box()->document()));
+        setCursorPosition(startIndex);
         Box()->ensureCursorVisible();
     }
-    // The run of one format around offset, in the names Qt's bridges pass on:
-    // a special key's run is underlined, which typed text never is.
+    // An action's words, in the names Qt's bridges pass on: those of a
+    // special key are underlined, as its run in the box is, which typed text
+    // never is.
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = offset;
-        const QTextBlock block = Box()->document()->findBlock(offset);
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment run = fragment.fragment();
-            if (!run.contains(offset))
-                continue;
-            *startOffset = run.position();
-            *endOffset = run.position() + run.length();
-            const QTextCharFormat format = run.charFormat();
-            const QColor colour = format.foreground().color();
-            QString attributes = QStringLiteral("color:rgb(%1,%2,%3);")
-                                     .arg(colour.red())
-                                     .arg(colour.green())
-                                     .arg(colour.blue());
-            if (TMacroBox::IsSpecialKey(format))
-                attributes += QStringLiteral("text-underline-style:solid;"
-                                             "text-underline-type:single;");
-            return attributes;
+        if (Actions().empty() || offset < 0 || offset >= characterCount())
+            return None(startOffset, endOffset);
+        const TMacroBox::TReadAction& action = Actions()[ActionAtWords(offset)];
+        *startOffset = action.WordsAt;
+        *endOffset = TMacroBox::WordsEnd(action);
+        // The parting after it is plain.
+        if (offset >= *endOffset) {
+            *startOffset = *endOffset;
+            *endOffset += TMacroBox::WordsGap;
         }
-        return {};
+        QTextCursor cursor(Box()->document());
+        cursor.setPosition(Box()->PositionOf(action.Start) + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        const QColor colour = format.foreground().color();
+        QString attributes = QStringLiteral("color:rgb(%1,%2,%3);")
+                                 .arg(colour.red())
+                                 .arg(colour.green())
+                                 .arg(colour.blue());
+        if (offset < TMacroBox::WordsEnd(action) && TMacroBox::IsSpecialKey(format))
+            attributes += QStringLiteral("text-underline-style:solid;"
+                                         "text-underline-type:single;");
+        return attributes;
     }
 
 private:
     TMacroBox* Box() const { return static_cast<TMacroBox*>(widget()); }
-    // The laid-out line that holds offset: where it starts and ends.
-    std::pair<int, int> LineAround(int offset) const {
-        const QTextBlock block = Box()->document()->findBlock(offset);
+    const std::vector<TMacroBox::TReadAction>& Actions() const { return Box()->ReadActions(); }
+    static QString None(int* startOffset, int* endOffset) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    QString Range(int start, int end, int* startOffset, int* endOffset) const {
+        *startOffset = start;
+        *endOffset = end;
+        return text(start, end);
+    }
+
+    // The action whose words (or the parting after them) hold offset.
+    size_t ActionAtWords(int offset) const {
+        const auto& actions = Actions();
+        const auto after = std::upper_bound(
+            actions.begin() + 1, actions.end(), offset,
+            [](int at, const TMacroBox::TReadAction& action) { return at < action.WordsAt; });
+        return size_t(after - actions.begin()) - 1;
+    }
+    // A caret or a selection's start in the box: the start of the words of
+    // the action it is in; past the last, the end.
+    int WordsStartOf(int position) const {
+        if (Actions().empty())
+            return 0;
+        const int shown = Box()->DisplayOffsetOf(position);
+        if (shown >= Actions().back().End)
+            return characterCount();
+        return Actions()[Box()->ActionAt(shown)].WordsAt;
+    }
+    // A selection's end in the box: the end of the words of the action
+    // that holds the character before it.
+    int WordsEndOf(int position) const {
+        const int shown = Box()->DisplayOffsetOf(position);
+        if (Actions().empty() || shown <= 0)
+            return 0;
+        return TMacroBox::WordsEnd(Actions()[Box()->ActionAt(shown - 1)]);
+    }
+    // And back: where the action that an offset reads begins or ends in the
+    // box.
+    int BoxStartOf(int offset) const {
+        if (Actions().empty() || offset >= characterCount())
+            return Box()->document()->characterCount() - 1;
+        return Box()->PositionOf(Actions()[ActionAtWords(std::max(0, offset))].Start);
+    }
+    int BoxEndOf(int offset) const {
+        if (Actions().empty() || offset <= 0)
+            return 0;
+        return Box()->PositionOf(Actions()[ActionAtWords(offset - 1)].End);
+    }
+
+    // The laid-out line that holds a position in the box: where it starts
+    // and ends.
+    std::pair<int, int> LineAround(int position) const {
+        const QTextBlock block = Box()->document()->findBlock(position);
         if (!block.isValid())
-            return {offset, offset};
+            return {position, position};
         Box()->document()->documentLayout()->blockBoundingRect(block); // lays it out
-        const QTextLine line = block.layout()->lineForTextPosition(offset - block.position());
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
         if (!line.isValid())
             return {block.position(), block.position() + block.length() - 1};
         return {block.position() + line.textStart(),
                 block.position() + line.textStart() + line.textLength()};
     }
-    int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
-    // One character for one: offsets stay those of the box's cursor.
-    static QString Readable(QString text) {
-        return text.replace(QChar(0x2423), u' ').replace(QChar::Nbsp, u' ');
+    // The first and last of the actions that begin on the line where the
+    // given one begins.
+    std::pair<size_t, size_t> LineOf(size_t action) const {
+        const auto& actions = Actions();
+        const auto [start, end] = LineAround(Box()->PositionOf(actions[action].Start));
+        size_t first = Box()->ActionAt(Box()->DisplayOffsetOf(start));
+        if (Box()->PositionOf(actions[first].Start) < start)
+            ++first; // begun on the line before
+        const size_t last = end > start ? Box()->ActionAt(Box()->DisplayOffsetOf(end - 1)) : action;
+        return {std::min(first, action), std::max(last, action)};
+    }
+    // Whether the action after this one begins on a line of its own.
+    bool LastOnLine(size_t action) const {
+        const auto& actions = Actions();
+        return Box()->PositionOf(actions[action + 1].Start) >=
+               LineAround(Box()->PositionOf(actions[action].Start)).second;
+    }
+    // One character of the words: a pair of surrogates is one.
+    int CharacterEnd(int offset) const {
+        const QString two = text(offset, offset + 2);
+        return offset + (two.size() == 2 && two.front().isHighSurrogate() ? 2 : 1);
+    }
+    int CharacterStart(int offset) const {
+        const QString two = text(std::max(0, offset - 1), offset + 1);
+        return offset - (offset > 0 && two.size() == 2 && two.back().isLowSurrogate() ? 1 : 0);
     }
 };
 
@@ -273,4 +407,30 @@ void AnnounceOver(QWidget* window, const QString& words) {
 
 void InstallAccessibleInterfaces() {
     QAccessible::installFactory(Factory);
+}
+
+void TellWordsChanged(TMacroBox* box, int from, std::span<const TMacroBox::TReadAction> removed) {
+    // Nobody to hear it: no words put together for nothing.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextInterface* words = QAccessible::queryAccessibleInterface(box)->textInterface();
+    QStringList said;
+    for (const TMacroBox::TReadAction& action : removed)
+        said.append(action.Words);
+    QString gone = said.join(QStringLiteral(", "));
+    if (from > 0 && !gone.isEmpty())
+        gone.prepend(QStringLiteral(", "));
+    const QString added = words->text(from, words->characterCount());
+    if (gone.isEmpty() && added.isEmpty())
+        return;
+    if (gone.isEmpty()) {
+        QAccessibleTextInsertEvent event(box, from, added);
+        QAccessible::updateAccessibility(&event);
+    } else if (added.isEmpty()) {
+        QAccessibleTextRemoveEvent event(box, from, gone);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(box, from, gone, added);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -1,5 +1,8 @@
 #include "app/macro_box.h"
 
+#include "app/accessibility.h"
+
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
@@ -9,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +127,12 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
         keys->setDocumentLayout(Layout);
         setDocument(keys);
     }
+    // Qt tells a screen reader of each change in the notation's characters
+    // and the box's offsets; the box tells it in the words read instead.
+    for (QObject* child : children()) {
+        if (child->inherits("QWidgetTextControl"))
+            disconnect(document(), &QTextDocument::contentsChange, child, nullptr);
+    }
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -148,11 +158,17 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
 }
 
 void TMacroBox::ShowText(const TDisplayText& display) {
-    ClearText();
+    const std::vector<TReadAction> was = Forget();
     AppendText(display, 0);
     // A row's box shows its macro from the start.
     if (!EditingBox)
         setTextCursor(QTextCursor(document()));
+    // Shown afresh, mostly as it was: only what differs is told.
+    size_t kept = 0;
+    while (kept < was.size() && kept < Actions.size() && was[kept].Words == Actions[kept].Words)
+        ++kept;
+    TellWordsChanged(this, kept == 0 ? 0 : WordsEnd(Actions[kept - 1]),
+                     std::span(was).subspan(kept));
 }
 
 bool TMacroBox::IsSpecialKey(const QTextCharFormat& format) {
@@ -176,13 +192,7 @@ void TMacroBox::AppendText(const TDisplayText& display, qsizetype from) {
     cursor.removeSelectedText();
     const int lineStart = document()->lastBlock().position();
     const std::vector<TSpan> items = AppendSegments(cursor, display, from);
-    // In display order: the items added start at or after from.
-    Spoken.insert(
-        Spoken.end(),
-        std::lower_bound(display.Spoken.begin(), display.Spoken.end(), from,
-                         [](const TSpokenItem& item, qsizetype at) { return item.Start < at; }),
-        display.Spoken.end());
-    HiddenEntries = display.HiddenEntries;
+    AddActions(display, from);
     if (adding)
         Layout->LeaveRepaintFrom(addedAt);
     cursor.endEditBlock();
@@ -342,21 +352,74 @@ int TMacroBox::BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal line
 }
 
 void TMacroBox::ClearText() {
+    const std::vector<TReadAction> was = Forget();
+    TellWordsChanged(this, 0, was);
+}
+
+std::vector<TMacroBox::TReadAction> TMacroBox::Forget() {
     document()->clear();
     NoteStart = 0;
-    Spoken.clear();
     HiddenEntries = 0;
+    return std::exchange(Actions, {});
+}
+
+// The display's actions from from on, after those the box has; the count of
+// actions not shown last.
+void TMacroBox::AddActions(const TDisplayText& display, qsizetype from) {
+    if (HiddenEntries > 0)
+        Actions.pop_back();
+    const auto add = [this](int start, int end, const QString& words) {
+        const int at = Actions.empty() ? 0 : WordsEnd(Actions.back()) + WordsGap;
+        Actions.push_back({start, end, at, words});
+    };
+    // In display order: the items added start at or after from.
+    const auto first =
+        std::lower_bound(display.Spoken.begin(), display.Spoken.end(), from,
+                         [](const TSpokenItem& item, qsizetype at) { return item.Start < at; });
+    for (auto item = first; item != display.Spoken.end(); ++item)
+        add(item->Start, item->End, item->Words);
+    HiddenEntries = display.HiddenEntries;
+    if (HiddenEntries > 0) {
+        const int start = int(display.Text.size());
+        add(start, start + int(HiddenNote(HiddenEntries).size()),
+            QStringLiteral("and ") + QLocale().toString(HiddenEntries) +
+                QStringLiteral(" more actions not shown"));
+    }
 }
 
 QString TMacroBox::SpokenText() const {
     QStringList words;
-    words.reserve(qsizetype(Spoken.size()) + 1);
-    for (const TSpokenItem& item : Spoken)
-        words.append(item.Words);
-    if (HiddenEntries > 0)
-        words.append(QStringLiteral("and ") + QLocale().toString(HiddenEntries) +
-                     QStringLiteral(" more actions not shown"));
+    words.reserve(qsizetype(Actions.size()));
+    for (const TReadAction& action : Actions)
+        words.append(action.Words);
     return words.join(QStringLiteral(", "));
+}
+
+size_t TMacroBox::ActionAt(int displayOffset) const {
+    const auto after =
+        std::upper_bound(Actions.begin() + 1, Actions.end(), displayOffset,
+                         [](int at, const TReadAction& action) { return at < action.Start; });
+    return size_t(after - Actions.begin()) - 1;
+}
+
+int TMacroBox::DisplayOffsetOf(int position) const {
+    position = std::clamp(position, 0, document()->characterCount() - 1);
+    return position - document()->findBlock(position).blockNumber();
+}
+
+int TMacroBox::PositionOf(int displayOffset) const {
+    // Paragraph n begins n breaks on from its first display offset: the
+    // last paragraph that begins at or before displayOffset holds it.
+    int low = 0;
+    int high = document()->blockCount() - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (document()->findBlockByNumber(middle).position() - middle <= displayOffset)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return std::clamp(displayOffset + low, 0, document()->characterCount() - 1);
 }
 
 void TMacroBox::SetBackground(const QColor& color) {
@@ -406,4 +469,32 @@ QVariant TMacroBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 void TMacroBox::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     setCursorWidth(0);
+}
+
+// A word is an action, as a screen reader reads it: Control+Right and
+// Control+Left go from one action to the next, where the notation's words
+// would stop inside "{F5}" and say nothing new.
+void TMacroBox::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool forward = event->key() == Qt::Key_Right;
+    if (EditingBox || Actions.empty() ||
+        (modifiers != Qt::ControlModifier &&
+         modifiers != (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (!forward && event->key() != Qt::Key_Left)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    const int shown = DisplayOffsetOf(cursor.position());
+    const size_t here = ActionAt(shown);
+    int to = 0;
+    if (forward)
+        to = here + 1 < Actions.size() ? Actions[here + 1].Start : Actions.back().End;
+    else if (shown > Actions[here].Start)
+        to = Actions[here].Start;
+    else if (here > 0)
+        to = Actions[here - 1].Start;
+    cursor.setPosition(PositionOf(to), modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                     : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }

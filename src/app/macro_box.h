@@ -22,10 +22,16 @@ public:
     // its own, so that a key added at the end lays out one line, not all.
     TMacroBox(QWidget* parent, bool editingBox);
 
-    // Shows a display text (made with at most ShownLength characters).
+    // Shows a display text (made with at most ShownLength characters); a
+    // screen reader is told what changed in the words it reads.
     void ShowText(const TDisplayText& display);
     // Shows display, of which the box shows the first from characters
     // already: only the rest, and the count of actions not shown, are added.
+    // A screen reader is told nothing: only the editing box grows key by
+    // key, and the window says each key as it comes. Told as inserted text
+    // too, a key would be said twice (Orca says what is inserted after
+    // Return, Tab or a Control chord); the reader finds the new end from the
+    // caret, which moves along.
     void AppendText(const TDisplayText& display, qsizetype from);
     void ClearText();
 
@@ -33,6 +39,28 @@ public:
     // What a screen reader says of the macro shown: its actions in words,
     // one after another.
     QString SpokenText() const;
+
+    // An action as a screen reader reads it inside the box: the stretch of
+    // the display text that shows it, and where its words begin in the words
+    // read for the whole box (each action's words, then two characters to
+    // part them from the next). The count of actions not shown is the last.
+    struct TReadAction {
+        int Start;
+        int End;
+        int WordsAt;
+        QString Words;
+    };
+    const std::vector<TReadAction>& ReadActions() const { return Actions; }
+    static constexpr int WordsGap = 2; // ", ", or "," and a line break
+    static int WordsEnd(const TReadAction& action) {
+        return action.WordsAt + int(action.Words.size());
+    }
+    // The action that a display text offset shows (of which there is one).
+    size_t ActionAt(int displayOffset) const;
+    // Where a display text offset shows in the box, and back: the editing
+    // box parts its lines with characters of its own.
+    int PositionOf(int displayOffset) const;
+    int DisplayOffsetOf(int position) const;
 
     int DefaultHeight() const { return CollapsedHeight; }
     QColor DefaultColor() const { return CollapsedColor; }
@@ -55,6 +83,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class TEndLayout;
@@ -65,6 +94,9 @@ private:
         int Start;
         int End;
     };
+    void AddActions(const TDisplayText& display, qsizetype from);
+    // Empties the box; gives the actions it read.
+    std::vector<TReadAction> Forget();
     std::vector<TSpan> AppendSegments(QTextCursor& cursor, const TDisplayText& display,
                                       qsizetype from);
     // Gives where it broke first, -1 where the paragraph held one line.
@@ -88,7 +120,7 @@ private:
     // box to repaint.
     TEndLayout* Layout = nullptr;
     int NoteStart = 0; // where "… N more actions not shown" begins
-    std::vector<TSpokenItem> Spoken;
+    std::vector<TReadAction> Actions;
     qsizetype HiddenEntries = 0;
     int CollapsedHeight = 0;
     QColor CollapsedColor;

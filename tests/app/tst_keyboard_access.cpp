@@ -5,6 +5,7 @@
 #include "keys/u_key_service.h"
 #include "support/contrast.h"
 
+#include "accessibility_events.h"
 #include "dialog_answerer.h"
 #include "key_list_notation.h"
 #include "keyboard.h"
@@ -71,9 +72,18 @@ private slots:
     void checkMessageNamesInputs();
     void menuHeadingsAreNotActions();
     void editHeardStepByStep();
+    void macroReadInWords_data();
+    void macroReadInWords();
+    void caretReadAtItsAction_data();
+    void caretReadAtItsAction();
+    void selectionReadAsWholeActions();
+    void wordKeysGoByAction_data();
+    void wordKeysGoByAction();
+    void longMacroReadLineByLine_data();
     void longMacroReadLineByLine();
-    void spacesReadAsSpaces();
     void specialKeyRunsToldApartWithoutColour();
+    void addedKeysHeardInWords();
+    void rowBoxToldOnlyWhatChanged();
 
 private:
     // A chord as a keyboard gives it: each modifier down in turn, the key,
@@ -586,9 +596,171 @@ void TestKeyboardAccess::editHeardStepByStep() {
                     }));
 }
 
+// Inside a box a screen reader reads the actions in words, where the eye
+// reads the notation: typed "{F5}" and the F5 key look alike and are heard
+// apart.
+void TestKeyboardAccess::macroReadInWords_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addRow("editing box") << true;
+    QTest::addRow("row's box") << false;
+}
+
+void TestKeyboardAccess::macroReadInWords() {
+    QFETCH(bool, editing);
+    Configure(Window, 1)->click();
+    PressChord(Qt::Key_M);
+    Keys->Tap(Qt::Key_A);
+    Keys->Tap(Qt::Key_F5);
+    Keys->Tap(Qt::Key_Space);
+    Keys->Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_BraceLeft);
+    Keys->Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_F);
+    Keys->Tap(Qt::Key_5);
+    Keys->Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_BraceRight);
+    if (!editing)
+        PressChord(Qt::Key_D);
+    TMacroBox* box = editing ? Box(Window, "memoConfig") : Memo(Window, 1);
+    QCOMPARE(box->toPlainText(),
+             editing ? QStringLiteral(u"a{F5}\u2423{F5}") : QStringLiteral("a{F5} {F5}"));
+    const QString words = QStringLiteral("a, F5 key, space, left brace, capital F, 5, right brace");
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    QCOMPARE(text->characterCount(), words.size());
+    QCOMPARE(text->text(0, text->characterCount()), words);
+    QCOMPARE(text->text(3, 9), QStringLiteral("F5 key"));
+    QCOMPARE(Accessible(box)->text(QAccessible::Value), words);
+    // One action a word, whatever its length, up to the next.
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(5, QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("F5 key, "));
+    QCOMPARE(text->textAfterOffset(5, QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("space, "));
+    QCOMPARE(text->textBeforeOffset(5, QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("a, "));
+    QCOMPARE(text->textAtOffset(3, QAccessible::CharBoundary, &start, &end), QStringLiteral("F"));
+    QCOMPARE(text->textAfterOffset(3, QAccessible::CharBoundary, &start, &end),
+             QStringLiteral("5"));
+}
+
+// The caret anywhere in an action is read at the start of its words, and
+// an offset in the words puts the caret at the start of the action.
+void TestKeyboardAccess::caretReadAtItsAction_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("offset");
+    // "a{F5} b" read "a, F5 key, space, b"
+    QTest::addRow("first") << 0 << 0 << 0;
+    QTest::addRow("special key") << 1 << 1 << 3;
+    QTest::addRow("inside it") << 3 << 1 << 3;
+    QTest::addRow("space") << 5 << 5 << 11;
+    QTest::addRow("last") << 6 << 6 << 18;
+    QTest::addRow("end") << 7 << 7 << 19;
+}
+
+void TestKeyboardAccess::caretReadAtItsAction() {
+    QFETCH(int, position);
+    QFETCH(int, start);
+    QFETCH(int, offset);
+    Window.reset();
+    Drive->WritePedals("{jack1}>{a}{F5}{space}{b}\n");
+    Window = Drive->OpenWindow();
+    TMacroBox* box = Memo(Window, 4);
+    QCOMPARE(box->toPlainText(), QStringLiteral("a{F5} b"));
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    QTextCursor cursor(box->document());
+    cursor.setPosition(position);
+    box->setTextCursor(cursor);
+    QCOMPARE(text->cursorPosition(), offset);
+    text->setCursorPosition(0);
+    text->setCursorPosition(offset);
+    QCOMPARE(box->textCursor().position(), start);
+    if (offset == text->characterCount())
+        return;
+    // Where the action shows on the screen, and back.
+    const QRect shown = text->characterRect(offset);
+    cursor.setPosition(start);
+    QCOMPARE(shown.topLeft(), box->viewport()->mapToGlobal(box->cursorRect(cursor).topLeft()));
+    QCOMPARE(text->offsetAtPoint(shown.center()), offset);
+}
+
+void TestKeyboardAccess::selectionReadAsWholeActions() {
+    Window.reset();
+    Drive->WritePedals("{jack1}>{a}{F5}{space}{b}\n");
+    Window = Drive->OpenWindow();
+    TMacroBox* box = Memo(Window, 4);
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    // From inside "F5 key" to inside "space": both actions whole.
+    text->setSelection(0, 4, 13);
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral("{F5} "));
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(text->text(start, end), QStringLiteral("F5 key, space"));
+    QCOMPARE(text->selectionCount(), 1);
+}
+
+// Control+Right and Control+Left go from action to action, and a screen
+// reader says the action at the caret.
+void TestKeyboardAccess::wordKeysGoByAction_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<QString>("word");
+    // "a{F5} b" read "a, F5 key, space, b"
+    QTest::addRow("right") << 0 << int(Qt::Key_Right) << false << 1 << 1 << "F5 key, ";
+    QTest::addRow("right from inside") << 3 << int(Qt::Key_Right) << false << 5 << 5 << "space, ";
+    QTest::addRow("right to the end") << 6 << int(Qt::Key_Right) << false << 7 << 7 << "b";
+    QTest::addRow("left from inside") << 3 << int(Qt::Key_Left) << false << 1 << 1 << "F5 key, ";
+    QTest::addRow("left") << 5 << int(Qt::Key_Left) << false << 1 << 1 << "F5 key, ";
+    QTest::addRow("left from the first") << 0 << int(Qt::Key_Left) << false << 0 << 0 << "a, ";
+    QTest::addRow("shift selects") << 1 << int(Qt::Key_Right) << true << 5 << 1 << "space, ";
+}
+
+void TestKeyboardAccess::wordKeysGoByAction() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(int, to);
+    QFETCH(int, anchor);
+    QFETCH(QString, word);
+    Window.reset();
+    Drive->WritePedals("{jack1}>{a}{F5}{space}{b}\n");
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    TMacroBox* box = Memo(Window, 4);
+    box->setFocus();
+    QTextCursor cursor(box->document());
+    cursor.setPosition(from);
+    box->setTextCursor(cursor);
+    const Qt::KeyboardModifiers held =
+        shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+    if (shift)
+        Keys->Down(Qt::Key_Shift, held);
+    Keys->Tap(Qt::Key(key), held);
+    if (shift)
+        Keys->Up(Qt::Key_Shift, held);
+    Keys->Up(Qt::Key_Control, Qt::ControlModifier);
+    QCOMPARE(box->textCursor().position(), to);
+    QCOMPARE(box->textCursor().anchor(), anchor);
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::WordBoundary, &start, &end),
+             word);
+}
+
 // A long macro is read a line at a time, as the box shows its lines, and in
 // full by going from line to line; its summary comes first.
+void TestKeyboardAccess::longMacroReadLineByLine_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addRow("row's box") << false;
+    QTest::addRow("editing box") << true;
+}
+
 void TestKeyboardAccess::longMacroReadLineByLine() {
+    QFETCH(bool, editing);
     Window.reset();
     Drive->WritePedals("{jack1}>" + QByteArray("{a}{F5}{space}{enter}").repeated(500) + '\n');
     Window = Drive->OpenWindow();
@@ -597,70 +769,147 @@ void TestKeyboardAccess::longMacroReadLineByLine() {
                 ->text(QAccessible::Description)
                 .startsWith(QStringLiteral("2,000 actions: a, F5 key, space, Return key, a,")));
     QVERIFY(Accessible(box)->text(QAccessible::Description).size() < 250);
+    if (editing) {
+        // The same macro typed: an edit begins empty.
+        Keys = std::make_unique<TKeyboard>(Window.get());
+        Configure(Window, 4)->click();
+        PressChord(Qt::Key_M);
+        for (int i = 0; i < 500; ++i) {
+            for (Qt::Key key : {Qt::Key_A, Qt::Key_F5, Qt::Key_Space, Qt::Key_Return})
+                Keys->Tap(key);
+        }
+        box = Box(Window, "memoConfig");
+        QCOMPARE(Entries(*Window, 4).count(u'|'), 1999);
+    }
     QAccessibleTextInterface* text = Accessible(box)->textInterface();
     int start = -1;
     int end = -1;
     QString read = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
     QCOMPARE(start, 0);
-    QVERIFY2(end > 10 && end < 120, qPrintable(read));
+    QVERIFY2(read.startsWith(QStringLiteral("a, F5 key, space, Return key, a, F5 key,")),
+             qPrintable(read));
     QStringList lines{read};
     int last = start;
     while (
         !(read = text->textAfterOffset(last, QAccessible::LineBoundary, &start, &end)).isEmpty()) {
-        QVERIFY(read.size() < 120);
+        QCOMPARE(start, last + lines.last().size());
         lines.append(read);
         last = start;
     }
-    QVERIFY(lines.size() > 20);
+    // A line of words for each line the box shows, in words only.
+    QCOMPARE(lines.size(), MemoLineCount(box));
+    for (const QString& line : std::as_const(lines)) {
+        QVERIFY2(line.size() < 200 && !line.contains(u'{'), qPrintable(line));
+        QCOMPARE(line.endsWith(u'\n'), &line != &lines.last());
+    }
     QCOMPARE(lines.join(QString()), text->text(0, text->characterCount()));
+    QCOMPARE(lines.join(QString()).count(QStringLiteral("F5 key")), 500);
     // And back.
     QCOMPARE(text->textBeforeOffset(last, QAccessible::LineBoundary, &start, &end),
              lines[lines.size() - 2]);
-}
-
-void TestKeyboardAccess::spacesReadAsSpaces() {
-    Configure(Window, 1)->click();
-    Button(Window, "bMultipleKeys")->click();
-    Keys->Tap(Qt::Key_A);
-    Keys->Tap(Qt::Key_Space);
-    Keys->Tap(Qt::Key_B);
-    TMacroBox* box = Box(Window, "memoConfig");
-    QCOMPARE(box->toPlainText(), QStringLiteral(u"a\u2423b"));
-    QAccessibleTextInterface* text = Accessible(box)->textInterface();
-    QVERIFY(text);
-    QCOMPARE(text->characterCount(), 3);
-    QCOMPARE(text->text(0, 3), QStringLiteral("a b"));
-    // Its value is said in words, action by action.
-    QCOMPARE(Accessible(box)->text(QAccessible::Value), QStringLiteral("a, space, b"));
+    // The caret put at a line's words is at the start of that line of the
+    // box, and read back there.
+    const int middle = int(lines.mid(0, lines.size() / 2).join(QString()).size());
+    text->setCursorPosition(middle);
+    QTextCursor lineStart = box->textCursor();
+    lineStart.movePosition(QTextCursor::StartOfLine);
+    QCOMPARE(box->textCursor().position(), lineStart.position());
+    QVERIFY(box->textCursor().position() > 0);
+    QCOMPARE(text->cursorPosition(), middle);
+    QCOMPARE(text->textAtOffset(middle, QAccessible::LineBoundary, &start, &end),
+             lines[lines.size() / 2]);
+    text->setCursorPosition(editing ? text->characterCount() : 0);
+    // Focused, a reader reads the line where the caret is.
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+             editing ? lines.last() : lines.first());
 }
 
 void TestKeyboardAccess::specialKeyRunsToldApartWithoutColour() {
     // "{return}" typed character by character, then the Return key.
     Configure(Window, 1)->click();
     Button(Window, "bMultipleKeys")->click();
-    Keys->Tap(Qt::Key_BraceLeft, Qt::ShiftModifier);
+    Keys->Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_BraceLeft);
     for (Qt::Key key : {Qt::Key_R, Qt::Key_E, Qt::Key_T, Qt::Key_U, Qt::Key_R, Qt::Key_N})
         Keys->Tap(key);
-    Keys->Tap(Qt::Key_BraceRight, Qt::ShiftModifier);
+    Keys->Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_BraceRight);
     Keys->Tap(Qt::Key_Return);
     TMacroBox* box = Box(Window, "memoConfig");
-    const QString shown = box->toPlainText();
-    const qsizetype special = shown.lastIndexOf(QStringLiteral("{return}"));
-    QVERIFY2(special > 0, qPrintable(shown));
+    QCOMPARE(box->toPlainText(), QStringLiteral("{return}{return}"));
     QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    const QString words = text->text(0, text->characterCount());
+    const int special = int(words.lastIndexOf(QStringLiteral("Return key")));
+    QVERIFY2(special > 0, qPrintable(words));
     int start = -1, end = -1;
     const QString typed = text->attributes(1, &start, &end);
     QVERIFY2(!typed.contains(QStringLiteral("underline")), qPrintable(typed));
-    QCOMPARE(start, 0);
-    const QString key = text->attributes(int(special) + 2, &start, &end);
+    QCOMPARE(text->text(start, end), QStringLiteral("left brace"));
+    const QString key = text->attributes(special + 2, &start, &end);
     QVERIFY2(key.contains(QStringLiteral("text-underline-type:single;")), qPrintable(key));
     QVERIFY(key.contains(QStringLiteral("color:rgb(")));
-    QCOMPARE(text->text(start, end), QStringLiteral("{return}"));
+    QCOMPARE(text->text(start, end), QStringLiteral("Return key"));
     // Drawn underlined, beside the colour.
     QTextCursor cursor(box->document());
-    cursor.setPosition(int(special) + 2);
+    cursor.setPosition(int(box->toPlainText().lastIndexOf(u'{')) + 2);
     QVERIFY(cursor.charFormat().fontUnderline());
     QVERIFY(TMacroBox::IsSpecialKey(cursor.charFormat()));
+}
+
+// What a screen reader is told while keys are added: the caret at the end
+// of the words, each action said once, through the notification; what is
+// taken away in words. Never the notation.
+void TestKeyboardAccess::addedKeysHeardInWords() {
+    TMacroBox* box = Box(Window, "memoConfig");
+    Configure(Window, 1)->click();
+    PressChord(Qt::Key_M);
+    Keys->Tap(Qt::Key_A);
+    const TAccessibilityEvents events(box);
+    Keys->Tap(Qt::Key_F5);
+    Keys->Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_BraceLeft);
+    PressChord(Qt::Key_B);
+    PressChord(Qt::Key_C);
+    QCOMPARE(TAccessibilityEvents::Take(), (QStringList{
+                                               "caret 9",
+                                               "description [F5 key]",
+                                               "notification [F5 key]",
+                                               "caret 21",
+                                               "description [left brace]",
+                                               "notification [left brace]",
+                                               "description [removed left brace]",
+                                               "notification [removed left brace]",
+                                               "caret 9",
+                                               "remove 9 [, left brace]",
+                                               "remove 0 [a, F5 key]",
+                                               "notification [cancelled, unchanged]",
+                                           }));
+}
+
+// A row's box shown afresh tells only the actions that changed.
+void TestKeyboardAccess::rowBoxToldOnlyWhatChanged() {
+    const auto program = [this](std::initializer_list<Qt::Key> keys) {
+        Configure(Window, 2)->click();
+        PressChord(Qt::Key_M);
+        for (Qt::Key key : keys)
+            Keys->Tap(key);
+        PressChord(Qt::Key_D);
+    };
+    TMacroBox* row = Memo(Window, 2);
+    program({Qt::Key_A, Qt::Key_B});
+    QCOMPARE(Accessible(row)->textInterface()->text(0, -1), QStringLiteral("a, b"));
+    const TAccessibilityEvents events(row);
+    program({Qt::Key_A, Qt::Key_B, Qt::Key_C});
+    QStringList changes = TAccessibilityEvents::Take();
+    changes.removeIf([](const QString& event) {
+        return event.startsWith(QStringLiteral("caret")) ||
+               event.startsWith(QStringLiteral("description"));
+    });
+    QCOMPARE(changes, (QStringList{
+                          "notification [macro mode, several actions]",
+                          "notification [a]",
+                          "notification [b]",
+                          "notification [c]",
+                          "insert 4 [, c]",
+                          "notification [a, b, c, modified]",
+                      }));
 }
 
 QTEST_MAIN(TestKeyboardAccess)

@@ -1,0 +1,96 @@
+#pragma once
+
+// What a screen reader's bridge is given while one listens: Qt's
+// accessibility switched on, and every event that Qt passes on written down
+// as Linux's bridge (Qt 6's AT-SPI adaptor) takes it from the event.
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QStringList>
+
+#include <utility>
+
+// Qt turns accessibility on only when a bridge finds a screen reader on the
+// desktop's bus, and until then QAccessible::updateAccessibility gives no
+// event to anyone, an update handler included (QAccessible::setActive only
+// tells activation observers; isActive() asks the platform). The offscreen
+// platform has the plain platform accessibility that every platform has;
+// it is switched on through its exported API, declared here because Qt
+// installs no private headers.
+class QPlatformAccessibility {
+public:
+    void setActive(bool active);
+};
+class QPlatformIntegration {
+public:
+    QPlatformAccessibility* accessibility() const;
+};
+class QGuiApplicationPrivate {
+public:
+    static QPlatformIntegration* platform_integration;
+};
+
+class TAccessibilityEvents {
+public:
+    // The events of watched (all when null), and every notification shown.
+    explicit TAccessibilityEvents(const QObject* watched = nullptr) {
+        Watched = watched;
+        Heard.clear();
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+        QAccessible::installUpdateHandler(&Record);
+    }
+    ~TAccessibilityEvents() {
+        QAccessible::installUpdateHandler(nullptr);
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(false);
+    }
+    TAccessibilityEvents(const TAccessibilityEvents&) = delete;
+    TAccessibilityEvents& operator=(const TAccessibilityEvents&) = delete;
+
+    // "caret 12", "insert 5 [, F5 key]", "remove 0 [a]", "update 3 [..] [..]",
+    // "description [..]", "notification [..]": what the bridge sends, in turn.
+    static QStringList Take() { return std::exchange(Heard, {}); }
+
+private:
+    static QString Quoted(const QString& text) { return u'[' + text + u']'; }
+    static void Record(QAccessibleEvent* event) {
+        QAccessibleInterface* face = event->accessibleInterface();
+        if (event->type() == QAccessible::ObjectShow && face &&
+            face->role() == QAccessible::Notification) {
+            Heard.append(u"notification " + Quoted(face->text(QAccessible::Name)));
+            return;
+        }
+        if (Watched && event->object() != Watched)
+            return;
+        switch (event->type()) {
+        case QAccessible::TextCaretMoved:
+            // The bridge asks the interface, whatever the event says.
+            Heard.append(u"caret " + QString::number(face->textInterface()->cursorPosition()));
+            break;
+        case QAccessible::TextInserted: {
+            const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+            Heard.append(u"insert " + QString::number(inserted->changePosition()) + u' ' +
+                         Quoted(inserted->textInserted()));
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+            Heard.append(u"remove " + QString::number(removed->changePosition()) + u' ' +
+                         Quoted(removed->textRemoved()));
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+            Heard.append(u"update " + QString::number(updated->changePosition()) + u' ' +
+                         Quoted(updated->textRemoved()) + u' ' + Quoted(updated->textInserted()));
+            break;
+        }
+        case QAccessible::DescriptionChanged:
+            Heard.append(u"description " + Quoted(face->text(QAccessible::Description)));
+            break;
+        default: break;
+        }
+    }
+
+    static inline const QObject* Watched = nullptr;
+    static inline QStringList Heard;
+};
