@@ -184,8 +184,9 @@ void BM_TypeKey(benchmark::State& state) {
 // Typing along: sixty keys one after another into a macro of range(0)
 // entries, so that the ends of lines they reach count as often as they come
 // (every 12 red keys, every 50 letters or so); "per key" is the time of one.
-void BM_TypeLine(benchmark::State& state) {
-    TEditingWindow window(state.range(0), state.range(1) != 0);
+// With a layout, the keys are shown as it types them.
+void TypeLine(benchmark::State& state, const QString& layout) {
+    TEditingWindow window(state.range(0), state.range(1) != 0, layout);
     constexpr int Keys = 60;
     for (auto _ : state) {
         for (int key = 0; key < Keys; ++key)
@@ -199,21 +200,12 @@ void BM_TypeLine(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The same with the keys shown for a German keyboard: range(1) 1 types the
-// key whose place is A, 0 the letter.
+void BM_TypeLine(benchmark::State& state) {
+    TypeLine(state, {});
+}
+
 void BM_TypeLineGerman(benchmark::State& state) {
-    TEditingWindow window(state.range(0), state.range(1) != 0, QStringLiteral("de"));
-    constexpr int Keys = 60;
-    for (auto _ : state) {
-        for (int key = 0; key < Keys; ++key)
-            window.Type();
-        state.PauseTiming();
-        window.TakeBack(Keys);
-        state.ResumeTiming();
-    }
-    state.counters["per key"] =
-        benchmark::Counter(double(state.iterations()) * Keys,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    TypeLine(state, QStringLiteral("de"));
 }
 
 } // namespace

@@ -7,12 +7,15 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#define QUILLEX_XKB_DESKTOP
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,6 +25,7 @@ QSettings Settings() {
     return QSettings(QStringLiteral("Quillex"), QStringLiteral("Quillex"));
 }
 
+#ifdef QUILLEX_XKB_DESKTOP
 std::shared_ptr<const TKeyboardLayout> ServerLayout() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -152,7 +156,12 @@ QString DesktopLayoutName() {
     return FirstLayout(layouts, variants);
 }
 
+#endif
+
+// Elsewhere none yet: the keys are shown as the US keyboard prints them,
+// and the window's choice applies.
 std::shared_ptr<const TKeyboardLayout> ReadComputerLayout() {
+#ifdef QUILLEX_XKB_DESKTOP
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))
         return ServerLayout();
@@ -164,6 +173,7 @@ std::shared_ptr<const TKeyboardLayout> ReadComputerLayout() {
         const QString name = DesktopLayoutName();
         return TKeyboardLayout::FromName(name.isEmpty() ? QStringLiteral("us") : name);
     }
+#endif
     return {};
 }
 
