@@ -18,7 +18,7 @@ quint16 ModifierCode(QChar letter) {
 
 bool TStateModifiers::KeyDown(quint16 code, QStringView letters, quint64 timestamp,
                               bool autoRepeat) {
-    if (!autoRepeat && !IsModifierCode(code)) {
+    if (!autoRepeat && code && !IsModifierCode(code)) {
         // A key pressed before the last one is up: those pressed for that
         // one go up first.
         if (HeldFor != code && !Pressed.empty())
