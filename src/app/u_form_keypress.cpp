@@ -300,6 +300,11 @@ void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
         if (action->isCheckable() && action->data().toString() == (layout ? name : QString()))
             action->setChecked(true);
     }
+    // A layout other than the computer's is in sight all along.
+    setWindowTitle(
+        layout && !name.isEmpty()
+            ? QStringLiteral("%1 \u2014 %2 keyboard").arg(Locations().AppTitle, layout->Name())
+            : Locations().AppTitle);
     RefreshMacroDisplay();
     if (EditSession->Editing())
         ShowEditedList();

@@ -61,6 +61,9 @@ void TestLayoutChoice::boxesShowTheChosenLayout() {
     Action(window, action.toLatin1().constData())->trigger();
     QCOMPARE(Memo(window, 1)->toPlainText(), shown);
     QVERIFY(Action(window, action.toLatin1().constData())->isChecked());
+    // A layout chosen for another computer is named in the title.
+    QCOMPARE(window->windowTitle().contains(QStringLiteral(" keyboard")),
+             action != QStringLiteral("miLayout_computer"));
     // What is shown changed, not the file nor the document.
     QCOMPARE(drive.ReadPedals(), pedals);
     QVERIFY(!Button(window, "bSave")->isEnabled());
@@ -97,6 +100,7 @@ void TestLayoutChoice::choiceKeptForTheNextStart() {
     window->SetKeyboardLayout(ChosenLayoutName(), false);
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("[a]"));
     QVERIFY(Action(window, "miLayout_fr")->isChecked());
+    QCOMPARE(window->windowTitle(), QStringLiteral(u"Tredlon Quillex App \u2014 French keyboard"));
 
     Action(window, "miLayout_computer")->trigger();
     QCOMPARE(ChosenLayoutName(), QString());
