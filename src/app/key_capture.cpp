@@ -3,7 +3,6 @@
 #include "app/editing_keys.h"
 #include "app/key_mapping.h"
 #include "keys/u_edit_session.h"
-#include "keys/u_keyboard_layout.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,10 +37,9 @@ bool TKeyCapture::ForWindow(const QWidget* target) const {
 // keyboard with a keymap of its own (a typing tool, an on-screen keyboard)
 // puts its keys on other keys' places, and sends modifiers as a state alone.
 TKeyCapture::TEventKey TKeyCapture::KeyOf(const QKeyEvent& event) const {
-    static const TKeyPlatform platform = CurrentKeyPlatform();
     const TKeyboardLayout* layout = Session.KeyService().Layout();
-    if (platform != TKeyPlatform::Xkb || !layout || event.nativeScanCode() == 0)
-        return {VirtualKeyCode(event), {}, {}, 0, false};
+    if (CurrentKeyPlatform() != TKeyPlatform::Xkb || !layout || event.nativeScanCode() == 0)
+        return {{VirtualKeyCode(event), false, 0, false, {}}, {}};
     const TXkbKeyResult key =
         ResolveXkbKey(*layout, event.nativeScanCode(), event.nativeVirtualKey());
     QString letters;
@@ -54,7 +52,7 @@ TKeyCapture::TEventKey TKeyCapture::KeyOf(const QKeyEvent& event) const {
         letters += u'A';
     if (held & Qt::MetaModifier)
         letters += u'W';
-    return {key.Code, letters, key.Unsendable, key.DeadCode, key.DeadShift};
+    return {key, letters};
 }
 
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
@@ -86,7 +84,8 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const TEventKey eventKey = KeyOf(*key);
-    const quint16 code = eventKey.Code;
+    const TXkbKeyResult& resolved = eventKey.Key;
+    const quint16 code = resolved.Code;
     const bool press = event->type() == QEvent::KeyPress;
     if (target == ModifierMenu) {
         if (IsModifierCode(code)) {
@@ -136,10 +135,10 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     // pressed Configure) comes back as a release and a press the session
     // never saw the first of.
     if (press && !repeat && Session.Editing()) {
-        if (!eventKey.Unsendable.isEmpty())
-            emit Unsendable(eventKey.Unsendable);
-        if (eventKey.DeadCode)
-            StateModifiers.TypeDeadKey(eventKey.DeadCode, eventKey.DeadShift, key->timestamp());
+        if (!resolved.Unsendable.isEmpty())
+            emit Unsendable(resolved.Unsendable);
+        if (resolved.DeadCode)
+            StateModifiers.TypeDeadKey(resolved.DeadCode, resolved.DeadShift, key->timestamp());
     }
     return press ? StateModifiers.KeyDown(code, eventKey.Letters, key->timestamp(), repeat)
                  : StateModifiers.KeyUp(code, key->timestamp(), repeat);

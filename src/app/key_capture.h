@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keys/u_keyboard_layout.h"
 #include "keys/u_state_modifiers.h"
 
 #include <QObject>
@@ -40,13 +41,10 @@ private:
 
     // The key of an event as recorded, and the modifiers it is to be held
     // with by their letters (those of the event's state, and Shift where the
-    // layout needs it); or the character no key of the layout types.
+    // layout needs it).
     struct TEventKey {
-        quint16 Code = 0;
+        TXkbKeyResult Key;
         QString Letters;
-        QString Unsendable;
-        quint16 DeadCode = 0; // a dead key typed first, for an accented letter
-        bool DeadShift = false;
     };
     TEventKey KeyOf(const QKeyEvent& event) const;
 

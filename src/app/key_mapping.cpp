@@ -346,14 +346,18 @@ bool KindsDisagree(quint16 scanKey, int platformKey) {
 } // namespace
 
 TKeyPlatform CurrentKeyPlatform() {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QStringLiteral("xcb") || platform.startsWith(QStringLiteral("wayland")))
-        return TKeyPlatform::Xkb;
-    if (platform == QStringLiteral("cocoa"))
-        return TKeyPlatform::MacOS;
-    if (platform == QStringLiteral("windows"))
-        return TKeyPlatform::Windows;
-    return TKeyPlatform::None;
+    // The platform does not change while the program runs.
+    static const TKeyPlatform current = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QStringLiteral("xcb") || platform.startsWith(QStringLiteral("wayland")))
+            return TKeyPlatform::Xkb;
+        if (platform == QStringLiteral("cocoa"))
+            return TKeyPlatform::MacOS;
+        if (platform == QStringLiteral("windows"))
+            return TKeyPlatform::Windows;
+        return TKeyPlatform::None;
+    }();
+    return current;
 }
 
 quint16 VirtualKeyCode(TKeyPlatform platform, int qtKey, Qt::KeyboardModifiers modifiers,
@@ -389,8 +393,6 @@ quint16 VirtualKeyCode(TKeyPlatform platform, int qtKey, Qt::KeyboardModifiers m
 }
 
 quint16 VirtualKeyCode(const QKeyEvent& event) {
-    // The platform does not change while the program runs.
-    static const TKeyPlatform platform = CurrentKeyPlatform();
-    return VirtualKeyCode(platform, event.key(), event.modifiers(), event.nativeScanCode(),
-                          event.nativeVirtualKey());
+    return VirtualKeyCode(CurrentKeyPlatform(), event.key(), event.modifiers(),
+                          event.nativeScanCode(), event.nativeVirtualKey());
 }

@@ -12,7 +12,7 @@ enum class TKeyPlatform {
     Windows, // PC/AT scan codes, and Windows virtual keys
 };
 
-// The platform of the running application.
+// The platform of the running application, read once.
 TKeyPlatform CurrentKeyPlatform();
 
 // The virtual key code (Windows numbering, as the key table uses) of a key.

@@ -203,3 +203,7 @@ std::shared_ptr<const TKeyboardLayout> LayoutNamed(const QString& name) {
     }
     return ComputerLayout();
 }
+
+QString LayoutName(const TKeyboardLayout* layout) {
+    return layout ? layout->Name() : LayoutCaption(QStringLiteral("us"));
+}

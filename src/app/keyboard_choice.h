@@ -19,3 +19,5 @@ void KeepChosenLayoutName(const QString& name);
 std::shared_ptr<const TKeyboardLayout> ComputerLayout();
 // A layout by name; the computer's for an empty one or one not installed.
 std::shared_ptr<const TKeyboardLayout> LayoutNamed(const QString& name);
+// What a layout is called; with none, the keys are shown as on US keyboards.
+QString LayoutName(const TKeyboardLayout* layout);

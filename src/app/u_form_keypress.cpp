@@ -312,8 +312,8 @@ void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
     if (!keep)
         return;
     KeepChosenLayoutName(name);
-    AnnounceOver(this, QStringLiteral("Keys shown for the %1 keyboard")
-                           .arg(layout ? layout->Name() : QStringLiteral("English (US)")));
+    AnnounceOver(this,
+                 QStringLiteral("Keys shown for the %1 keyboard").arg(LayoutName(layout.get())));
 }
 
 // Said, and shown where the instructions are until the next key.
@@ -321,8 +321,7 @@ void TFormKeyPress::TellUnsendable(const QString& character) {
     const QString message =
         QStringLiteral(
             "\u201C%1\u201D cannot be sent by the switch: no key of the %2 keyboard types it")
-            .arg(character, KeyService->Layout() ? KeyService->Layout()->Name()
-                                                 : QStringLiteral("English (US)"));
+            .arg(character, LayoutName(KeyService->Layout()));
     lblInfoConfig2->setText(message);
     Announce(memoConfig, message);
 }

@@ -235,10 +235,7 @@ void TFormKeyPress::CreateLayoutMenu() {
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, name] { SetKeyboardLayout(name); });
     };
-    const auto computer = ComputerLayout();
-    add(computer ? QStringLiteral("The computer's (%1)").arg(computer->Name())
-                 : QStringLiteral("The computer's (English (US))"),
-        QString());
+    add(QStringLiteral("The computer's (%1)").arg(LayoutName(ComputerLayout().get())), QString());
     pmLayout->addSeparator();
     for (const TLayoutChoice& choice : LayoutChoices())
         add(choice.Caption, choice.Name);

@@ -156,11 +156,13 @@ std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromKeymap(xkb_keymap* k
     return std::shared_ptr<const TKeyboardLayout>(new TKeyboardLayout(std::move(data), shownName));
 }
 
+quint32 TKeyboardLayout::KeysymAt(quint32 keycode, bool shift) const {
+    return xkb_state_key_get_one_sym(shift ? Data->Shifted : Data->Plain, keycode);
+}
+
 quint32 TKeyboardLayout::Keysym(quint16 code, bool shift) const {
     const xkb_keycode_t keycode = XkbKeycodeOf(code);
-    if (!keycode)
-        return XKB_KEY_NoSymbol;
-    return xkb_state_key_get_one_sym(shift ? Data->Shifted : Data->Plain, keycode);
+    return keycode ? KeysymAt(keycode, shift) : XKB_KEY_NoSymbol;
 }
 
 // What two keysyms compose to; empty when nothing.
@@ -225,8 +227,7 @@ std::optional<TKeyboardLayout::TPlace> TKeyboardLayout::PlaceOf(quint32 keysym) 
     for (const bool shift : {false, true}) {
         for (xkb_keycode_t keycode = first; keycode <= last; ++keycode) {
             const quint16 code = CodeOfXkbKeycode(keycode);
-            if (code &&
-                xkb_state_key_get_one_sym(shift ? Data->Shifted : Data->Plain, keycode) == keysym)
+            if (code && KeysymAt(keycode, shift) == keysym)
                 return TPlace{code, shift};
         }
     }
@@ -239,19 +240,16 @@ std::optional<TKeyboardLayout::TDeadPair> TKeyboardLayout::DeadPairOf(quint32 ke
         return std::nullopt;
     const xkb_keycode_t first = xkb_keymap_min_keycode(Data->Keymap);
     const xkb_keycode_t last = xkb_keymap_max_keycode(Data->Keymap);
-    const auto keysymAt = [this](xkb_keycode_t keycode, bool shift) {
-        return xkb_state_key_get_one_sym(shift ? Data->Shifted : Data->Plain, keycode);
-    };
     for (xkb_keycode_t dead = first; dead <= last; ++dead) {
         const quint16 deadCode = CodeOfXkbKeycode(dead);
         for (const bool deadShift : {false, true}) {
-            const xkb_keysym_t accent = keysymAt(dead, deadShift);
+            const xkb_keysym_t accent = KeysymAt(dead, deadShift);
             if (!deadCode || !IsDeadKeysym(accent))
                 continue;
             for (const bool shift : {false, true}) {
                 for (xkb_keycode_t keycode = first; keycode <= last; ++keycode) {
                     const quint16 code = CodeOfXkbKeycode(keycode);
-                    if (code && Compose(accent, keysymAt(keycode, shift)) == wanted)
+                    if (code && Compose(accent, KeysymAt(keycode, shift)) == wanted)
                         return TDeadPair{{deadCode, deadShift}, {code, shift}};
                 }
             }

@@ -83,6 +83,7 @@ private:
     struct TData;
     explicit TKeyboardLayout(std::unique_ptr<TData> data, const QString& name);
     quint32 Keysym(quint16 code, bool shift) const;
+    quint32 KeysymAt(quint32 keycode, bool shift) const;
     QString Compose(quint32 first, quint32 second) const;
 
     std::unique_ptr<TData> Data;

@@ -10,6 +10,22 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace {
+
+// The window on a drive, editing the left pedal with the keys shown for a
+// German keyboard.
+std::unique_ptr<TFormKeyPress> EditingGerman(const TTestDrive& drive) {
+    drive.WritePedals("[lpedal]>[escape]\n");
+    auto window = drive.OpenWindow();
+    if (window) {
+        Action(window, "miLayout_de")->trigger();
+        Configure(window, 1)->click();
+    }
+    return window;
+}
+
+} // namespace
+
 class TestLayoutChoice : public QObject {
     Q_OBJECT
 private slots:
@@ -110,11 +126,8 @@ void TestLayoutChoice::choiceKeptForTheNextStart() {
 // the layout types them, in the editing box and after Done.
 void TestLayoutChoice::editShowsTheLayoutAndSavesPlaces() {
     TTestDrive drive;
-    drive.WritePedals("[lpedal]>[escape]\n");
-    const auto window = drive.OpenWindow();
+    const auto window = EditingGerman(drive);
     QVERIFY(window);
-    Action(window, "miLayout_de")->trigger();
-    Configure(window, 1)->click();
     Button(window, "bMultipleKeys")->click();
     TKeyboard keyboard(window.get());
     keyboard.Tap(Qt::Key_Y);
@@ -132,11 +145,8 @@ void TestLayoutChoice::editShowsTheLayoutAndSavesPlaces() {
 
 void TestLayoutChoice::menuShortcutsFollowTheLetters() {
     TTestDrive drive;
-    drive.WritePedals("[lpedal]>[escape]\n");
-    const auto window = drive.OpenWindow();
+    const auto window = EditingGerman(drive);
     QVERIFY(window);
-    Action(window, "miLayout_de")->trigger();
-    Configure(window, 1)->click();
     Action(window, "miUndo")->trigger();
     // Undo is the key that types "z": on a German keyboard, the Y place.
     QCOMPARE(Box(window, "memoConfig")->toPlainText(), QStringLiteral("{win+z}"));
