@@ -7,8 +7,8 @@
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "config/u_log_files.h"
-#include "keys/u_edit_session.h"
 #include "keys/u_key_service.h"
+#include "session/u_edit_session.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "app/device_picture.h"
 
+#include "keys/u_inputs.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -153,12 +155,12 @@ void TDevicePicture::paintEvent(QPaintEvent*) {
                QStringLiteral("LED 2"));
 
     // Jacks 3 and 4 on the left side, 1 and 2 on the right, level with their buttons.
-    DrawJack(p, QPointF(hub.left(), JackRowTop), true, QStringLiteral("Jack 3"));
-    DrawJack(p, QPointF(hub.left(), JackRowBottom), true, QStringLiteral("Jack 4"));
-    DrawJack(p, QPointF(hub.right(), JackRowTop), false, QStringLiteral("Jack 1"));
-    DrawJack(p, QPointF(hub.right(), JackRowBottom), false, QStringLiteral("Jack 2"));
+    DrawJack(p, QPointF(hub.left(), JackRowTop), true, InputCaption(TPedalInput::jack3));
+    DrawJack(p, QPointF(hub.left(), JackRowBottom), true, InputCaption(TPedalInput::jack4));
+    DrawJack(p, QPointF(hub.right(), JackRowTop), false, InputCaption(TPedalInput::jack1));
+    DrawJack(p, QPointF(hub.right(), JackRowBottom), false, InputCaption(TPedalInput::jack2));
 
-    DrawPedal(p, LeftPedalX, QStringLiteral("Left pedal"));
-    DrawPedal(p, MiddlePedalX, QStringLiteral("Middle pedal"));
-    DrawPedal(p, RightPedalX, QStringLiteral("Right pedal"));
+    DrawPedal(p, LeftPedalX, InputCaption(TPedalInput::lpedal));
+    DrawPedal(p, MiddlePedalX, InputCaption(TPedalInput::mpedal));
+    DrawPedal(p, RightPedalX, InputCaption(TPedalInput::rpedal));
 }

@@ -9,13 +9,13 @@ namespace {
 
 // clang-format off
 const TInputLayout InputLayouts[PedalInputCount] = {
-    {"bLeft", {57, 450, 72, 25}, "Left pedal", "lblMiddle2", "Left Pedal", 160, "lblLeftModified", 93, "memoLeft", "bMoreLeft", "left pedal"},
-    {"bMiddle", {259, 450, 72, 25}, "Middle pedal", "lblRight", "Middle Pedal", 226, "lblMiddleModified", 115, "memoMiddle", "bMoreMiddle", "middle pedal"},
-    {"bRight", {457, 450, 72, 25}, "Right pedal", "lblRight1", "Right Pedal", 294, "lblRightModified", 104, "memoRight", "bMoreRight", "right pedal"},
-    {"bJack1", {498, 256, 72, 25}, "Jack 1", "lblRight2", "Jack 1", 378, "lblJack1Modified", 64, "memoJack1", "bMoreJack1", "jack 1"},
-    {"bJack2", {498, 310, 72, 25}, "Jack 2", "lblRight3", "Jack 2", 446, "lblJack2Modified", 64, "memoJack2", "bMoreJack2", "jack 2"},
-    {"bJack3", {14, 256, 72, 25}, "Jack 3", "lblRight4", "Jack 3", 514, "lblJack3Modified", 64, "memoJack3", "bMoreJack3", "jack 3"},
-    {"bJack4", {14, 310, 72, 25}, "Jack 4", "lblRight5", "Jack 4", 582, "lblJack4Modified", 64, "memoJack4", "bMoreJack4", "jack 4"},
+    {"bLeft", {57, 450, 72, 25}, "lblMiddle2", 160, "lblLeftModified", 93, "memoLeft", "bMoreLeft"},
+    {"bMiddle", {259, 450, 72, 25}, "lblRight", 226, "lblMiddleModified", 115, "memoMiddle", "bMoreMiddle"},
+    {"bRight", {457, 450, 72, 25}, "lblRight1", 294, "lblRightModified", 104, "memoRight", "bMoreRight"},
+    {"bJack1", {498, 256, 72, 25}, "lblRight2", 378, "lblJack1Modified", 64, "memoJack1", "bMoreJack1"},
+    {"bJack2", {498, 310, 72, 25}, "lblRight3", 446, "lblJack2Modified", 64, "memoJack2", "bMoreJack2"},
+    {"bJack3", {14, 256, 72, 25}, "lblRight4", 514, "lblJack3Modified", 64, "memoJack3", "bMoreJack3"},
+    {"bJack4", {14, 310, 72, 25}, "lblRight5", 582, "lblJack4Modified", 64, "memoJack4", "bMoreJack4"},
 };
 // clang-format on
 

@@ -19,15 +19,12 @@ inline constexpr int WindowHeight = 675;
 struct TInputLayout {
     const char* Configure;
     QRect ConfigureGeometry;
-    const char* PedalCaption; // lblPedal while the input is edited
     const char* CaptionName;
-    const char* Caption;
     int CaptionTop;
     const char* Marker;
     int MarkerLeft;
     const char* Memo;
     const char* More;
-    const char* Spoken; // what a screen reader says for the input
 };
 
 const TInputLayout& InputLayout(TPedalInput input);

@@ -2,7 +2,7 @@
 
 #include "app/editing_keys.h"
 #include "app/key_mapping.h"
-#include "keys/u_edit_session.h"
+#include "session/u_edit_session.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "keys/u_keyboard_layout.h"
-#include "keys/u_state_modifiers.h"
+#include "session/u_state_modifiers.h"
 
 #include <QObject>
 #include <QtGlobal>

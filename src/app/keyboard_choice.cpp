@@ -2,10 +2,9 @@
 
 #include "keys/u_keyboard_layout.h"
 
-#include <QFile>
+#include "keys/u_layout_choice.h"
+
 #include <QGuiApplication>
-#include <QRegularExpression>
-#include <QSettings>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #define QUILLEX_XKB_DESKTOP
@@ -18,12 +17,6 @@
 #endif
 
 namespace {
-
-const QString LayoutKey = QStringLiteral("keyboard/layout");
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("Quillex"), QStringLiteral("Quillex"));
-}
 
 #ifdef QUILLEX_XKB_DESKTOP
 std::shared_ptr<const TKeyboardLayout> ServerLayout() {
@@ -125,37 +118,6 @@ private:
     QByteArray Keymap;
 };
 
-// The first layout of a comma-separated list, with its variant: "de(nodeadkeys)".
-QString FirstLayout(const QString& layouts, const QString& variants) {
-    const QString layout = layouts.section(u',', 0, 0).trimmed();
-    const QString variant = variants.section(u',', 0, 0).trimmed();
-    if (layout.isEmpty())
-        return {};
-    return variant.isEmpty() ? layout : layout + u'(' + variant + u')';
-}
-
-// Where the desktop keeps it: what compositors read, else the system's
-// setting (Debian's, used by the console and the login screen).
-QString DesktopLayoutName() {
-    if (const QString set = FirstLayout(qEnvironmentVariable("XKB_DEFAULT_LAYOUT"),
-                                        qEnvironmentVariable("XKB_DEFAULT_VARIANT"));
-        !set.isEmpty())
-        return set;
-    QFile file(QStringLiteral("/etc/default/keyboard"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QString layouts, variants;
-    static const QRegularExpression setting(
-        QStringLiteral("^\\s*(XKBLAYOUT|XKBVARIANT)\\s*=\\s*\"?([^\"]*)\"?\\s*$"));
-    for (const QString& line : QString::fromUtf8(file.read(4096)).split(u'\n')) {
-        const QRegularExpressionMatch match = setting.match(line);
-        if (match.hasMatch())
-            (match.captured(1) == QLatin1String("XKBLAYOUT") ? layouts : variants) =
-                match.captured(2);
-    }
-    return FirstLayout(layouts, variants);
-}
-
 #endif
 
 // Elsewhere none yet: the keys are shown as the US keyboard prints them,
@@ -179,18 +141,6 @@ std::shared_ptr<const TKeyboardLayout> ReadComputerLayout() {
 
 } // namespace
 
-QString ChosenLayoutName() {
-    return Settings().value(LayoutKey).toString();
-}
-
-void KeepChosenLayoutName(const QString& name) {
-    QSettings settings = Settings();
-    if (name.isEmpty())
-        settings.remove(LayoutKey);
-    else
-        settings.setValue(LayoutKey, name);
-}
-
 std::shared_ptr<const TKeyboardLayout> ComputerLayout() {
     static const std::shared_ptr<const TKeyboardLayout> layout = ReadComputerLayout();
     return layout;
@@ -202,8 +152,4 @@ std::shared_ptr<const TKeyboardLayout> LayoutNamed(const QString& name) {
             return layout;
     }
     return ComputerLayout();
-}
-
-QString LayoutName(const TKeyboardLayout* layout) {
-    return layout ? layout->Name() : LayoutCaption(QStringLiteral("us"));
 }

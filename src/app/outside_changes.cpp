@@ -2,7 +2,7 @@
 
 #include "app/edit_history.h"
 #include "config/u_configuration.h"
-#include "keys/u_edit_session.h"
+#include "session/u_edit_session.h"
 #include "support/drive_chooser.h"
 #include "support/user_dialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keys/u_switch_test.h"
+#include "session/u_switch_test.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

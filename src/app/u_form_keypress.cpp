@@ -217,7 +217,7 @@ void TFormKeyPress::ShowFindings(bool tell) {
         Row(input).Check->setAccessibleDescription(list);
         Row(input).Check->setVisible(!list.isEmpty());
         if (!found.isEmpty())
-            named.append(Latin(InputLayout(input).Caption));
+            named.append(InputRowCaption(input));
     }
     DescribeRows();
     if (findings.isEmpty() || !tell)
@@ -406,11 +406,11 @@ void TFormKeyPress::ShowEditState() {
         memoConfig->ClearText();
         Edited = {};
     }
-    lblPedal->setText(editing ? Row(EditSession->Input()).PedalCaption : QString());
+    lblPedal->setText(editing ? InputCaption(EditSession->Input()) : QString());
     const QString name =
-        editing ? QStringLiteral("Programming the ") +
-                      Latin(InputLayout(EditSession->Input()).Spoken) + QStringLiteral(", ") +
-                      ModeWords(EditSession->Mode()) + QStringLiteral(". Done: ") +
+        editing ? QStringLiteral("Programming the ") + InputSpoken(EditSession->Input()) +
+                      QStringLiteral(", ") + ModeWords(EditSession->Mode()) +
+                      QStringLiteral(". Done: ") +
                       EditingKey(TEditingCommand::Done).toString(QKeySequence::NativeText) +
                       QStringLiteral(". Cancel: ") +
                       EditingKey(TEditingCommand::Cancel).toString(QKeySequence::NativeText) +
@@ -705,12 +705,10 @@ void TFormKeyPress::ShowHistory() {
     const TPedalInput redo = Edits->RedoInput();
     UndoAction->setEnabled(idle && undo != TPedalInput::none);
     RedoAction->setEnabled(idle && redo != TPedalInput::none);
-    UndoAction->setText(undo == TPedalInput::none
-                            ? QStringLiteral("Undo")
-                            : QStringLiteral("Undo ") + Row(undo).PedalCaption);
-    RedoAction->setText(redo == TPedalInput::none
-                            ? QStringLiteral("Redo")
-                            : QStringLiteral("Redo ") + Row(redo).PedalCaption);
+    UndoAction->setText(undo == TPedalInput::none ? QStringLiteral("Undo")
+                                                  : QStringLiteral("Undo ") + InputCaption(undo));
+    RedoAction->setText(redo == TPedalInput::none ? QStringLiteral("Redo")
+                                                  : QStringLiteral("Redo ") + InputCaption(redo));
 }
 
 void TFormKeyPress::contextMenuEvent(QContextMenuEvent* event) {

@@ -2,8 +2,8 @@
 
 #include "app/macro_box.h"
 #include "config/u_const.h"
-#include "keys/u_edit_session.h"
 #include "keys/u_key_service.h"
+#include "session/u_edit_session.h"
 
 #include <QColor>
 #include <QWidget>
@@ -85,7 +85,6 @@ private slots:
 private:
     struct TInputRow {
         QPushButton* Configure = nullptr;
-        QString PedalCaption;
         QLabel* Marker = nullptr;
         QLabel* Check = nullptr; // what in the file will not be read as written
         TMacroBox* Memo = nullptr;

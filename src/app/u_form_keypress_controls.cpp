@@ -246,16 +246,15 @@ void TFormKeyPress::CreateInputRows() {
     for (TPedalInput input : PedalInputs) {
         const TInputLayout& layout = InputLayout(input);
         TInputRow& row = Row(input);
-        row.PedalCaption = Latin(layout.PedalCaption);
         row.Configure = MakeButton(pnlLeft, layout.Configure, QStringLiteral("Configure"),
                                    layout.ConfigureGeometry);
         row.Configure->setCheckable(true);
-        row.Configure->setAccessibleName(QStringLiteral("Configure the ") + Latin(layout.Spoken));
+        row.Configure->setAccessibleName(QStringLiteral("Configure the ") + InputSpoken(input));
         connect(row.Configure, &QPushButton::clicked, this,
                 [this, input] { SetEditState(true, input); });
 
         const int top = layout.CaptionTop;
-        MakeLabel(pnlRight, layout.CaptionName, Latin(layout.Caption), {7, top, 200, 20}, 16, true)
+        MakeLabel(pnlRight, layout.CaptionName, InputRowCaption(input), {7, top, 200, 20}, 16, true)
             ->adjustSize();
         row.Marker = MakeLabel(pnlRight, layout.Marker, QStringLiteral("*Modified"),
                                {layout.MarkerLeft, top, 64, 21}, 11, true);
@@ -275,12 +274,12 @@ void TFormKeyPress::CreateInputRows() {
         row.Check->hide();
         row.Memo = MakeMemo(pnlRight, layout.Memo, {7, top + 20, 450, 43}, false);
         row.Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        row.Memo->setAccessibleName(QStringLiteral("What the ") + Latin(layout.Spoken) +
+        row.Memo->setAccessibleName(QStringLiteral("What the ") + InputSpoken(input) +
                                     QStringLiteral(" does"));
         auto* more =
             MakeButton(pnlRight, layout.More, QStringLiteral("..."), {460, top + 20, 19, 24});
         more->setToolTip(QStringLiteral("Show more..."));
-        more->setAccessibleName(QStringLiteral("Show more of the ") + Latin(layout.Spoken));
+        more->setAccessibleName(QStringLiteral("Show more of the ") + InputSpoken(input));
         more->setFocusPolicy(Qt::ClickFocus);
         connect(more, &QPushButton::clicked, this,
                 [this, input] { ResizeControlMemo(Row(input).Memo); });

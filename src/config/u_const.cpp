@@ -4,12 +4,6 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-QLatin1String InputName(TPedalInput input) {
-    static constexpr const char* Names[] = {"",      "lpedal", "mpedal", "rpedal",
-                                            "jack1", "jack2",  "jack3",  "jack4"};
-    return QLatin1String(Names[static_cast<int>(input)]);
-}
-
 namespace {
 
 TLocations GLocations;

@@ -1,44 +1,9 @@
 #pragma once
 
-#include <QByteArray>
+#include "keys/u_inputs.h"
+
 #include <QList>
 #include <QString>
-
-// The seven inputs of the foot switch. The order is that of the main window's
-// rows, of the key service's lists and of the lines of a newly written file.
-enum class TPedalInput { none = 0, lpedal, mpedal, rpedal, jack1, jack2, jack3, jack4 };
-
-inline constexpr int PedalInputCount = 7;
-
-// The seven inputs in their order, for loops over them.
-inline constexpr TPedalInput PedalInputs[PedalInputCount] = {
-    TPedalInput::lpedal, TPedalInput::mpedal, TPedalInput::rpedal, TPedalInput::jack1,
-    TPedalInput::jack2,  TPedalInput::jack3,  TPedalInput::jack4};
-
-// The place of an input in per-input arrays (lpedal first).
-constexpr int InputIndex(TPedalInput input) {
-    return static_cast<int>(input) - 1;
-}
-
-// The input's name as its tag has it: "lpedal" ... "jack4"; empty for none.
-QLatin1String InputName(TPedalInput input);
-
-// One input's assignment as the configuration file holds it.
-struct TPedalText {
-    QString Text;         // what stands after the tag and its separator
-    bool IsMacro = false; // braces tag ("{lpedal}") rather than brackets ("[lpedal]")
-
-    bool operator==(const TPedalText&) const = default;
-};
-
-// A stretch of display text drawn in red, in UTF-16 units, end exclusive.
-struct TPedalPos {
-    qint32 StartPos = 0;
-    qint32 EndPos = 0;
-
-    bool operator==(const TPedalPos&) const = default;
-};
-using TPedalsPos = QList<TPedalPos>;
 
 // The fixed titles and the pedal-drive locations, computed once at start-up.
 struct TLocations {

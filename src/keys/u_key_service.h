@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/u_const.h"
+#include "keys/u_inputs.h"
 #include "keys/u_key_codes.h"
 #include "keys/u_keys.h"
 

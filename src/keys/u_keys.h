@@ -1,11 +1,21 @@
 #pragma once
 
-#include "config/u_const.h"
+#include "keys/u_inputs.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
 #include <vector>
+
+// A stretch of display text drawn in red, in UTF-16 units, end exclusive.
+struct TPedalPos {
+    qint32 StartPos = 0;
+    qint32 EndPos = 0;
+
+    bool operator==(const TPedalPos&) const = default;
+};
+using TPedalsPos = QList<TPedalPos>;
 
 // One entry of the key vocabulary: a keyboard or media key, a mouse click, an
 // output speed, a delay or the press/release separator.

@@ -3,8 +3,8 @@
 #include "config/u_configuration.h"
 #include "config/u_drive_watch.h"
 #include "config/u_file_watch.h"
-#include "keys/u_edit_session.h"
 #include "keys/u_key_service.h"
+#include "session/u_edit_session.h"
 
 #include "dialog_answerer.h"
 #include "file_contents.h"

@@ -1,9 +1,9 @@
 #include "config/u_configuration.h"
-#include "keys/u_edit_session.h"
 #include "keys/u_key_codes.h"
 #include "keys/u_key_service.h"
 #include "keys/u_special_actions.h"
 #include "keys/u_spoken_words.h"
+#include "session/u_edit_session.h"
 
 #include <QTest>
 

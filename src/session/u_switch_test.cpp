@@ -1,4 +1,4 @@
-#include "keys/u_switch_test.h"
+#include "session/u_switch_test.h"
 
 #include "keys/u_key_codes.h"
 
@@ -323,20 +323,6 @@ TSwitchMatch MatchLine(const TKeyList& arrived, const TInputLists& inputs) {
     if (best.Start < line.Count())
         match.Arrived = line.Items(best.Start);
     return match;
-}
-
-QString InputCaption(TPedalInput input) {
-    switch (input) {
-    case TPedalInput::lpedal: return QStringLiteral("Left pedal");
-    case TPedalInput::mpedal: return QStringLiteral("Middle pedal");
-    case TPedalInput::rpedal: return QStringLiteral("Right pedal");
-    case TPedalInput::jack1: return QStringLiteral("Jack 1");
-    case TPedalInput::jack2: return QStringLiteral("Jack 2");
-    case TPedalInput::jack3: return QStringLiteral("Jack 3");
-    case TPedalInput::jack4: return QStringLiteral("Jack 4");
-    case TPedalInput::none: break;
-    }
-    return {};
 }
 
 QStringList MatchSentences(const TKeyService& keys, const TSwitchMatch& match, bool unsaved) {

@@ -2,8 +2,8 @@
 
 #include "config/u_configuration.h"
 #include "config/u_const.h"
-#include "keys/u_edit_session.h"
 #include "keys/u_key_service.h"
+#include "session/u_edit_session.h"
 
 #include <QList>
 #include <QString>
@@ -127,9 +127,6 @@ struct TSwitchMatch {
 // The actions of a list that can arrive as events.
 TKeyList ArrivingActions(const TKeyList& list);
 TSwitchMatch MatchLine(const TKeyList& arrived, const TInputLists& inputs);
-
-// The inputs' names as the window's rows give them: "Left pedal" ... "Jack 4".
-QString InputCaption(TPedalInput input);
 
 // What the pad says about a match, a sentence a line; unsaved: the window
 // holds changes the switch does not have yet.

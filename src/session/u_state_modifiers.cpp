@@ -1,6 +1,6 @@
-#include "keys/u_state_modifiers.h"
+#include "session/u_state_modifiers.h"
 
-#include "keys/u_edit_session.h"
+#include "session/u_edit_session.h"
 
 namespace {
 

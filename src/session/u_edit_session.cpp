@@ -1,4 +1,4 @@
-#include "keys/u_edit_session.h"
+#include "session/u_edit_session.h"
 
 #include "keys/u_key_codes.h"
 

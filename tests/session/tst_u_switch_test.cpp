@@ -1,4 +1,4 @@
-#include "keys/u_switch_test.h"
+#include "session/u_switch_test.h"
 
 #include "key_list_notation.h"
 

@@ -1,0 +1,62 @@
+#include "keys/u_layout_choice.h"
+
+#include "keys/u_keyboard_layout.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+const QString LayoutKey = QStringLiteral("keyboard/layout");
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("Quillex"), QStringLiteral("Quillex"));
+}
+
+// The first layout of a comma-separated list, with its variant: "de(nodeadkeys)".
+QString FirstLayout(const QString& layouts, const QString& variants) {
+    const QString layout = layouts.section(u',', 0, 0).trimmed();
+    const QString variant = variants.section(u',', 0, 0).trimmed();
+    if (layout.isEmpty())
+        return {};
+    return variant.isEmpty() ? layout : layout + u'(' + variant + u')';
+}
+
+} // namespace
+
+QString DesktopLayoutName() {
+    if (const QString set = FirstLayout(qEnvironmentVariable("XKB_DEFAULT_LAYOUT"),
+                                        qEnvironmentVariable("XKB_DEFAULT_VARIANT"));
+        !set.isEmpty())
+        return set;
+    QFile file(QStringLiteral("/etc/default/keyboard"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString layouts, variants;
+    static const QRegularExpression setting(
+        QStringLiteral("^\\s*(XKBLAYOUT|XKBVARIANT)\\s*=\\s*\"?([^\"]*)\"?\\s*$"));
+    for (const QString& line : QString::fromUtf8(file.read(4096)).split(u'\n')) {
+        const QRegularExpressionMatch match = setting.match(line);
+        if (match.hasMatch())
+            (match.captured(1) == QLatin1String("XKBLAYOUT") ? layouts : variants) =
+                match.captured(2);
+    }
+    return FirstLayout(layouts, variants);
+}
+
+QString ChosenLayoutName() {
+    return Settings().value(LayoutKey).toString();
+}
+
+void KeepChosenLayoutName(const QString& name) {
+    QSettings settings = Settings();
+    if (name.isEmpty())
+        settings.remove(LayoutKey);
+    else
+        settings.setValue(LayoutKey, name);
+}
+
+QString LayoutName(const TKeyboardLayout* layout) {
+    return layout ? layout->Name() : LayoutCaption(QStringLiteral("us"));
+}
