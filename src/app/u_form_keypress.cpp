@@ -1,30 +1,26 @@
 #include "app/u_form_keypress.h"
 
 #include "app/accessibility.h"
-#include "app/edit_history.h"
 #include "app/editing_keys.h"
 #include "app/form_controls.h"
 #include "app/key_capture.h"
 #include "app/keyboard_choice.h"
-#include "app/outside_changes.h"
 #include "app/switch_pad.h"
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_key_service.h"
 #include "keys/u_keyboard_layout.h"
 #include "keys/u_spoken_words.h"
+#include "session/u_editor.h"
 #include "support/contrast.h"
-#include "support/prompts.h"
 #include "support/set_form_font.h"
 #include "support/u_form_about.h"
-#include "support/user_dialog.h"
+#include "support/widget_questions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -60,16 +56,23 @@ QRect FrameInside(QRect frame, QRect available) {
 }
 
 TFormKeyPress::TFormKeyPress(QWidget* parent)
-    : QWidget(parent), KeyService(std::make_unique<TKeyService>()),
-      Configuration(std::make_unique<TConfiguration>(*KeyService)),
-      EditSession(std::make_unique<TEditSession>(*KeyService, *Configuration)),
-      Edits(std::make_unique<TEditHistory>(*Configuration)) {
+    : QWidget(parent), Questions(std::make_unique<TWidgetQuestions>(this)),
+      Model(std::make_unique<TEditor>(*Questions)), KeyService(Model->Keys()),
+      Edits(Model->History()) {
     InstallAccessibleInterfaces();
     CreateControls();
     FormCreate();
 }
 
 TFormKeyPress::~TFormKeyPress() = default;
+
+TEditSession& TFormKeyPress::Session() {
+    return Model->Session();
+}
+
+TConfiguration& TFormKeyPress::Document() {
+    return Model->Document();
+}
 
 void TFormKeyPress::FormCreate() {
     // What the desktop leaves free of panels and docks, not the whole screen.
@@ -96,28 +99,41 @@ void TFormKeyPress::FormCreate() {
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
     CreateKeyboardRoutes();
-    KeyService->SetLayout(ComputerLayout());
-
-    // Keys while editing go one way: capture, session, list, editing box.
-    Capture = std::make_unique<TKeyCapture>(*EditSession, this, pmSpecial);
-    connect(Capture.get(), &TKeyCapture::Unsendable, this, &TFormKeyPress::TellUnsendable);
-    connect(EditSession.get(), &TEditSession::ListChanged, this, &TFormKeyPress::ShowEditedList);
-    connect(EditSession.get(), &TEditSession::EntryAdded, this, &TFormKeyPress::ShowAddedEntry);
-    connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
-    connect(Configuration.get(), &TConfiguration::ChangesChanged, this,
-            &TFormKeyPress::ShowChanges);
-    connect(Configuration.get(), &TConfiguration::TargetBack, this,
-            [this] { ShowFileName(Configuration->FullPath()); });
-    connect(EditSession.get(), &TEditSession::Finished, Edits.get(), &TEditHistory::Record);
-    connect(Edits.get(), &TEditHistory::Changed, this, &TFormKeyPress::ShowHistory);
-    connect(EditSession.get(), &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
-    SetUnmodified();
+    KeyService.SetLayout(ComputerLayout());
+    ConnectModel();
+    ShowChanges();
     ShowEditState();
+}
 
-    // The file changed elsewhere, the pedal plugged in after start-up.
-    Outside = std::make_unique<TOutsideChanges>(*Configuration, *EditSession, *Edits, this);
-    connect(Outside.get(), &TOutsideChanges::Reloaded, this, &TFormKeyPress::ShowReloaded);
-    connect(Outside.get(), &TOutsideChanges::DriveFound, this, &TFormKeyPress::OpenFoundDrive);
+// Keys while editing go one way: capture, session, list, editing box. What
+// the model does, the window shows.
+void TFormKeyPress::ConnectModel() {
+    TEditSession& session = Model->Session();
+    TConfiguration& document = Model->Document();
+    TFileCommands& files = Model->Files();
+    Capture = std::make_unique<TKeyCapture>(session, this, pmSpecial);
+    connect(Capture.get(), &TKeyCapture::Unsendable, this, &TFormKeyPress::TellUnsendable);
+    connect(&session, &TEditSession::ListChanged, this, &TFormKeyPress::ShowEditedList);
+    connect(&session, &TEditSession::EntryAdded, this, &TFormKeyPress::ShowAddedEntry);
+    connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
+    connect(&session, &TEditSession::Ended, this, &TFormKeyPress::ShowEnded);
+    connect(&document, &TConfiguration::ChangesChanged, this, &TFormKeyPress::ShowChanges);
+    connect(&document, &TConfiguration::TargetBack, this,
+            [this] { ShowFileName(Model->Document().FullPath()); });
+    connect(&Edits, &TEditHistory::Changed, this, &TFormKeyPress::ShowHistory);
+    connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
+    connect(&files, &TFileCommands::FileNameShown, this, &TFormKeyPress::ShowFileName);
+    connect(&files, &TFileCommands::Loaded, this, &TFormKeyPress::RefreshMacroDisplay);
+    connect(&files, &TFileCommands::Reloaded, this, &TFormKeyPress::RefreshMacroDisplay);
+    connect(&files, &TFileCommands::Checked, this, &TFormKeyPress::ShowFindings);
+    // Saved: what the file said is gone.
+    connect(&files, &TFileCommands::Saved, this, [this] {
+        for (TInputRow& row : Inputs)
+            row.Check->hide();
+    });
+    // Only undo and redo change a list behind its box's back.
+    connect(&Edits, &TEditHistory::Undone, this, &TFormKeyPress::ShowInput);
+    connect(&Edits, &TEditHistory::Redone, this, &TFormKeyPress::ShowInput);
 }
 
 // The size was taken from the free area before the window had a frame; the
@@ -148,92 +164,25 @@ void TFormKeyPress::resizeEvent(QResizeEvent* event) {
 }
 
 void TFormKeyPress::WaitForPedalDrive() {
-    Outside->WaitForPedalDrive();
-    ShowFileName(QStringLiteral("[No pedal drive]"));
-}
-
-// Taken in by itself: the findings are marked, without a message over the
-// work the user is doing.
-void TFormKeyPress::ShowReloaded() {
-    ShowFileName(Configuration->FullPath());
-    RefreshMacroDisplay();
-    ShowFindings(false);
-}
-
-void TFormKeyPress::OpenFoundDrive() {
-    LoadConfiguration(Locations().PedalsFilePath);
+    Model->Outside().WaitForPedalDrive();
 }
 
 // ---------------------------------------------------------------- display
 
 bool TFormKeyPress::LoadConfiguration(const QString& path) {
-    ShowFileName(QString());
-    QString error;
-    switch (Configuration->Load(path, error)) {
-    case TConfiguration::TLoad::Missing:
-        if (ShowUserDialog(
-                this, QStringLiteral("File"),
-                QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new "
-                               "file?"),
-                TDialogKind::Warning, TDialogButton::Yes | TDialogButton::No) != TDialogResult::Yes)
-            return false;
-        // Edits not yet saved stay, modified, to be saved into the new file.
-        Configuration->StartNew();
-        ShowFileName(QStringLiteral("[New file]"));
-        return true;
-    case TConfiguration::TLoad::Failed:
-        ShowUserDialog(this, QStringLiteral("Load file"), LiteralMessage(error), TDialogKind::Error,
-                       TDialogButton::Ok);
-        return false;
-    case TConfiguration::TLoad::Loaded: break;
-    }
-    ShowFileName(Configuration->FullPath());
-    RefreshMacroDisplay();
-    ShowFindings();
-    return true;
+    return Model->Files().Load(path);
 }
 
-// What in the file the device or this editor will not read as written: one
-// message, and a marker on each input concerned that lists its findings.
-void TFormKeyPress::ShowFindings(bool tell) {
-    const QList<TFinding> findings = Configuration->Check();
-    QSet<qsizetype> lines;
-    QSet<qsizetype> inputLines;
-    std::array<QStringList, PedalInputCount> perInput;
-    for (const TFinding& finding : findings) {
-        lines.insert(finding.Line);
-        if (finding.Input == TPedalInput::none)
-            continue;
-        inputLines.insert(finding.Line);
-        perInput[InputIndex(finding.Input)].append(QStringLiteral("Line %1: %2 — %3")
-                                                       .arg(finding.Line)
-                                                       .arg(finding.Offending, finding.Message));
-    }
-    QStringList named;
+// A marker on each input that the file says something of that will not be
+// read as written, which lists its findings.
+void TFormKeyPress::ShowFindings(const QList<TFinding>& findings) {
     for (TPedalInput input : PedalInputs) {
-        const QStringList& found = perInput[InputIndex(input)];
-        const QString list = found.join(u'\n');
+        const QString list = InputFindings(findings, input);
         Row(input).Check->setToolTip(list);
         Row(input).Check->setAccessibleDescription(list);
         Row(input).Check->setVisible(!list.isEmpty());
-        if (!found.isEmpty())
-            named.append(InputRowCaption(input));
     }
     DescribeRows();
-    if (findings.isEmpty() || !tell)
-        return;
-    // Named, so that the message alone says where to look.
-    const qsizetype others = lines.size() - inputLines.size();
-    if (others > 0)
-        named.append(others == 1 ? QStringLiteral("1 other line")
-                                 : QStringLiteral("%1 other lines").arg(others));
-    ShowUserDialog(this, QStringLiteral("Check"),
-                   QStringLiteral("%1 of this file will not be read as written by the pedal or by "
-                                  "this editor: %2. Saving will write them as the boxes show.")
-                       .arg(lines.size() == 1 ? QStringLiteral("1 line")
-                                              : QStringLiteral("%1 lines").arg(lines.size()),
-                            named.join(QStringLiteral(", "))),
-                   TDialogKind::Information, TDialogButton::Ok);
 }
 
 // What the markers beside a macro box show, told with the box itself, so that
@@ -244,7 +193,7 @@ void TFormKeyPress::DescribeRows() {
         // What the input does, in short, where the keyboard is: on its box and
         // on its Configure button.
         QStringList state(InputSummary(input));
-        if (Configuration->IsMarked(input))
+        if (Model->Document().IsMarked(input))
             state.append(QStringLiteral("modified"));
         if (!row.Check->isHidden())
             state.append(QStringLiteral("Check: ") + row.Check->accessibleDescription());
@@ -259,8 +208,8 @@ void TFormKeyPress::DescribeRows() {
 // What an input does, in words and in short; only the start of a long macro
 // is built for it.
 QString TFormKeyPress::InputSummary(TPedalInput input) const {
-    const TKeyList& list = Configuration->InputList(input);
-    return SpokenSummary(KeyService->KeyListToDisplayText(list, SummaryLength * 2), list.Count());
+    const TKeyList& list = Model->Document().InputList(input);
+    return SpokenSummary(KeyService.KeyListToDisplayText(list, SummaryLength * 2), list.Count());
 }
 
 void TFormKeyPress::RefreshMacroDisplay() {
@@ -271,16 +220,16 @@ void TFormKeyPress::RefreshMacroDisplay() {
 void TFormKeyPress::ShowInput(TPedalInput input) {
     if (input == TPedalInput::none)
         return;
-    Row(input).Memo->ShowText(
-        KeyService->KeyListToDisplayText(Configuration->InputList(input), TMacroBox::ShownLength));
+    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(Model->Document().InputList(input),
+                                                               TMacroBox::ShownLength));
 }
 
 void TFormKeyPress::ShowEditedList() {
     lblInfoConfig2->setText(Instructions);
     TKeyService::TDisplayBuilder next;
-    if (const TKeyList* list = EditSession->List())
-        KeyService->ExtendDisplay(*list, next, TMacroBox::ShownLength);
-    if (EditSession->Editing())
+    if (const TKeyList* list = Model->Session().List())
+        KeyService.ExtendDisplay(*list, next, TMacroBox::ShownLength);
+    if (Model->Session().Editing())
         AnnounceChange(Edited.Display.Spoken, next.Display.Spoken);
     // Past what the box shows, only the count of actions not shown changes.
     if (next.Display.HiddenEntries > 0 && Edited.Display.HiddenEntries > 0 &&
@@ -289,13 +238,13 @@ void TFormKeyPress::ShowEditedList() {
     else
         memoConfig->ShowText(next.Display);
     Edited = std::move(next);
-    if (EditSession->Editing())
+    if (Model->Session().Editing())
         memoConfig->setFocus();
 }
 
 void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
     const auto layout = LayoutNamed(name);
-    KeyService->SetLayout(layout);
+    KeyService.SetLayout(layout);
     for (QAction* action : pmLayout->actions()) {
         if (action->isCheckable() && action->data().toString() == (layout ? name : QString()))
             action->setChecked(true);
@@ -306,7 +255,7 @@ void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
             ? QStringLiteral("%1 \u2014 %2 keyboard").arg(Locations().AppTitle, layout->Name())
             : Locations().AppTitle);
     RefreshMacroDisplay();
-    if (EditSession->Editing())
+    if (Model->Session().Editing())
         ShowEditedList();
     DescribeRows();
     if (!keep)
@@ -321,7 +270,7 @@ void TFormKeyPress::TellUnsendable(const QString& character) {
     const QString message =
         QStringLiteral(
             "\u201C%1\u201D cannot be sent by the switch: no key of the %2 keyboard types it")
-            .arg(character, LayoutName(KeyService->Layout()));
+            .arg(character, LayoutName(KeyService.Layout()));
     lblInfoConfig2->setText(message);
     Announce(memoConfig, message);
 }
@@ -331,7 +280,7 @@ void TFormKeyPress::ShowAddedEntry() {
     lblInfoConfig2->setText(Instructions);
     const qsizetype shown = Edited.Display.Text.size();
     const size_t said = Edited.Display.Spoken.size();
-    if (!KeyService->ExtendDisplay(*EditSession->List(), Edited, TMacroBox::ShownLength)) {
+    if (!KeyService.ExtendDisplay(*Model->Session().List(), Edited, TMacroBox::ShownLength)) {
         ShowEditedList();
         return;
     }
@@ -393,12 +342,12 @@ void TFormKeyPress::ShowFileName(const QString& name) {
 
 void TFormKeyPress::ShowConfigureButtons() {
     for (TPedalInput input : PedalInputs)
-        Row(input).Configure->setChecked(EditSession->Editing() && EditSession->Input() == input);
+        Row(input).Configure->setChecked(Model->Session().Editing() && Model->Session().Input() == input);
 }
 
 void TFormKeyPress::ShowEditState() {
     lblInfoConfig2->setText(Instructions);
-    const bool editing = EditSession->Editing();
+    const bool editing = Model->Session().Editing();
     for (QPushButton* control : std::as_const(EditingControls))
         control->setEnabled(editing);
     memoConfig->SetBackground(editing ? EditingColor : ConfigIdleColor);
@@ -406,10 +355,10 @@ void TFormKeyPress::ShowEditState() {
         memoConfig->ClearText();
         Edited = {};
     }
-    lblPedal->setText(editing ? InputCaption(EditSession->Input()) : QString());
+    lblPedal->setText(editing ? InputCaption(Model->Session().Input()) : QString());
     const QString name =
-        editing ? QStringLiteral("Programming the ") + InputSpoken(EditSession->Input()) +
-                      QStringLiteral(", ") + ModeWords(EditSession->Mode()) +
+        editing ? QStringLiteral("Programming the ") + InputSpoken(Model->Session().Input()) +
+                      QStringLiteral(", ") + ModeWords(Model->Session().Mode()) +
                       QStringLiteral(". Done: ") +
                       EditingKey(TEditingCommand::Done).toString(QKeySequence::NativeText) +
                       QStringLiteral(". Cancel: ") +
@@ -418,15 +367,15 @@ void TFormKeyPress::ShowEditState() {
                       EditingKey(TEditingCommand::ReadBack).toString(QKeySequence::NativeText)
                 : QStringLiteral("The input being programmed");
     // A mode changed in the edit is said; a new edit says its mode in its name.
-    if (editing && EditSession->Input() == AnnouncedInput && EditSession->Mode() != AnnouncedMode)
-        Announce(memoConfig, ModeWords(EditSession->Mode()));
-    AnnouncedInput = editing ? EditSession->Input() : TPedalInput::none;
-    AnnouncedMode = EditSession->Mode();
+    if (editing && Model->Session().Input() == AnnouncedInput && Model->Session().Mode() != AnnouncedMode)
+        Announce(memoConfig, ModeWords(Model->Session().Mode()));
+    AnnouncedInput = editing ? Model->Session().Input() : TPedalInput::none;
+    AnnouncedMode = Model->Session().Mode();
     if (memoConfig->accessibleName() != name)
         memoConfig->setAccessibleName(name);
     if (editing) {
         // Only an edit has a mode: idle, the disabled buttons keep the last one.
-        (EditSession->Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
+        (Model->Session().Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
         // On a small screen the edit's controls come into view, the mode
         // buttons above the box last so that they win where not all fit.
         auto* scroll = findChild<QScrollArea*>(QStringLiteral("scrollContent"));
@@ -445,71 +394,30 @@ void TFormKeyPress::ShowEditState() {
 }
 
 void TFormKeyPress::ShowChanges() {
-    bSave->setEnabled(Configuration->Modified());
+    bSave->setEnabled(Model->Document().Modified());
     for (TPedalInput input : PedalInputs)
-        Row(input).Marker->setVisible(Configuration->IsMarked(input));
+        Row(input).Marker->setVisible(Model->Document().IsMarked(input));
     DescribeRows();
 }
 
-void TFormKeyPress::SetEditState(bool on, TPedalInput input) {
-    if ((on && !Configuration->IsValid() && !LoadConfiguration(Locations().PedalsFilePath)) ||
-        !ConfirmPendingEdit(on)) {
-        ShowConfigureButtons();
+// Done or Cancel: the keyboard goes on from the input that was programmed,
+// and a changed input shows what it does now.
+void TFormKeyPress::ShowEnded(TPedalInput input, TEditEnd how) {
+    if (how == TEditEnd::Stopped)
+        return;
+    Row(input).Configure->setFocus();
+    if (how == TEditEnd::Cancelled) {
+        Announce(Row(input).Configure, QStringLiteral("cancelled, unchanged"));
         return;
     }
-    if (on)
-        EditSession->Begin(input);
-    else
-        EditSession->End();
-}
-
-bool TFormKeyPress::ConfirmPendingEdit(bool asking) {
-    if (!EditSession->Editing() || !asking)
-        return true;
-    switch (ShowUserDialog(this, QStringLiteral("Apply changes"),
-                           QStringLiteral("Key modification in progress, apply changes?"),
-                           TDialogKind::Question,
-                           TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
-    case TDialogResult::Yes: FinishEdit(true); return true;
-    case TDialogResult::No: FinishEdit(false); return true;
-    default: return false;
-    }
-}
-
-// Done (apply) or Cancel: a changed input is marked and "Save" enabled.
-void TFormKeyPress::FinishEdit(bool apply) {
-    const TPedalInput input = EditSession->Input();
-    // The keyboard goes on from the input that was programmed.
-    if (input != TPedalInput::none)
-        Row(input).Configure->setFocus();
-    if (!apply) {
-        EditSession->Cancel();
-        if (input != TPedalInput::none)
-            Announce(Row(input).Configure, QStringLiteral("cancelled, unchanged"));
-        return;
-    }
-    // The history records what the edit did; an unchanged list shows as
-    // it did.
-    const bool changed = EditSession->Done();
-    if (changed) {
+    if (how == TEditEnd::Applied) {
         Row(input).Check->hide(); // re-programmed: what the file said is gone
         DescribeRows();
         ShowInput(input);
     }
-    if (input != TPedalInput::none)
-        Announce(Row(input).Configure,
-                 InputSummary(input) +
-                     (changed ? QStringLiteral(", modified") : QStringLiteral(", unchanged")));
-}
-
-// Only "Done" marks a change, with the input it changed. This ends an edit
-// keeping what the list holds, as a save or a declined save does.
-void TFormKeyPress::SetUnmodified() {
-    if (EditSession->Editing())
-        EditSession->End();
-    // What there is now is what undo comes back to as unmodified.
-    Edits->MarkSaved();
-    Configuration->SetUnmodified();
+    Announce(Row(input).Configure,
+             InputSummary(input) + (how == TEditEnd::Applied ? QStringLiteral(", modified")
+                                                             : QStringLiteral(", unchanged")));
 }
 
 QString TFormKeyPress::ModeWords(TActionMode mode) {
@@ -518,32 +426,32 @@ QString TFormKeyPress::ModeWords(TActionMode mode) {
 }
 
 void TFormKeyPress::ReadBack() {
-    if (EditSession->Editing())
+    if (Model->Session().Editing())
         Announce(memoConfig, Edited.Display.Spoken.empty() && Edited.Display.HiddenEntries == 0
                                  ? QStringLiteral("no action")
                                  : memoConfig->SpokenText());
 }
 
 void TFormKeyPress::SetActionMode(TActionMode mode) {
-    EditSession->SetMode(mode);
+    Model->Session().SetMode(mode);
 }
 
 void TFormKeyPress::bBackspaceClick() {
-    EditSession->Backspace();
+    Model->Session().Backspace();
 }
 
 void TFormKeyPress::bClearClick() {
     Clearing = true;
-    EditSession->Clear();
+    Model->Session().Clear();
     Clearing = false;
 }
 
 void TFormKeyPress::bDoneClick() {
-    FinishEdit(true);
+    Model->Session().Done();
 }
 
 void TFormKeyPress::bCancelClick() {
-    FinishEdit(false);
+    Model->Session().Cancel();
 }
 
 // ---------------------------------------------------------------- special actions
@@ -555,130 +463,22 @@ void TFormKeyPress::bSpecialActionClick() {
 void TFormKeyPress::miSpecialClick(QAction* sender) {
     const auto rows = SpecialActions();
     const qsizetype index = sender ? sender->data().toLongLong() : -1;
-    if (index < 0 || index >= qsizetype(rows.size()))
-        return;
-    if (EditSession->ChooseRow(rows[index]) == TEditSession::TRowResult::AskDifferentPressRelease)
-        EditSession->AnswerDifferentPressRelease(
-            ShowUserDialog(this, QStringLiteral("Different Press & Release"),
-                           QStringLiteral("Add \"Different Press && Release\" to current macro?"),
-                           TDialogKind::Question,
-                           TDialogButton::Yes | TDialogButton::No) == TDialogResult::Yes);
+    if (index >= 0 && index < qsizetype(rows.size()))
+        Model->Session().ChooseRow(rows[index], *Questions);
 }
 
 // ---------------------------------------------------------------- file commands
 
 void TFormKeyPress::bOpenFileClick() {
-    // Edits whose save was wanted but failed stay, rather than being replaced
-    // by the file about to be opened.
-    if (!AskToSaveChanges())
-        return;
-    const std::optional<QString> path = Prompts::FileToOpen(this, Locations().ActiveFolder);
-    if (!path)
-        return;
-    LoadConfiguration(*path);
-    SetUnmodified();
-}
-
-bool TFormKeyPress::AskToSaveChanges() {
-    if (!Configuration->Modified())
-        return true;
-    // Escape or the dialog's close control is Cancel: the changes are only
-    // dropped by saying No.
-    switch (ShowUserDialog(
-        this, QStringLiteral("Save"),
-        QStringLiteral("Do you want to save changes to the pedal configuration file?"),
-        TDialogKind::Question, TDialogButton::Yes | TDialogButton::No | TDialogButton::Cancel)) {
-    case TDialogResult::Yes:
-        Save();
-        return !Configuration->Modified(); // a save that happened settles the changes
-    case TDialogResult::No: SetUnmodified(); return true;
-    default: return false;
-    }
+    Model->Files().Open();
 }
 
 void TFormKeyPress::bSaveClick() {
-    Save();
-}
-
-void TFormKeyPress::Save() {
-    if (!Configuration->IsValid()) {
-        ShowUserDialog(this, QStringLiteral("Error"),
-                       QStringLiteral("File is not valid: ") +
-                           LiteralMessage(Configuration->FullPath()),
-                       TDialogKind::Error, TDialogButton::Ok);
-        return;
-    }
-    // A new file, or one that failed to load and must not be written over
-    // unless the user picks it, is saved through the dialog.
-    if (Configuration->NeedsTarget())
-        SaveConfigurationAs();
-    else
-        SaveConfiguration();
+    Model->Files().Save();
 }
 
 void TFormKeyPress::bSaveAsClick() {
-    SaveConfigurationAs();
-}
-
-void TFormKeyPress::SaveConfigurationAs() {
-    // The file last chosen for the run, so that a copy being kept is not
-    // written over the device's own file by a Return.
-    // Its folder gone, the name is proposed in the device's folder rather
-    // than wherever the dialog last was.
-    const QFileInfo last(LastSaveChoice);
-    const QString folder = !LastSaveChoice.isEmpty() && last.absoluteDir().exists()
-                               ? last.absolutePath()
-                               : Locations().ActiveFolder;
-    const std::optional<QString> path = Prompts::FileToSave(
-        this, folder, LastSaveChoice.isEmpty() ? QStringLiteral("pedals.txt") : last.fileName());
-    if (path)
-        LastSaveChoice = *path;
-    if (path && TConfiguration::CanSaveAs(*path))
-        SaveConfiguration(*path);
-}
-
-// Into the target, or with saveAs into that file, which becomes the target
-// only once written: a save given up or failed leaves the target, the name
-// shown and whether it is new as they were.
-bool TFormKeyPress::SaveConfiguration(const QString& saveAs) {
-    if (saveAs.isEmpty() && !Configuration->IsValid()) {
-        ShowUserDialog(this, QStringLiteral("Save"),
-                       QStringLiteral("File does not exist: ") +
-                           LiteralMessage(Configuration->FullPath()),
-                       TDialogKind::Error, TDialogButton::Ok);
-        return false;
-    }
-    if (!ConfirmPendingEdit(true))
-        return false;
-    // Changed elsewhere since the last notification: asked about first, and
-    // nothing is saved when the other version was taken in.
-    if (Configuration->TookInChangeElsewhere(saveAs.isEmpty() ? Configuration->FullPath() : saveAs))
-        return false;
-    QString error;
-    if (!(saveAs.isEmpty() ? Configuration->Save(error) : Configuration->SaveAs(saveAs, error))) {
-        ShowUserDialog(this, QStringLiteral("Save"),
-                       QStringLiteral("Error saving configuration file: ") + LiteralMessage(error),
-                       TDialogKind::Error, TDialogButton::Ok);
-        return false;
-    }
-    // A change made elsewhere while the message is up is asked about, as
-    // the edits are not settled yet; what was answered then stands.
-    bool answeredMeanwhile = false;
-    const QMetaObject::Connection meanwhile =
-        connect(Configuration.get(), &TConfiguration::ChangesChanged, this,
-                [&answeredMeanwhile] { answeredMeanwhile = true; });
-    ShowUserDialog(this, QStringLiteral("Save"),
-                   QStringLiteral("SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO "
-                                  "IMPLEMENT CHANGES."),
-                   TDialogKind::Question, TDialogButton::Ok);
-    disconnect(meanwhile);
-    if (answeredMeanwhile)
-        return true;
-    ShowFileName(Configuration->FullPath());
-    for (TInputRow& row : Inputs)
-        row.Check->hide();
-    SetUnmodified(); // describes the rows anew
-    return true;
+    Model->Files().SaveAs();
 }
 
 void TFormKeyPress::bExitClick() {
@@ -688,7 +488,7 @@ void TFormKeyPress::bExitClick() {
 void TFormKeyPress::closeEvent(QCloseEvent* event) {
     // A save that was asked for and did not happen keeps the window open with
     // its changes, so they can be saved elsewhere.
-    if (!AskToSaveChanges()) {
+    if (!Model->Files().AskToSaveChanges()) {
         event->ignore();
         return;
     }
@@ -700,9 +500,9 @@ void TFormKeyPress::closeEvent(QCloseEvent* event) {
 // Undo and redo name the input they change, and work only while no input is
 // being edited: then every key is the edit's.
 void TFormKeyPress::ShowHistory() {
-    const bool idle = !EditSession->Editing();
-    const TPedalInput undo = Edits->UndoInput();
-    const TPedalInput redo = Edits->RedoInput();
+    const bool idle = !Model->Session().Editing();
+    const TPedalInput undo = Edits.UndoInput();
+    const TPedalInput redo = Edits.RedoInput();
     UndoAction->setEnabled(idle && undo != TPedalInput::none);
     RedoAction->setEnabled(idle && redo != TPedalInput::none);
     UndoAction->setText(undo == TPedalInput::none ? QStringLiteral("Undo")
@@ -712,7 +512,7 @@ void TFormKeyPress::ShowHistory() {
 }
 
 void TFormKeyPress::contextMenuEvent(QContextMenuEvent* event) {
-    if (EditSession->Editing())
+    if (Model->Session().Editing())
         return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("pmEdits"));
@@ -727,20 +527,8 @@ void TFormKeyPress::bHelpClick() {
 }
 
 void TFormKeyPress::miHelpClick() {
-    for (const QString& path : HelpDocumentPaths(Locations())) {
-        if (QFileInfo(path).isFile()) {
-            // Where it is, so that the user can open it some other way.
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-                ShowUserDialog(this, QStringLiteral("Help"),
-                               QStringLiteral("No program to open the help file was found. The "
-                                              "file is here:\n") +
-                                   LiteralMessage(path),
-                               TDialogKind::Warning, TDialogButton::Ok);
-            return;
-        }
-    }
-    ShowUserDialog(this, QStringLiteral("Help"), QStringLiteral("Help file not found!"),
-                   TDialogKind::Warning, TDialogButton::Ok);
+    Model->Files().Help(
+        [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
 }
 
 void TFormKeyPress::miAboutClick() {
@@ -750,6 +538,6 @@ void TFormKeyPress::miAboutClick() {
 
 void TFormKeyPress::miTestSwitchClick() {
     if (!SwitchPad)
-        SwitchPad = new TSwitchPad(*KeyService, *Configuration, this);
+        SwitchPad = new TSwitchPad(KeyService, Model->Document(), this);
     SwitchPad->Open();
 }

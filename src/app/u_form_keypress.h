@@ -20,10 +20,11 @@ class QPushButton;
 class TConfiguration;
 class TDevicePicture;
 class TEditHistory;
+class TEditor;
 class TKeyCapture;
 class TKeyService;
-class TOutsideChanges;
 class TSwitchPad;
+class TWidgetQuestions;
 
 // The size of the main window where the screen leaves the given area free:
 // 1106 × 675, or 20 pixels less than the area in a dimension that does not
@@ -34,9 +35,9 @@ QSize WindowSizeForScreen(QSize available);
 QRect FrameInside(QRect frame, QRect available);
 
 // The main window: the seven inputs of the foot switch, the editing of one of
-// them, the file commands and the help menu. The rules live in the edit
-// session and the configuration document; the window shows them and asks the
-// user what they need to know.
+// them, the file commands and the help menu. The rules, the flows and what
+// the person is asked live in the model; the window shows it and passes the
+// clicks and keys on.
 class TFormKeyPress : public QWidget {
     Q_OBJECT
 public:
@@ -56,8 +57,9 @@ public:
     // empty: the computer's own), and keeps the choice for the next start.
     void SetKeyboardLayout(const QString& name, bool keep = true);
 
-    TEditSession& Session() { return *EditSession; }
-    TConfiguration& Document() { return *Configuration; }
+    TEditor& Editor() { return *Model; }
+    TEditSession& Session();
+    TConfiguration& Document();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +99,7 @@ private:
     void CreateLayoutMenu();
     void CreateKeyboardRoutes();
     void FormCreate();
+    void ConnectModel();
     // Once the window manager's frame is known: all of it on the screen.
     void FitFrameToScreen();
     // The seven boxes drawn again from their key lists.
@@ -104,26 +107,10 @@ private:
     // One input's box drawn again from its key list (none: no box).
     void ShowInput(TPedalInput input);
     void ResizeControlMemo(TMacroBox* box);
-
-    // Editing one input.
-    void SetEditState(bool on, TPedalInput input);
-    bool ConfirmPendingEdit(bool asking);
-    // Ends an edit, and what there is now is saved as far as undo and the
-    // markers are concerned.
-    void SetUnmodified();
     void SetActionMode(TActionMode mode);
 
-    // AskToSaveChanges tells whether the changes are settled: saved,
-    // declined, or there were none.
-    bool AskToSaveChanges();
-    void SaveConfigurationAs();
-    bool SaveConfiguration(const QString& saveAs = QString());
-
-    void ShowReloaded();
-    void OpenFoundDrive();
-    void FinishEdit(bool apply);
-    void Save();
     void ShowEditState();
+    void ShowEnded(TPedalInput input, TEditEnd how);
     void ShowChanges();
     void ShowEditedList();
     void ShowAddedEntry();
@@ -136,20 +123,18 @@ private:
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
     void ShowHistory();
-    // tell: also say so in a message, as after the user's own load.
-    void ShowFindings(bool tell = true);
+    void ShowFindings(const QList<TFinding>& findings);
     void DescribeRows();
     QString InputSummary(TPedalInput input) const;
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
-    std::unique_ptr<TKeyService> KeyService;
-    std::unique_ptr<TConfiguration> Configuration;
-    std::unique_ptr<TEditSession> EditSession;
-    std::unique_ptr<TEditHistory> Edits;
+    std::unique_ptr<TWidgetQuestions> Questions;
+    std::unique_ptr<TEditor> Model;
+    TKeyService& KeyService;
+    TEditHistory& Edits;
     // Declared after what they hold references to, so that they go first
     // (before the window's children too).
     std::unique_ptr<TKeyCapture> Capture;
-    std::unique_ptr<TOutsideChanges> Outside;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
 
@@ -173,7 +158,6 @@ private:
     QMenu* pmSpecial = nullptr;
     QColor ConfigIdleColor;
     TKeyService::TDisplayBuilder Edited; // what the editing box shows
-    QString LastSaveChoice;              // the file last chosen to save into
     bool FrameFitted = false;
     TPedalInput AnnouncedInput = TPedalInput::none; // the edit whose mode was said
     TActionMode AnnouncedMode = TActionMode::Single;

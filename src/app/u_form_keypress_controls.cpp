@@ -3,10 +3,11 @@
 
 #include "app/accessibility.h"
 #include "app/device_picture.h"
-#include "app/edit_history.h"
 #include "app/form_controls.h"
 #include "app/keyboard_choice.h"
 #include "keys/u_keyboard_layout.h"
+#include "session/u_edit_history.h"
+#include "session/u_editor.h"
 #include "support/button_icons.h"
 #include "support/contrast.h"
 #include "support/set_form_font.h"
@@ -205,17 +206,8 @@ void TFormKeyPress::CreateControls() {
 #endif
     RedoAction->setShortcuts(redoKeys);
     addActions({UndoAction, RedoAction});
-    // Only undo and redo change a list behind its box's back, one at a time.
-    connect(UndoAction, &QAction::triggered, this, [this] {
-        const TPedalInput input = Edits->UndoInput();
-        Edits->Undo();
-        ShowInput(input);
-    });
-    connect(RedoAction, &QAction::triggered, this, [this] {
-        const TPedalInput input = Edits->RedoInput();
-        Edits->Redo();
-        ShowInput(input);
-    });
+    connect(UndoAction, &QAction::triggered, &Edits, &TEditHistory::Undo);
+    connect(RedoAction, &QAction::triggered, &Edits, &TEditHistory::Redo);
 }
 
 // The keyboard the keys are shown for: the computer's, or that of the
@@ -251,7 +243,10 @@ void TFormKeyPress::CreateInputRows() {
         row.Configure->setCheckable(true);
         row.Configure->setAccessibleName(QStringLiteral("Configure the ") + InputSpoken(input));
         connect(row.Configure, &QPushButton::clicked, this,
-                [this, input] { SetEditState(true, input); });
+                [this, input] {
+                    if (!Model->Files().StartEdit(input))
+                        ShowConfigureButtons();
+                });
 
         const int top = layout.CaptionTop;
         MakeLabel(pnlRight, layout.CaptionName, InputRowCaption(input), {7, top, 200, 20}, 16, true)
@@ -348,7 +343,7 @@ void TFormKeyPress::BuildSpecialActionsMenu() {
         QAction* action =
             row.Kind == TRowKind::Separator
                 ? pmSpecial->addSeparator()
-                : pmSpecial->addAction(Latin(SpecialActionCaption(row, KeyService->Names())));
+                : pmSpecial->addAction(Latin(SpecialActionCaption(row, KeyService.Names())));
         action->setObjectName(Latin(row.Name));
         if (row.Kind == TRowKind::Header) {
             QFont bold = action->font();

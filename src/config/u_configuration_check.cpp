@@ -276,3 +276,42 @@ QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& 
                      [](const TFinding& a, const TFinding& b) { return a.Line < b.Line; });
     return findings;
 }
+
+QString FindingsSummary(const QList<TFinding>& findings) {
+    QSet<qsizetype> lines;
+    QSet<qsizetype> inputLines;
+    std::array<bool, PedalInputCount> named{};
+    for (const TFinding& finding : findings) {
+        lines.insert(finding.Line);
+        if (finding.Input == TPedalInput::none)
+            continue;
+        inputLines.insert(finding.Line);
+        named[InputIndex(finding.Input)] = true;
+    }
+    // Named, so that the message alone says where to look.
+    QStringList where;
+    for (TPedalInput input : PedalInputs) {
+        if (named[InputIndex(input)])
+            where.append(InputRowCaption(input));
+    }
+    const qsizetype others = lines.size() - inputLines.size();
+    if (others > 0)
+        where.append(others == 1 ? QStringLiteral("1 other line")
+                                 : QStringLiteral("%1 other lines").arg(others));
+    return QStringLiteral("%1 of this file will not be read as written by the pedal or by this "
+                          "editor: %2. Saving will write them as the boxes show.")
+        .arg(lines.size() == 1 ? QStringLiteral("1 line")
+                               : QStringLiteral("%1 lines").arg(lines.size()),
+             where.join(QStringLiteral(", ")));
+}
+
+QString InputFindings(const QList<TFinding>& findings, TPedalInput input) {
+    QStringList found;
+    for (const TFinding& finding : findings) {
+        if (finding.Input == input)
+            found.append(QStringLiteral("Line %1: %2 — %3")
+                             .arg(finding.Line)
+                             .arg(finding.Offending, finding.Message));
+    }
+    return found.join(u'\n');
+}

@@ -34,3 +34,11 @@ struct TFinding {
 // so that they are not read again.
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
                                    const TInputLists* loaded = nullptr);
+
+// The findings in one sentence, for a message: how many lines will not be
+// read as written, and which inputs (and other lines) they are.
+QString FindingsSummary(const QList<TFinding>& findings);
+
+// The findings about one input, a line each ("Line 3: {ctlr} — no key is
+// called ..."); empty when there are none.
+QString InputFindings(const QList<TFinding>& findings, TPedalInput input);

@@ -27,6 +27,8 @@ public:
     bool Watching() const { return Poll.isActive(); }
     // Where the drives are looked for: MountedPedalDrives unless tests say otherwise.
     void SetLister(TLister lister) { Lister = std::move(lister); }
+    // Looks now, as the next look would.
+    void LookNow() { Look(); }
 
     static constexpr int PollMs = 2000;
 

@@ -44,8 +44,12 @@ void TFileWatch::Stop() {
 void TFileWatch::Arm() {
     if (!Watcher) {
         Watcher = new QFileSystemWatcher(this);
-        connect(Watcher, &QFileSystemWatcher::fileChanged, this, &TFileWatch::Settle);
-        connect(Watcher, &QFileSystemWatcher::directoryChanged, this, &TFileWatch::Settle);
+        const auto noticed = [this] {
+            emit Notified();
+            Settle();
+        };
+        connect(Watcher, &QFileSystemWatcher::fileChanged, this, noticed);
+        connect(Watcher, &QFileSystemWatcher::directoryChanged, this, noticed);
     }
     if (QFileInfo(Folder).isDir() && !Watcher->directories().contains(Folder))
         Watcher->addPath(Folder);
@@ -56,6 +60,11 @@ void TFileWatch::Arm() {
 void TFileWatch::CheckNow() {
     SettleTimer.stop();
     Check();
+}
+
+void TFileWatch::SetWaits(int settleMs, int absentPollMs) {
+    SettleTimer.setInterval(settleMs);
+    AbsentTimer.setInterval(absentPollMs);
 }
 
 void TFileWatch::Settle() {

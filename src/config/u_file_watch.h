@@ -26,6 +26,9 @@ public:
     QString Path() const { return Watched; }
     // Looks at the file now, without waiting for its notifications to settle.
     void CheckNow();
+    // How long it waits for notifications to settle and between looks for a
+    // missing file: tests wait for none and look themselves.
+    void SetWaits(int settleMs, int absentPollMs);
 
     // Notifications that come closer together than this are one change:
     // editors truncate, write and rename in several steps.
@@ -44,6 +47,9 @@ signals:
     void ChangedElsewhere();
     // The file was missing and is back with the content known here.
     void CameBack();
+    // The system said that the file or its folder changed; it is looked at
+    // once the notifications settle.
+    void Notified();
 
 private:
     void Arm();

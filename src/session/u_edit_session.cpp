@@ -1,6 +1,7 @@
 #include "session/u_edit_session.h"
 
 #include "keys/u_key_codes.h"
+#include "session/u_questions.h"
 
 TEditSession::TEditSession(const TKeyService& keys, TConfiguration& document, QObject* parent)
     : QObject(parent), Keys(keys), Document(document) {}
@@ -37,28 +38,33 @@ void TEditSession::Begin(TPedalInput input) {
     ResetKeys();
     emit StateChanged();
     emit ListChanged();
+    if (IsEditing)
+        emit Began(input);
 }
 
-void TEditSession::End() {
+void TEditSession::EndAs(TEditEnd how) {
+    const TPedalInput input = CurrentInput;
+    const bool wasEditing = IsEditing;
     IsEditing = false;
     CurrentInput = TPedalInput::none;
     ResetKeys();
     emit StateChanged();
+    if (how == TEditEnd::Applied)
+        emit Finished(input, BackupList, Document.InputList(input));
+    if (wasEditing)
+        emit Ended(input, how);
 }
 
 bool TEditSession::Done() {
-    const TPedalInput input = CurrentInput;
     const bool changed = IsEditing && CurrentList() != BackupList;
-    End();
-    if (changed)
-        emit Finished(input, BackupList, Document.InputList(input));
+    EndAs(changed ? TEditEnd::Applied : TEditEnd::Unchanged);
     return changed;
 }
 
 void TEditSession::Cancel() {
     if (IsEditing)
         CurrentList() = BackupList;
-    End();
+    EndAs(TEditEnd::Cancelled);
 }
 
 bool TEditSession::KeyDown(quint16 code, quint64 timestamp, bool autoRepeat) {
@@ -129,10 +135,15 @@ bool TEditSession::Backspace() {
     return true;
 }
 
-void TEditSession::Clear() {
+void TEditSession::ClearList() {
     HeldModifiers.Clear();
     if (IsEditing)
         CurrentList().Clear();
+}
+
+void TEditSession::Clear() {
+    ClearList();
+    emit Cleared();
     emit ListChanged();
 }
 
@@ -141,10 +152,15 @@ void TEditSession::SetMode(TActionMode mode) {
         return;
     const bool macro = mode == TActionMode::Macro;
     // The other mode discards what was typed; the same mode keeps it.
-    if (CurrentList().IsMacro() != macro)
-        Clear();
+    const bool changes = CurrentList().IsMacro() != macro;
+    if (changes) {
+        ClearList();
+        emit ListChanged();
+    }
     CurrentList().SetMacro(macro);
     emit StateChanged();
+    if (changes)
+        emit ModeChanged(mode);
 }
 
 bool TEditSession::AddKey(quint16 code, const QString& letters) {
@@ -197,6 +213,12 @@ TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
         break;
     }
     return TRowResult::Done;
+}
+
+void TEditSession::ChooseRow(const TSpecialAction& row, TQuestions& questions) {
+    if (ChooseRow(row) == TRowResult::AskDifferentPressRelease)
+        AnswerDifferentPressRelease(questions.Ask(TQuestion::DifferentPressRelease) ==
+                                    TDialogResult::Yes);
 }
 
 void TEditSession::AnswerDifferentPressRelease(bool yes) {

@@ -7,8 +7,14 @@
 
 #include <QObject>
 
+class TQuestions;
+
 // The mode of the edited input: one action, or a macro of several.
 enum class TActionMode { Single = 0, Macro = 1 };
+
+// How an edit ended: Done with a change or without, Cancel, or stopped by
+// something else (a save, a file taken in), keeping what the list holds.
+enum class TEditEnd { Applied, Unchanged, Cancelled, Stopped };
 
 // The editing of one input: keys in, the input's key list out. Owns the state
 // of an edit: the input edited, its list as it was before, the modifiers held,
@@ -33,7 +39,7 @@ public:
     // Starts editing an input: its list backed up and emptied, Single Action.
     void Begin(TPedalInput input);
     // Ends editing, keeping whatever the list holds.
-    void End();
+    void End() { EndAs(TEditEnd::Stopped); }
     // Ends editing; true when the list differs from what it was (entries,
     // their letters and marks, or the mode), and then tells Finished.
     bool Done();
@@ -66,19 +72,28 @@ public:
     // user and passes the answer to AnswerDifferentPressRelease.
     TRowResult ChooseRow(const TSpecialAction& row);
     void AnswerDifferentPressRelease(bool yes);
+    // A row chosen, asking what it needs to.
+    void ChooseRow(const TSpecialAction& row, TQuestions& questions);
 
 signals:
     void ListChanged();  // the edited list changed
     void EntryAdded();   // one entry was added at the end of the edited macro
     void StateChanged(); // editing began or ended, or the mode changed
+    void Began(TPedalInput input);
+    void ModeChanged(TActionMode mode); // in an edit, to the other mode
+    void Cleared();                     // Clear emptied the list
     // Done changed input from before to after.
     void Finished(TPedalInput input, const TKeyList& before, const TKeyList& after);
+    // After Finished, once the input's list is what the edit left.
+    void Ended(TPedalInput input, TEditEnd how);
 
 private:
     // Only while editing.
     TKeyList& CurrentList() { return Document.InputList(CurrentInput); }
     bool RemoveLastKey();
     void ResetKeys();
+    void EndAs(TEditEnd how);
+    void ClearList();
 
     const TKeyService& Keys;
     TConfiguration& Document;

@@ -49,10 +49,6 @@ QString DisplayedMessage(const QString& message) {
     return shown;
 }
 
-QString LiteralMessage(QString text) {
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-
 TFormUserDialog::TFormUserDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormUserDialog"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

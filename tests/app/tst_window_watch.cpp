@@ -1,4 +1,5 @@
 #include "app/u_form_keypress.h"
+#include "session/u_editor.h"
 #include "config/u_configuration.h"
 #include "config/u_drive_watch.h"
 #include "config/u_file_service.h"
@@ -249,16 +250,15 @@ void TestWindowWatch::pedalDrivePluggedInIsShown() {
     const QString root = Drive->Root;
     InitLocations(QStringLiteral("/usr/bin/quillex"), {});
     OpenWaitingWindow();
-    auto* drives = Window->findChild<TDriveWatch*>(QStringLiteral("DriveWatch"));
-    QVERIFY(drives);
-    drives->SetLister([root] {
+    TDriveWatch& drives = Window->Editor().Outside().Drives();
+    drives.SetLister([root] {
         QList<TPedalDrive> found;
         for (const QString& drive : FindPedalDrives({root}))
             found.append({drive, QStringLiteral("TD3")});
         return found;
     });
-    QTRY_COMPARE_WITH_TIMEOUT(Label(Window, "lblFileName")->text(), Drive->PedalsPath(),
-                              TDriveWatch::PollMs + 1000);
+    drives.LookNow();
+    QCOMPARE(Label(Window, "lblFileName")->text(), Drive->PedalsPath());
     QCOMPARE(Memo(Window, 1)->toPlainText(), QStringLiteral("[escape]"));
     // The drive's file is the one saved to now.
     ProgramRightPedalAsF7();

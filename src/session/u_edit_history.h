@@ -1,13 +1,12 @@
 #pragma once
 
 #include "config/u_configuration.h"
-#include "config/u_const.h"
+#include "keys/u_inputs.h"
 #include "keys/u_keys.h"
 
 #include <QObject>
-#include <QUndoStack>
 
-class TConfiguration;
+#include <vector>
 
 // The finished edits of a configuration, to be undone and redone: each step
 // holds one input's key list before and after. Undoing back to where the
@@ -20,10 +19,10 @@ public:
 
     // An edit changed input from before to after, what its list holds now.
     void Record(TPedalInput input, const TKeyList& before, const TKeyList& after);
-    void Undo() { Stack.undo(); }
-    void Redo() { Stack.redo(); }
-    bool CanUndo() const { return Stack.canUndo(); }
-    bool CanRedo() const { return Stack.canRedo(); }
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return Index > 0; }
+    bool CanRedo() const { return Index < qsizetype(Steps.size()); }
     // The input the next undo or redo changes; none when there is none.
     TPedalInput UndoInput() const;
     TPedalInput RedoInput() const;
@@ -38,17 +37,26 @@ public:
     void KeepOverFile();
 
 signals:
-    void Changed(); // the stack changed: what undo and redo would do
+    void Changed(); // what undo and redo would do
+    // An undo or a redo put back input's list.
+    void Undone(TPedalInput input);
+    void Redone(TPedalInput input);
 
 private:
-    class TInputEdit;
+    struct TStep {
+        TPedalInput Input;
+        TKeyList Before;
+        TKeyList After;
+    };
     void ShowChanges();
-    // The inputs that the steps between two places of the stack change.
-    TChangedInputs Marks(int from, int to) const;
+    // The inputs that the steps between two places change.
+    TChangedInputs Marks(qsizetype from, qsizetype to) const;
 
     TConfiguration& Document;
-    QUndoStack Stack;
+    std::vector<TStep> Steps;
+    qsizetype Index = 0; // steps done
+    qsizetype Clean = 0; // the place that is the file's; -1: none is
     // Changed against the file by steps that a new step dropped, and where.
     TChangedInputs Diverged{};
-    int DivergedAt = 0;
+    qsizetype DivergedAt = 0;
 };

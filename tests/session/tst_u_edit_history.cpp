@@ -1,4 +1,4 @@
-#include "app/edit_history.h"
+#include "session/u_edit_history.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
 
@@ -146,4 +146,4 @@ void TestEditHistory::newFileKeepsTheEditsLoadingForgetsThem() {
 }
 
 QTEST_GUILESS_MAIN(TestEditHistory)
-#include "tst_edit_history.moc"
+#include "tst_u_edit_history.moc"

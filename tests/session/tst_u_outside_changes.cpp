@@ -1,30 +1,25 @@
-#include "app/edit_history.h"
-#include "app/outside_changes.h"
 #include "config/u_configuration.h"
 #include "config/u_drive_watch.h"
 #include "config/u_file_watch.h"
 #include "keys/u_key_service.h"
-#include "session/u_edit_session.h"
+#include "session/u_editor.h"
 
-#include "dialog_answerer.h"
 #include "file_contents.h"
 #include "key_list_notation.h"
+#include "scripted_questions.h"
 
 #include <QDir>
-#include <QListWidget>
-#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The configuration document, its edit and its history, with what happens
-// when the file or the drives change outside them; no window.
+// The configuration, its edit and its history, with what happens when the
+// file or the drives change outside them; no window. The watches are looked
+// at by the test when it has changed something, not after their waits.
 
 namespace {
 
-// Long enough for a change to be told and acted on, had there been one.
-constexpr int Quiet = TFileWatch::SettleMs * 4;
-constexpr int DriveLook = TDriveWatch::PollMs + 1000;
+constexpr int Never = 3600 * 1000;
 
 } // namespace
 
@@ -48,24 +43,26 @@ private slots:
     void fileOpenedMeanwhileEndsTheWait();
 
 private:
-    QString Entries(TPedalInput input) const { return KeyListNotation(Document->InputList(input)); }
+    TConfiguration& Document() const { return Editor->Document(); }
+    QString Entries(TPedalInput input) const { return KeyListNotation(Document().InputList(input)); }
     // Re-programs the left pedal to F9, as "Done" records it.
     void EditLeftPedal();
     void StartEditingLeftPedal();
-    TDriveWatch& DriveWatch() const {
-        return *Outside->findChild<TDriveWatch*>(QStringLiteral("DriveWatch"));
-    }
+    // The file was changed, and the system's notifications have settled.
+    void Settled() const { Document().findChild<TFileWatch*>()->CheckNow(); }
+    TDriveWatch& DriveWatch() const { return Editor->Outside().Drives(); }
     // The drives are looked for among these folders, as among mounted volumes.
     void LookAmong(const QStringList& roots);
+    void Load(const QString& path) const;
 
     QTemporaryDir* Dir = nullptr;
     QString Pedals;
     QStringList ErrorBoxes;
-    TKeyService* Keys = nullptr;
-    TConfiguration* Document = nullptr;
-    TEditSession* Session = nullptr;
+    TScriptedQuestions* Questions = nullptr;
+    TEditor* Editor = nullptr;
     TEditHistory* History = nullptr;
-    TOutsideChanges* Outside = nullptr;
+    QSignalSpy* Reloaded = nullptr;
+    QSignalSpy* Loaded = nullptr;
 };
 
 void TestOutsideChanges::init() {
@@ -75,36 +72,41 @@ void TestOutsideChanges::init() {
     Pedals = Locations().PedalsFilePath;
     ErrorBoxes.clear();
     SetErrorBoxHandler([this](const QString& message) { ErrorBoxes.append(message); });
-    Keys = new TKeyService;
-    Document = new TConfiguration(*Keys);
-    Session = new TEditSession(*Keys, *Document);
-    History = new TEditHistory(*Document);
-    connect(Session, &TEditSession::Finished, History, &TEditHistory::Record);
-    Outside = new TOutsideChanges(*Document, *Session, *History);
+    Questions = new TScriptedQuestions;
+    Editor = new TEditor(*Questions);
+    Document().findChild<TFileWatch*>()->SetWaits(Never, Never);
+    History = &Editor->History();
+    Reloaded = new QSignalSpy(&Editor->Files(), &TFileCommands::Reloaded);
+    Loaded = new QSignalSpy(&Editor->Files(), &TFileCommands::Loaded);
 }
 
 void TestOutsideChanges::cleanup() {
-    delete Outside;
-    delete History;
-    delete Session;
-    delete Document;
-    delete Keys;
+    QVERIFY2(Questions->AllAsked(), qPrintable(Questions->Asked.join(u'|')));
+    delete Loaded;
+    delete Reloaded;
+    delete Editor;
+    delete Questions;
     SetErrorBoxHandler({});
     delete Dir;
 }
 
+void TestOutsideChanges::Load(const QString& path) const {
+    QString error;
+    QCOMPARE(Document().Load(path, error), TConfiguration::TLoad::Loaded);
+}
+
 void TestOutsideChanges::EditLeftPedal() {
-    TKeyList& list = Document->InputList(TPedalInput::lpedal);
+    TKeyList& list = Document().InputList(TPedalInput::lpedal);
     const TKeyList before = list;
-    Keys->LoadKeyList(list, {QStringLiteral("[f9]"), false});
+    Editor->Keys().LoadKeyList(list, {QStringLiteral("[f9]"), false});
     History->Record(TPedalInput::lpedal, before, list);
-    QVERIFY(Document->Modified());
+    QVERIFY(Document().Modified());
 }
 
 void TestOutsideChanges::StartEditingLeftPedal() {
-    Session->Begin(TPedalInput::lpedal);
-    QVERIFY(Session->AddKey(120, QString())); // F9
-    QVERIFY(Session->Editing());
+    Editor->Session().Begin(TPedalInput::lpedal);
+    QVERIFY(Editor->Session().AddKey(120, QString())); // F9
+    QVERIFY(Editor->Session().Editing());
 }
 
 void TestOutsideChanges::LookAmong(const QStringList& roots) {
@@ -125,28 +127,25 @@ void TestOutsideChanges::changeTakenInWhenNothingIsUnsaved_data() {
 void TestOutsideChanges::changeTakenInWhenNothingIsUnsaved() {
     QFETCH(bool, inPlace);
     WriteAll(Pedals, "# mine\n[lpedal]>[a]\n");
-    QString error;
-    QCOMPARE(Document->Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    Load(Pedals);
     EditLeftPedal();
     History->Undo(); // something to undo back to, nothing unsaved
-    QVERIFY(!Document->Modified());
+    QVERIFY(!Document().Modified());
     QVERIFY(History->CanRedo());
 
-    QSignalSpy reloaded(Outside, &TOutsideChanges::Reloaded);
-    TDialogAnswerer unasked;
-    unasked.Then(TDialogAnswerer::Close()); // a question would be closed and seen
     if (inPlace)
         WriteAll(Pedals, "# mine\n[lpedal]>[b]\n{rpedal}>{c}{d}\n");
     else
         Replace(Pedals, "# mine\n[lpedal]>[b]\n{rpedal}>{c}{d}\n");
-    QVERIFY(reloaded.wait(2000));
+    Settled();
+    QCOMPARE(Reloaded->count(), 1);
     QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("b"));
     QCOMPARE(Entries(TPedalInput::rpedal), QStringLiteral("c|d"));
-    QVERIFY(!Document->Modified());
+    QVERIFY(!Document().Modified());
     QVERIFY(!History->CanRedo());
-    QTest::qWait(Quiet);
-    QCOMPARE(reloaded.count(), 1);
-    QVERIFY(unasked.Seen.isEmpty());
+    Settled();
+    QCOMPARE(Reloaded->count(), 1);
+    QVERIFY(Questions->Asked.isEmpty());
 }
 
 void TestOutsideChanges::unsavedWorkAsksOnce_data() {
@@ -162,8 +161,7 @@ void TestOutsideChanges::unsavedWorkAsksOnce() {
     QFETCH(bool, inProgress);
     QFETCH(bool, yes);
     WriteAll(Pedals, "[lpedal]>[a]\n[mpedal]>[b]\n");
-    QString error;
-    QCOMPARE(Document->Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    Load(Pedals);
     EditLeftPedal();
     History->Undo();
     EditLeftPedal();
@@ -172,69 +170,60 @@ void TestOutsideChanges::unsavedWorkAsksOnce() {
         StartEditingLeftPedal();
     }
 
-    TDialogAnswerer answerer;
-    answerer.Then(TDialogAnswerer::Press(yes ? QStringLiteral("Yes") : QStringLiteral("No")));
+    Questions->Expect(TQuestion::FileChanged, yes ? TDialogResult::Yes : TDialogResult::No);
     const QByteArray other = "[lpedal]>[x]\n[mpedal]>[y]\n";
     Replace(Pedals, other);
-    QTRY_VERIFY_WITH_TIMEOUT(answerer.AllAnswered(), 2000);
-    QCOMPARE(answerer.Seen.size(), 1);
-    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File changed"));
-    QVERIFY2(answerer.Seen[0].Message.startsWith(QStringLiteral("The file pedals.txt was changed")),
-             qPrintable(answerer.Seen[0].Message));
-    QCOMPARE(answerer.Seen[0].Buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
-    QTest::qWait(Quiet);
+    Settled();
+    QVERIFY(Questions->AllAsked());
+    QCOMPARE(Questions->Asked, QStringList{QuestionMessage(TQuestion::FileChanged,
+                                                           QStringLiteral("pedals.txt"))});
+    QVERIFY(Questions->Asked[0].startsWith(QStringLiteral("The file pedals.txt was changed")));
 
     if (yes) {
         QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("x"));
         QCOMPARE(Entries(TPedalInput::mpedal), QStringLiteral("y"));
-        QVERIFY(!Session->Editing());
-        QVERIFY(!Document->Modified());
+        QVERIFY(!Editor->Session().Editing());
+        QVERIFY(!Document().Modified());
         QVERIFY(!History->CanUndo());
         QVERIFY(!History->CanRedo());
         return;
     }
-    QCOMPARE(Session->Editing(), inProgress);
+    QCOMPARE(Editor->Session().Editing(), inProgress);
     if (inProgress)
-        QVERIFY(Session->Done()); // recorded in the history
+        QVERIFY(Editor->Session().Done()); // recorded in the history
     QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("F9"));
-    QVERIFY(Document->Modified());
+    QVERIFY(Document().Modified());
 
     // The same change noticed again (touched, a second notification) is not
     // asked about again; saving writes this version over it, unasked.
-    answerer.Then(TDialogAnswerer::Close()); // a question would be closed and seen
     WriteAll(Pedals, other);
-    QTest::qWait(Quiet);
-    QCOMPARE(answerer.Seen.size(), 1);
-    QVERIFY(Document->Save(error));
+    Settled();
+    QString error;
+    QVERIFY(Document().Save(error));
     QCOMPARE(ReadAll(Pedals), QByteArray("[lpedal]>[F9]\n[mpedal]>[b]\n"));
-    QTest::qWait(Quiet); // its own save is no change either
-    QCOMPARE(answerer.Seen.size(), 1);
+    Settled(); // its own save is no change either
+    QCOMPARE(Questions->Asked.size(), 1);
 }
 
 // More changes while the question is up are the same question; Yes loads
 // what the file holds by then.
 void TestOutsideChanges::changeWhileTheQuestionIsOpen() {
     WriteAll(Pedals, "[lpedal]>[a]\n");
-    QString error;
-    QCOMPARE(Document->Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    Load(Pedals);
     EditLeftPedal();
 
-    TDialogAnswerer answerer;
-    answerer.Then([this](QWidget* dialog) {
+    Questions->Expect(TQuestion::FileChanged, TDialogResult::Yes, [this] {
         Replace(Pedals, "[lpedal]>[c]\n");
-        QTest::qWait(Quiet);
+        Settled();
         WriteAll(Pedals, "[lpedal]>[d]\n");
-        QTest::qWait(Quiet);
-        TDialogAnswerer::Press(QStringLiteral("Yes"))(dialog);
+        Settled();
     });
-    QSignalSpy reloaded(Outside, &TOutsideChanges::Reloaded);
     Replace(Pedals, "[lpedal]>[b]\n");
-    QVERIFY(reloaded.wait(4000));
-    QTest::qWait(Quiet);
-    QCOMPARE(answerer.Seen.size(), 1);
-    QCOMPARE(reloaded.count(), 1);
+    Settled();
+    QCOMPARE(Reloaded->count(), 1);
+    QCOMPARE(Questions->Asked.size(), 1);
     QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("d"));
-    QVERIFY(!Document->Modified());
+    QVERIFY(!Document().Modified());
 }
 
 void TestOutsideChanges::removedFileKeepsWhatIsHeld_data() {
@@ -248,31 +237,26 @@ void TestOutsideChanges::removedFileKeepsWhatIsHeld_data() {
 void TestOutsideChanges::removedFileKeepsWhatIsHeld() {
     QFETCH(bool, unsaved);
     WriteAll(Pedals, "[lpedal]>[a]\n");
-    QString error;
-    QCOMPARE(Document->Load(Pedals, error), TConfiguration::TLoad::Loaded);
+    Load(Pedals);
     if (unsaved)
         EditLeftPedal();
-    // Close stands for a question there should not be.
-    TDialogAnswerer answerer;
-    answerer.Then(unsaved ? TDialogAnswerer::Press(QStringLiteral("Yes"))
-                          : TDialogAnswerer::Close());
 
     QVERIFY(QDir(Dir->filePath(QStringLiteral("drive/active"))).removeRecursively());
-    QTest::qWait(Quiet);
-    QVERIFY(answerer.Seen.isEmpty());
+    Settled();
+    QVERIFY(Questions->Asked.isEmpty());
     QCOMPARE(Entries(TPedalInput::lpedal), unsaved ? QStringLiteral("F9") : QStringLiteral("a"));
-    QCOMPARE(Document->Modified(), unsaved);
+    QCOMPARE(Document().Modified(), unsaved);
     QVERIFY(ErrorBoxes.isEmpty());
 
-    QSignalSpy reloaded(Outside, &TOutsideChanges::Reloaded);
+    // Asked only over unsaved work.
+    if (unsaved)
+        Questions->Expect(TQuestion::FileChanged, TDialogResult::Yes);
     QVERIFY(QDir().mkpath(Dir->filePath(QStringLiteral("drive/active"))));
     Replace(Pedals, "[lpedal]>[b]\n");
-    QVERIFY(reloaded.wait(TFileWatch::AbsentPollMs + 2000));
-    QCOMPARE(answerer.Seen.size(), unsaved ? 1 : 0); // asked only over unsaved work
-    if (unsaved)
-        QCOMPARE(answerer.Seen[0].Title, QStringLiteral("File changed"));
+    Settled();
+    QCOMPARE(Reloaded->count(), 1);
     QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("b"));
-    QVERIFY(!Document->Modified());
+    QVERIFY(!Document().Modified());
 }
 
 // Started with no drive: edits go to a new file; the drive plugged in later
@@ -280,34 +264,39 @@ void TestOutsideChanges::removedFileKeepsWhatIsHeld() {
 void TestOutsideChanges::pedalDrivePluggedInIsOpened() {
     const QString root = Dir->filePath(QStringLiteral("media/TD3")) + u'/';
     InitLocations(QStringLiteral("/usr/bin/quillex"), {});
-    Outside->WaitForPedalDrive();
-    QVERIFY(Document->IsNewFile());
-    QVERIFY(Document->IsValid()); // editing works as for a new file
+    QSignalSpy shown(&Editor->Files(), &TFileCommands::FileNameShown);
+    Editor->Outside().WaitForPedalDrive();
+    QCOMPARE(shown.takeFirst().at(0).toString(), QStringLiteral("[No pedal drive]"));
+    QVERIFY(Document().IsNewFile());
+    QVERIFY(Document().IsValid()); // editing works as for a new file
     LookAmong({Dir->filePath(QStringLiteral("media/other")), root});
 
-    QSignalSpy found(Outside, &TOutsideChanges::DriveFound);
-    QVERIFY(!found.wait(DriveLook));
+    DriveWatch().LookNow();
+    QCOMPARE(Loaded->count(), 0);
     QVERIFY(QDir().mkpath(root + QStringLiteral("active")));
     WriteAll(root + QStringLiteral("active/pedals.txt"), "[lpedal]>[a]\n");
-    QVERIFY(found.wait(DriveLook));
+    DriveWatch().LookNow();
+    QCOMPARE(Loaded->count(), 1);
     QCOMPARE(Locations().DriveRoot, root);
     QCOMPARE(Locations().PedalsFilePath, root + QStringLiteral("active/pedals.txt"));
-    QVERIFY(!Document->IsNewFile());
+    QVERIFY(!Document().IsNewFile());
     QVERIFY(!DriveWatch().Watching());
+    QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("a"));
 }
 
 void TestOutsideChanges::unsavedEditsWaitForTheDrive() {
     const QString root = Dir->filePath(QStringLiteral("drive")) + u'/';
     WriteAll(Pedals, "[lpedal]>[a]\n");
     InitLocations(QStringLiteral("/usr/bin/quillex"), {});
-    Outside->WaitForPedalDrive();
+    Editor->Outside().WaitForPedalDrive();
     LookAmong({root});
     EditLeftPedal();
-    QSignalSpy found(Outside, &TOutsideChanges::DriveFound);
-    QVERIFY(!found.wait(DriveLook));
+    DriveWatch().LookNow();
+    QCOMPARE(Loaded->count(), 0);
     QCOMPARE(Locations().DriveRoot, root); // where the save dialog starts
     History->Undo();                       // nothing unsaved any more
-    QVERIFY(found.wait(DriveLook));
+    DriveWatch().LookNow();
+    QCOMPARE(Loaded->count(), 1);
 }
 
 void TestOutsideChanges::severalDrivesAskWhichOne() {
@@ -317,20 +306,14 @@ void TestOutsideChanges::severalDrivesAskWhichOne() {
         QVERIFY(QDir().mkpath(root + QStringLiteral("active")));
         WriteAll(root + QStringLiteral("active/version.txt"), "TD3\n1.0\n");
     }
-    Outside->WaitForPedalDrive();
+    Editor->Outside().WaitForPedalDrive();
     LookAmong(roots);
-    TDialogAnswerer answerer;
-    answerer.Then([](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstDrives"));
-        QVERIFY(list);
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-    });
-    QSignalSpy found(Outside, &TOutsideChanges::DriveFound);
-    QVERIFY(found.wait(DriveLook));
-    QCOMPARE(answerer.Seen.size(), 1);
-    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Pedal drive"));
+    // No configuration on the drive chosen: asked whether to make one.
+    Questions->ExpectChooseDrive(roots[1]).Expect(TQuestion::CreateNewFile, TDialogResult::Yes);
+    DriveWatch().LookNow();
+    QCOMPARE(Questions->Asked[0], QStringLiteral("choose among ") + roots.join(QStringLiteral(", ")));
     QCOMPARE(Locations().DriveRoot, roots[1]);
+    QVERIFY(Document().IsNewFile());
 }
 
 // A file the user opened while waiting is kept: the drive is not opened over it.
@@ -339,15 +322,14 @@ void TestOutsideChanges::fileOpenedMeanwhileEndsTheWait() {
     const QString other = Dir->filePath(QStringLiteral("other.txt"));
     WriteAll(Pedals, "[lpedal]>[a]\n");
     WriteAll(other, "[lpedal]>[o]\n");
-    Outside->WaitForPedalDrive();
+    Editor->Outside().WaitForPedalDrive();
     LookAmong({root});
-    QString error;
-    QCOMPARE(Document->Load(other, error), TConfiguration::TLoad::Loaded);
-    QSignalSpy found(Outside, &TOutsideChanges::DriveFound);
-    QVERIFY(!found.wait(DriveLook));
+    Load(other);
+    DriveWatch().LookNow();
+    QCOMPARE(Loaded->count(), 0);
     QVERIFY(!DriveWatch().Watching());
-    QCOMPARE(Document->FullPath(), other);
+    QCOMPARE(Document().FullPath(), other);
 }
 
-QTEST_MAIN(TestOutsideChanges)
-#include "tst_outside_changes.moc"
+QTEST_GUILESS_MAIN(TestOutsideChanges)
+#include "tst_u_outside_changes.moc"
