@@ -1,43 +1,7 @@
 #include "app/editing_keys.h"
 
-#include <array>
-#include <utility>
-
-namespace {
-
-constexpr Qt::KeyboardModifiers Chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-
-constexpr std::array<std::pair<TEditingCommand, Qt::Key>, 9> Keys{{
-    {TEditingCommand::Done, Qt::Key_D},
-    {TEditingCommand::Cancel, Qt::Key_C},
-    {TEditingCommand::Backspace, Qt::Key_B},
-    {TEditingCommand::Clear, Qt::Key_E},
-    {TEditingCommand::Single, Qt::Key_S},
-    {TEditingCommand::Macro, Qt::Key_M},
-    {TEditingCommand::SpecialActions, Qt::Key_A},
-    {TEditingCommand::ReadBack, Qt::Key_R},
-    {TEditingCommand::TypeNextKey, Qt::Key_K},
-}};
-
-} // namespace
-
 QKeySequence EditingKey(TEditingCommand command) {
-    for (const auto& [each, key] : Keys) {
-        if (each == command)
-            return QKeySequence(QKeyCombination(Chord, key));
-    }
-    return {};
-}
-
-std::optional<TEditingCommand> EditingCommandOf(QKeyCombination key) {
-    // The keypad flag and the like do not make another chord.
-    if ((key.keyboardModifiers() & (Chord | Qt::MetaModifier)) != Chord)
-        return std::nullopt;
-    for (const auto& [each, letter] : Keys) {
-        if (key.key() == letter)
-            return each;
-    }
-    return std::nullopt;
+    return QKeySequence(EditingChord(command));
 }
 
 QString WithKey(const QString& caption, const QKeySequence& key) {

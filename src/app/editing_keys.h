@@ -1,33 +1,11 @@
 #pragma once
 
+#include "session/u_editing_commands.h"
+
 #include <QKeySequence>
 
-#include <optional>
-
-// The commands of an edit that have a key of their own while an input is
-// edited, when every other key goes into the macro. They are chords of
-// Control, Alt and Shift with a letter: a pedal macro hardly needs three
-// modifiers at once, and desktops bind none of these (they take Super, and
-// Control+Alt with Delete, Backspace, Escape, the arrows and the function
-// keys).
-enum class TEditingCommand {
-    Done,
-    Cancel,
-    Backspace,
-    Clear,
-    Single,
-    Macro,
-    SpecialActions,
-    // Says the whole recording, since every other key is recorded.
-    ReadBack,
-    // Takes the next key into the macro as typed, even one of these chords.
-    TypeNextKey,
-};
-
+// An editing command's chord as the window binds it.
 QKeySequence EditingKey(TEditingCommand command);
-
-// The command whose key this is, if any.
-std::optional<TEditingCommand> EditingCommandOf(QKeyCombination key);
 
 // "Done (Ctrl+Alt+Shift+D)": a control's caption with its key, as its
 // tooltip shows it.

@@ -145,11 +145,3 @@ std::shared_ptr<const TKeyboardLayout> ComputerLayout() {
     static const std::shared_ptr<const TKeyboardLayout> layout = ReadComputerLayout();
     return layout;
 }
-
-std::shared_ptr<const TKeyboardLayout> LayoutNamed(const QString& name) {
-    if (!name.isEmpty()) {
-        if (auto layout = TKeyboardLayout::FromName(name))
-            return layout;
-    }
-    return ComputerLayout();
-}

@@ -13,5 +13,3 @@ class TKeyboardLayout;
 // system's keyboard setting). None where neither can be read: the keys are
 // then shown as the US keyboard prints them.
 std::shared_ptr<const TKeyboardLayout> ComputerLayout();
-// A layout by name; the computer's for an empty one or one not installed.
-std::shared_ptr<const TKeyboardLayout> LayoutNamed(const QString& name);

@@ -1,9 +1,9 @@
 #include "app/macro_box.h"
 
 #include "app/accessibility.h"
+#include "keys/u_spoken_words.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -25,11 +25,6 @@ constexpr int SpecialKeyProperty = QTextFormat::UserProperty;
 
 QPlainTextDocumentLayout* DocumentLayout(const QPlainTextEdit* box) {
     return qobject_cast<QPlainTextDocumentLayout*>(box->document()->documentLayout());
-}
-
-QString HiddenNote(qsizetype hiddenEntries) {
-    return QStringLiteral(u" \u2026 ") + QLocale().toString(hiddenEntries) +
-           QStringLiteral(" more actions not shown");
 }
 
 } // namespace
@@ -305,7 +300,7 @@ TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsiz
         append(text.sliced(position), plain);
     NoteStart = cursor.position();
     if (display.HiddenEntries > 0) {
-        cursor.insertText(HiddenNote(display.HiddenEntries), plain);
+        cursor.insertText(HiddenActionsNote(display.HiddenEntries), plain);
         items.push_back({NoteStart, cursor.position()});
     }
     return items;
@@ -381,9 +376,8 @@ void TMacroBox::AddActions(const TDisplayText& display, qsizetype from) {
     HiddenEntries = display.HiddenEntries;
     if (HiddenEntries > 0) {
         const int start = int(display.Text.size());
-        add(start, start + int(HiddenNote(HiddenEntries).size()),
-            QStringLiteral("and ") + QLocale().toString(HiddenEntries) +
-                QStringLiteral(" more actions not shown"));
+        add(start, start + int(HiddenActionsNote(HiddenEntries).size()),
+            HiddenActionsWords(HiddenEntries));
     }
 }
 

@@ -14,9 +14,7 @@
 class TMacroBox : public QPlainTextEdit {
     Q_OBJECT
 public:
-    // No more than this many characters are laid out, whatever the macro's
-    // length: several times what the box shows at its largest.
-    static constexpr qsizetype ShownLength = 20000;
+    static constexpr qsizetype ShownLength = BoxTextLength;
 
     // The editing box shows spaces as "␣" and keeps each line a paragraph of
     // its own, so that a key added at the end lays out one line, not all.

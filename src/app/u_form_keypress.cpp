@@ -12,6 +12,7 @@
 #include "keys/u_keyboard_layout.h"
 #include "keys/u_spoken_words.h"
 #include "session/u_editor.h"
+#include "session/u_narration.h"
 #include "support/contrast.h"
 #include "support/set_form_font.h"
 #include "support/u_form_about.h"
@@ -99,7 +100,7 @@ void TFormKeyPress::FormCreate() {
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
     CreateKeyboardRoutes();
-    KeyService.SetLayout(ComputerLayout());
+    Model->SetComputerLayout(ComputerLayout());
     ConnectModel();
     ShowChanges();
     ShowEditState();
@@ -112,9 +113,9 @@ void TFormKeyPress::ConnectModel() {
     TConfiguration& document = Model->Document();
     TFileCommands& files = Model->Files();
     Capture = std::make_unique<TKeyCapture>(session, this, pmSpecial);
-    connect(Capture.get(), &TKeyCapture::Unsendable, this, &TFormKeyPress::TellUnsendable);
-    connect(&session, &TEditSession::ListChanged, this, &TFormKeyPress::ShowEditedList);
-    connect(&session, &TEditSession::EntryAdded, this, &TFormKeyPress::ShowAddedEntry);
+    connect(&Model->Edited(), &TEditDisplay::Redrawn, this, &TFormKeyPress::ShowEditedList);
+    connect(&Model->Edited(), &TEditDisplay::Appended, this, &TFormKeyPress::ShowAddedEntry);
+    connect(&Model->Edited(), &TEditDisplay::Emptied, memoConfig, &TMacroBox::ClearText);
     connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(&session, &TEditSession::Ended, this, &TFormKeyPress::ShowEnded);
     connect(&document, &TConfiguration::ChangesChanged, this, &TFormKeyPress::ShowChanges);
@@ -125,15 +126,28 @@ void TFormKeyPress::ConnectModel() {
     connect(&files, &TFileCommands::FileNameShown, this, &TFormKeyPress::ShowFileName);
     connect(&files, &TFileCommands::Loaded, this, &TFormKeyPress::RefreshMacroDisplay);
     connect(&files, &TFileCommands::Reloaded, this, &TFormKeyPress::RefreshMacroDisplay);
-    connect(&files, &TFileCommands::Checked, this, &TFormKeyPress::ShowFindings);
-    // Saved: what the file said is gone.
-    connect(&files, &TFileCommands::Saved, this, [this] {
-        for (TInputRow& row : Inputs)
-            row.Check->hide();
-    });
+    connect(&files, &TFileCommands::FindingsChanged, this, &TFormKeyPress::ShowFindings);
+    connect(Model.get(), &TEditor::LayoutChanged, this, &TFormKeyPress::ShowLayout);
     // Only undo and redo change a list behind its box's back.
     connect(&Edits, &TEditHistory::Undone, this, &TFormKeyPress::ShowInput);
     connect(&Edits, &TEditHistory::Redone, this, &TFormKeyPress::ShowInput);
+
+    // Told after everything else the model's events do here: what the boxes
+    // show has changed by then.
+    Narration = std::make_unique<TNarration>(*Model);
+    connect(Narration.get(), &TNarration::Said, this, &TFormKeyPress::Say);
+    connect(Narration.get(), &TNarration::Status, this, [this](const QString& message) {
+        lblInfoConfig2->setText(message.isEmpty() ? Instructions : message);
+    });
+    connect(Capture.get(), &TKeyCapture::Unsendable, Narration.get(), &TNarration::Unsendable);
+}
+
+void TFormKeyPress::Say(const QString& words, TSpoken where, TPedalInput input) {
+    switch (where) {
+    case TSpoken::EditingBox: Announce(memoConfig, words); return;
+    case TSpoken::Input: Announce(Row(input).Configure, words); return;
+    case TSpoken::Window: AnnounceOver(this, words); return;
+    }
 }
 
 // The size was taken from the free area before the window had a frame; the
@@ -175,9 +189,9 @@ bool TFormKeyPress::LoadConfiguration(const QString& path) {
 
 // A marker on each input that the file says something of that will not be
 // read as written, which lists its findings.
-void TFormKeyPress::ShowFindings(const QList<TFinding>& findings) {
+void TFormKeyPress::ShowFindings() {
     for (TPedalInput input : PedalInputs) {
-        const QString list = InputFindings(findings, input);
+        const QString& list = Model->Files().Findings(input);
         Row(input).Check->setToolTip(list);
         Row(input).Check->setAccessibleDescription(list);
         Row(input).Check->setVisible(!list.isEmpty());
@@ -185,31 +199,18 @@ void TFormKeyPress::ShowFindings(const QList<TFinding>& findings) {
     DescribeRows();
 }
 
-// What the markers beside a macro box show, told with the box itself, so that
-// a screen reader gives it with the macro.
+// What the input does, in short, where the keyboard is: on its box and on
+// its Configure button, with what its markers show, so that a screen reader
+// gives it with the macro.
 void TFormKeyPress::DescribeRows() {
     for (TPedalInput input : PedalInputs) {
         TInputRow& row = Row(input);
-        // What the input does, in short, where the keyboard is: on its box and
-        // on its Configure button.
-        QStringList state(InputSummary(input));
-        if (Model->Document().IsMarked(input))
-            state.append(QStringLiteral("modified"));
-        if (!row.Check->isHidden())
-            state.append(QStringLiteral("Check: ") + row.Check->accessibleDescription());
-        const QString description = state.join(QStringLiteral("; "));
+        const QString description = InputDescription(*Model, input);
         if (row.Memo->accessibleDescription() != description)
             row.Memo->setAccessibleDescription(description);
         if (row.Configure->accessibleDescription() != description)
             row.Configure->setAccessibleDescription(description);
     }
-}
-
-// What an input does, in words and in short; only the start of a long macro
-// is built for it.
-QString TFormKeyPress::InputSummary(TPedalInput input) const {
-    const TKeyList& list = Model->Document().InputList(input);
-    return SpokenSummary(KeyService.KeyListToDisplayText(list, SummaryLength * 2), list.Count());
 }
 
 void TFormKeyPress::RefreshMacroDisplay() {
@@ -221,100 +222,42 @@ void TFormKeyPress::ShowInput(TPedalInput input) {
     if (input == TPedalInput::none)
         return;
     Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(Model->Document().InputList(input),
-                                                               TMacroBox::ShownLength));
+                                                              TMacroBox::ShownLength));
 }
 
-void TFormKeyPress::ShowEditedList() {
-    lblInfoConfig2->setText(Instructions);
-    TKeyService::TDisplayBuilder next;
-    if (const TKeyList* list = Model->Session().List())
-        KeyService.ExtendDisplay(*list, next, TMacroBox::ShownLength);
-    if (Model->Session().Editing())
-        AnnounceChange(Edited.Display.Spoken, next.Display.Spoken);
+void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
+    const TDisplayText& display = Model->Edited().Display();
     // Past what the box shows, only the count of actions not shown changes.
-    if (next.Display.HiddenEntries > 0 && Edited.Display.HiddenEntries > 0 &&
-        next.Display.Text == Edited.Display.Text && next.Display.Ranges == Edited.Display.Ranges)
-        memoConfig->AppendText(next.Display, next.Display.Text.size());
+    if (onlyHiddenCount)
+        memoConfig->AppendText(display, display.Text.size());
     else
-        memoConfig->ShowText(next.Display);
-    Edited = std::move(next);
+        memoConfig->ShowText(display);
     if (Model->Session().Editing())
         memoConfig->setFocus();
 }
 
+// A key typed at the end of a macro: only its text is added to the box.
+void TFormKeyPress::ShowAddedEntry(qsizetype shownFrom) {
+    memoConfig->AppendText(Model->Edited().Display(), shownFrom);
+    memoConfig->setFocus();
+}
+
 void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
-    const auto layout = LayoutNamed(name);
-    KeyService.SetLayout(layout);
+    Model->ChooseLayout(name, keep);
+}
+
+void TFormKeyPress::ShowLayout() {
+    const QString& name = Model->ChosenLayout();
     for (QAction* action : pmLayout->actions()) {
-        if (action->isCheckable() && action->data().toString() == (layout ? name : QString()))
+        if (action->isCheckable() && action->data().toString() == name)
             action->setChecked(true);
     }
     // A layout other than the computer's is in sight all along.
-    setWindowTitle(
-        layout && !name.isEmpty()
-            ? QStringLiteral("%1 \u2014 %2 keyboard").arg(Locations().AppTitle, layout->Name())
-            : Locations().AppTitle);
+    setWindowTitle(name.isEmpty() ? Locations().AppTitle
+                                  : QStringLiteral("%1 \u2014 %2 keyboard")
+                                        .arg(Locations().AppTitle, KeyService.Layout()->Name()));
     RefreshMacroDisplay();
-    if (Model->Session().Editing())
-        ShowEditedList();
     DescribeRows();
-    if (!keep)
-        return;
-    KeepChosenLayoutName(name);
-    AnnounceOver(this,
-                 QStringLiteral("Keys shown for the %1 keyboard").arg(LayoutName(layout.get())));
-}
-
-// Said, and shown where the instructions are until the next key.
-void TFormKeyPress::TellUnsendable(const QString& character) {
-    const QString message =
-        QStringLiteral(
-            "\u201C%1\u201D cannot be sent by the switch: no key of the %2 keyboard types it")
-            .arg(character, LayoutName(KeyService.Layout()));
-    lblInfoConfig2->setText(message);
-    Announce(memoConfig, message);
-}
-
-// A key typed at the end of a macro: only its text is added to the box.
-void TFormKeyPress::ShowAddedEntry() {
-    lblInfoConfig2->setText(Instructions);
-    const qsizetype shown = Edited.Display.Text.size();
-    const size_t said = Edited.Display.Spoken.size();
-    if (!KeyService.ExtendDisplay(*Model->Session().List(), Edited, TMacroBox::ShownLength)) {
-        ShowEditedList();
-        return;
-    }
-    memoConfig->AppendText(Edited.Display, shown);
-    memoConfig->setFocus();
-    QStringList added;
-    for (size_t i = said; i < Edited.Display.Spoken.size(); ++i)
-        added.append(Edited.Display.Spoken[i].Words);
-    if (!added.isEmpty())
-        Announce(memoConfig, added.join(QStringLiteral(", ")));
-}
-
-// What an edit did to the list, said: the actions added, those removed, or
-// that it was cleared.
-void TFormKeyPress::AnnounceChange(const std::vector<TSpokenItem>& was,
-                                   const std::vector<TSpokenItem>& now) {
-    size_t same = 0;
-    while (same < was.size() && same < now.size() && was[same].Words == now[same].Words)
-        ++same;
-    QStringList words;
-    if (now.empty() && Clearing) {
-        Announce(memoConfig, QStringLiteral("cleared"));
-        return;
-    }
-    for (size_t i = same; i < now.size(); ++i)
-        words.append(now[i].Words);
-    if (!words.isEmpty()) {
-        Announce(memoConfig, words.join(QStringLiteral(", ")));
-        return;
-    }
-    for (size_t i = same; i < was.size(); ++i)
-        words.append(was[i].Words);
-    if (!words.isEmpty())
-        Announce(memoConfig, QStringLiteral("removed ") + words.join(QStringLiteral(", ")));
 }
 
 void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
@@ -342,40 +285,23 @@ void TFormKeyPress::ShowFileName(const QString& name) {
 
 void TFormKeyPress::ShowConfigureButtons() {
     for (TPedalInput input : PedalInputs)
-        Row(input).Configure->setChecked(Model->Session().Editing() && Model->Session().Input() == input);
+        Row(input).Configure->setChecked(Model->Session().Editing() &&
+                                         Model->Session().Input() == input);
 }
 
 void TFormKeyPress::ShowEditState() {
-    lblInfoConfig2->setText(Instructions);
     const bool editing = Model->Session().Editing();
     for (QPushButton* control : std::as_const(EditingControls))
         control->setEnabled(editing);
     memoConfig->SetBackground(editing ? EditingColor : ConfigIdleColor);
-    if (!editing) {
-        memoConfig->ClearText();
-        Edited = {};
-    }
     lblPedal->setText(editing ? InputCaption(Model->Session().Input()) : QString());
-    const QString name =
-        editing ? QStringLiteral("Programming the ") + InputSpoken(Model->Session().Input()) +
-                      QStringLiteral(", ") + ModeWords(Model->Session().Mode()) +
-                      QStringLiteral(". Done: ") +
-                      EditingKey(TEditingCommand::Done).toString(QKeySequence::NativeText) +
-                      QStringLiteral(". Cancel: ") +
-                      EditingKey(TEditingCommand::Cancel).toString(QKeySequence::NativeText) +
-                      QStringLiteral(". Read back: ") +
-                      EditingKey(TEditingCommand::ReadBack).toString(QKeySequence::NativeText)
-                : QStringLiteral("The input being programmed");
-    // A mode changed in the edit is said; a new edit says its mode in its name.
-    if (editing && Model->Session().Input() == AnnouncedInput && Model->Session().Mode() != AnnouncedMode)
-        Announce(memoConfig, ModeWords(Model->Session().Mode()));
-    AnnouncedInput = editing ? Model->Session().Input() : TPedalInput::none;
-    AnnouncedMode = Model->Session().Mode();
+    const QString name = EditingBoxName(*Model);
     if (memoConfig->accessibleName() != name)
         memoConfig->setAccessibleName(name);
     if (editing) {
         // Only an edit has a mode: idle, the disabled buttons keep the last one.
-        (Model->Session().Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)->setChecked(true);
+        (Model->Session().Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)
+            ->setChecked(true);
         // On a small screen the edit's controls come into view, the mode
         // buttons above the box last so that they win where not all fit.
         auto* scroll = findChild<QScrollArea*>(QStringLiteral("scrollContent"));
@@ -406,30 +332,8 @@ void TFormKeyPress::ShowEnded(TPedalInput input, TEditEnd how) {
     if (how == TEditEnd::Stopped)
         return;
     Row(input).Configure->setFocus();
-    if (how == TEditEnd::Cancelled) {
-        Announce(Row(input).Configure, QStringLiteral("cancelled, unchanged"));
-        return;
-    }
-    if (how == TEditEnd::Applied) {
-        Row(input).Check->hide(); // re-programmed: what the file said is gone
-        DescribeRows();
+    if (how == TEditEnd::Applied)
         ShowInput(input);
-    }
-    Announce(Row(input).Configure,
-             InputSummary(input) + (how == TEditEnd::Applied ? QStringLiteral(", modified")
-                                                             : QStringLiteral(", unchanged")));
-}
-
-QString TFormKeyPress::ModeWords(TActionMode mode) {
-    return mode == TActionMode::Macro ? QStringLiteral("macro mode, several actions")
-                                      : QStringLiteral("single action mode");
-}
-
-void TFormKeyPress::ReadBack() {
-    if (Model->Session().Editing())
-        Announce(memoConfig, Edited.Display.Spoken.empty() && Edited.Display.HiddenEntries == 0
-                                 ? QStringLiteral("no action")
-                                 : memoConfig->SpokenText());
 }
 
 void TFormKeyPress::SetActionMode(TActionMode mode) {
@@ -441,9 +345,7 @@ void TFormKeyPress::bBackspaceClick() {
 }
 
 void TFormKeyPress::bClearClick() {
-    Clearing = true;
     Model->Session().Clear();
-    Clearing = false;
 }
 
 void TFormKeyPress::bDoneClick() {

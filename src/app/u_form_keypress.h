@@ -4,6 +4,7 @@
 #include "config/u_const.h"
 #include "keys/u_key_service.h"
 #include "session/u_edit_session.h"
+#include "session/u_narration.h"
 
 #include <QColor>
 #include <QWidget>
@@ -22,6 +23,7 @@ class TDevicePicture;
 class TEditHistory;
 class TEditor;
 class TKeyCapture;
+class TNarration;
 class TKeyService;
 class TSwitchPad;
 class TWidgetQuestions;
@@ -112,20 +114,16 @@ private:
     void ShowEditState();
     void ShowEnded(TPedalInput input, TEditEnd how);
     void ShowChanges();
-    void ShowEditedList();
-    void ShowAddedEntry();
-    // A character was typed that no key of the layout types.
-    void TellUnsendable(const QString& character);
-    void AnnounceChange(const std::vector<TSpokenItem>& was, const std::vector<TSpokenItem>& now);
-    static QString ModeWords(TActionMode mode);
-    // Says the whole recording of the edit.
-    void ReadBack();
+    void ShowEditedList(bool onlyHiddenCount);
+    void ShowAddedEntry(qsizetype shownFrom);
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
     void ShowHistory();
-    void ShowFindings(const QList<TFinding>& findings);
+    void ShowFindings();
+    void ShowLayout();
     void DescribeRows();
-    QString InputSummary(TPedalInput input) const;
+    // Words said where the narration says them.
+    void Say(const QString& words, TSpoken where, TPedalInput input);
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TWidgetQuestions> Questions;
@@ -135,6 +133,7 @@ private:
     // Declared after what they hold references to, so that they go first
     // (before the window's children too).
     std::unique_ptr<TKeyCapture> Capture;
+    std::unique_ptr<TNarration> Narration;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
 
@@ -157,9 +156,5 @@ private:
     TSwitchPad* SwitchPad = nullptr; // made on first use
     QMenu* pmSpecial = nullptr;
     QColor ConfigIdleColor;
-    TKeyService::TDisplayBuilder Edited; // what the editing box shows
     bool FrameFitted = false;
-    TPedalInput AnnouncedInput = TPedalInput::none; // the edit whose mode was said
-    TActionMode AnnouncedMode = TActionMode::Single;
-    bool Clearing = false; // what the list loses is said as "cleared"
 };

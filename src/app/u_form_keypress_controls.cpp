@@ -173,18 +173,9 @@ void TFormKeyPress::CreateControls() {
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
     pmSpecial->setAccessibleName(QStringLiteral("Special actions"));
-    // A row's group and place, which a reader does not say by itself: the
-    // headings are rows that cannot be chosen.
-    connect(pmSpecial, &QMenu::aboutToShow, this,
-            [this] { AnnounceOver(this, QStringLiteral("Special actions menu")); });
-    connect(pmSpecial, &QMenu::hovered, this, [this](QAction* row) {
-        const TRowPlace place = SpecialActionPlace(row->data().toLongLong());
-        if (place.Count > 0)
-            AnnounceOver(this, QStringLiteral("%1, %2 of %3")
-                                   .arg(place.Group)
-                                   .arg(place.Position)
-                                   .arg(place.Count));
-    });
+    connect(pmSpecial, &QMenu::aboutToShow, this, [this] { Narration->MenuOpened(); });
+    connect(pmSpecial, &QMenu::hovered, this,
+            [this](QAction* row) { Narration->MenuRow(row->data().toLongLong()); });
     // Its headings are disabled rows, drawn as dark as the others.
     QPalette headings = pmSpecial->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
@@ -242,11 +233,10 @@ void TFormKeyPress::CreateInputRows() {
                                    layout.ConfigureGeometry);
         row.Configure->setCheckable(true);
         row.Configure->setAccessibleName(QStringLiteral("Configure the ") + InputSpoken(input));
-        connect(row.Configure, &QPushButton::clicked, this,
-                [this, input] {
-                    if (!Model->Files().StartEdit(input))
-                        ShowConfigureButtons();
-                });
+        connect(row.Configure, &QPushButton::clicked, this, [this, input] {
+            if (!Model->Files().StartEdit(input))
+                ShowConfigureButtons();
+        });
 
         const int top = layout.CaptionTop;
         MakeLabel(pnlRight, layout.CaptionName, InputRowCaption(input), {7, top, 200, 20}, 16, true)

@@ -61,7 +61,7 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     auto* readBack = new QAction(this);
     readBack->setObjectName(QStringLiteral("actReadBack"));
     readBack->setShortcut(EditingKey(TEditingCommand::ReadBack));
-    connect(readBack, &QAction::triggered, this, &TFormKeyPress::ReadBack);
+    connect(readBack, &QAction::triggered, this, [this] { Narration->ReadBack(); });
     addAction(readBack);
     memoConfig->setToolTip(
         WithKey(QStringLiteral("Next key into the macro as typed, even an editing key"),

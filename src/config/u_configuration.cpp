@@ -43,6 +43,7 @@ void TConfiguration::WatchFile() {
     File.KeepDigest();
     Watch = new TFileWatch(this);
     connect(Watch, &TFileWatch::ChangedElsewhere, this, &TConfiguration::ChangedElsewhere);
+    connect(Watch, &TFileWatch::Vanished, this, &TConfiguration::FileGone);
     connect(Watch, &TFileWatch::CameBack, this, [this] {
         if (File.IsNewFile() && QFileInfo(Watch->Path()) == QFileInfo(FullPath())) {
             File.CancelNew();

@@ -81,6 +81,8 @@ signals:
     // The watched file holds content that is neither what was loaded nor what
     // was saved here; told once per change.
     void ChangedElsewhere();
+    // The watched file is gone: removed, or its drive taken away.
+    void FileGone();
     // The file of a configuration marked new is back as it was: saves go
     // into it again.
     void TargetBack();

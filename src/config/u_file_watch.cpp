@@ -84,6 +84,8 @@ void TFileWatch::Check() {
     else
         AbsentTimer.start();
     const bool wasMissing = std::exchange(Missing, !digest && !QFileInfo::exists(Watched));
+    if (Missing && !wasMissing)
+        emit Vanished();
     if (!digest)
         return;
     if (*digest == Known) {

@@ -45,6 +45,8 @@ signals:
     // The file holds content other than this program's, for the first time
     // since that content appeared.
     void ChangedElsewhere();
+    // The file is gone (removed, or its drive taken away).
+    void Vanished();
     // The file was missing and is back with the content known here.
     void CameBack();
     // The system said that the file or its folder changed; it is looked at

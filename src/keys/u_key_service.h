@@ -49,6 +49,10 @@ struct TDisplayText {
     qsizetype HiddenEntries = 0; // entries left out when the text was cut short
 };
 
+// No more than this many characters of a macro are laid out in a box,
+// whatever its length: several times what a box shows at its largest.
+inline constexpr qsizetype BoxTextLength = 20000;
+
 // Whose names the keys are shown by: the Mac keyboard's ("cmd", "opt",
 // "delete" for Backspace) or those printed on PC keyboards ("win", "alt",
 // "backspace"). The macro text's tokens are the same for both.

@@ -200,7 +200,42 @@ QString SpokenSummary(const TDisplayText& display, qsizetype entries) {
     const qsizetype all = qsizetype(items.size()) + display.HiddenEntries;
     if (told == all)
         return said;
-    const QLocale locale;
-    return locale.toString(entries) + QStringLiteral(" actions: ") + said +
-           QStringLiteral(", and ") + locale.toString(all - told) + QStringLiteral(" more");
+    return QLocale().toString(entries) + QStringLiteral(" actions: ") + said +
+           QStringLiteral(", and ") + HowManyMore(all - told);
+}
+
+QString HowManyMore(qsizetype count) {
+    return QLocale().toString(count) + QStringLiteral(" more");
+}
+
+QString HiddenActionsNote(qsizetype count) {
+    return QStringLiteral(u" \u2026 ") + HowManyMore(count) + QStringLiteral(" actions not shown");
+}
+
+QString HiddenActionsWords(qsizetype count) {
+    return QStringLiteral("and ") + HowManyMore(count) + QStringLiteral(" actions not shown");
+}
+
+QString ModeWords(bool macro) {
+    return macro ? QStringLiteral("macro mode, several actions")
+                 : QStringLiteral("single action mode");
+}
+
+QString ChangeWords(const std::vector<TSpokenItem>& was, const std::vector<TSpokenItem>& now,
+                    bool cleared) {
+    if (now.empty() && cleared)
+        return QStringLiteral("cleared");
+    size_t same = 0;
+    while (same < was.size() && same < now.size() && was[same].Words == now[same].Words)
+        ++same;
+    QStringList words;
+    for (size_t i = same; i < now.size(); ++i)
+        words.append(now[i].Words);
+    if (!words.isEmpty())
+        return words.join(QStringLiteral(", "));
+    for (size_t i = same; i < was.size(); ++i)
+        words.append(was[i].Words);
+    if (words.isEmpty())
+        return {};
+    return QStringLiteral("removed ") + words.join(QStringLiteral(", "));
 }

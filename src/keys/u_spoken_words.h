@@ -27,3 +27,22 @@ inline constexpr QStringView HeldUntilRelease = u"held until release";
 // them, in at most about SummaryLength characters.
 inline constexpr qsizetype SummaryLength = 200;
 QString SpokenSummary(const TDisplayText& display, qsizetype entries);
+
+// "1,972 more": how many actions a text leaves out, as every such text
+// counts them.
+QString HowManyMore(qsizetype count);
+
+// What a box shows and says for the actions it leaves out: " … 1,972 more
+// actions not shown", "and 1,972 more actions not shown".
+QString HiddenActionsNote(qsizetype count);
+QString HiddenActionsWords(qsizetype count);
+
+// The mode of a list as it is said: "single action mode", "macro mode,
+// several actions".
+QString ModeWords(bool macro);
+
+// What a change of a list did, in words: the actions added, or "removed"
+// and those taken away, or "cleared" when cleared emptied it; empty when it
+// changed nothing that is heard.
+QString ChangeWords(const std::vector<TSpokenItem>& was, const std::vector<TSpokenItem>& now,
+                    bool cleared);

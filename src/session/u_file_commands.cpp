@@ -8,9 +8,17 @@
 #include <QDir>
 #include <QFileInfo>
 
-TFileCommands::TFileCommands(TConfiguration& document, TEditSession& session,
-                             TQuestions& questions, QObject* parent)
-    : QObject(parent), Document(document), Session(session), Questions(questions) {}
+TFileCommands::TFileCommands(TConfiguration& document, TEditSession& session, TQuestions& questions,
+                             QObject* parent)
+    : QObject(parent), Document(document), Session(session), Questions(questions) {
+    // Re-programmed: what the file said of the input is gone.
+    connect(&Session, &TEditSession::Ended, this, [this](TPedalInput input, TEditEnd how) {
+        if (how != TEditEnd::Applied || Findings(input).isEmpty())
+            return;
+        Found[InputIndex(input)].clear();
+        emit FindingsChanged();
+    });
+}
 
 bool TFileCommands::Load(const QString& path) {
     emit FileNameShown(QString());
@@ -60,9 +68,15 @@ void TFileCommands::Reload() {
 void TFileCommands::ShowLoaded(bool tellFindings) {
     emit FileNameShown(Document.FullPath());
     const QList<TFinding> findings = Document.Check();
-    emit Checked(findings);
+    SetFindings(findings);
     if (tellFindings && !findings.isEmpty())
         Questions.Tell(TQuestion::Findings, FindingsSummary(findings));
+}
+
+void TFileCommands::SetFindings(const QList<TFinding>& findings) {
+    for (TPedalInput input : PedalInputs)
+        Found[InputIndex(input)] = InputFindings(findings, input);
+    emit FindingsChanged();
 }
 
 void TFileCommands::WaitForPedalDrive() {
@@ -158,6 +172,7 @@ bool TFileCommands::SaveConfiguration(const QString& saveAs) {
     if (answeredMeanwhile)
         return true;
     emit FileNameShown(Document.FullPath());
+    SetFindings({});
     emit Saved(Document.FullPath());
     SetUnmodified();
     return true;

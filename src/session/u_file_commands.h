@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class TConfiguration;
@@ -48,6 +49,11 @@ public:
     // markers are concerned (a save, declined changes, another file).
     void SetUnmodified();
 
+    // What the file last read says of an input that will not be read as
+    // written, a line each; gone once the input is re-programmed or the file
+    // saved.
+    const QString& Findings(TPedalInput input) const { return Found[InputIndex(input)]; }
+
     // The user's guide, opened with open (the desktop's viewer, true when it
     // started); told when there is none.
     void Help(const std::function<bool(const QString& path)>& open);
@@ -60,8 +66,7 @@ signals:
     // change elsewhere (reloaded); findings follow.
     void Loaded(const QString& path);
     void Reloaded(const QString& path);
-    // What in the file just read will not be read as written.
-    void Checked(const QList<TFinding>& findings);
+    void FindingsChanged();
     void LoadFailed(const QString& error);
     void Saved(const QString& path);
     void SaveFailed(const QString& error);
@@ -75,9 +80,11 @@ private:
     // target only once written.
     bool SaveConfiguration(const QString& saveAs = QString());
     void ShowLoaded(bool tellFindings);
+    void SetFindings(const QList<TFinding>& findings);
 
     TConfiguration& Document;
     TEditSession& Session;
     TQuestions& Questions;
     QString LastSaveChoice; // the file last chosen to save into
+    std::array<QString, PedalInputCount> Found;
 };

@@ -22,10 +22,10 @@ constexpr TQuestionText Texts[] = {
      "Add \"Different Press && Release\" to current macro?", Question, YesNo},
     // Escape or the close control is Cancel: the changes are only dropped
     // by saying No.
-    {SaveChanges, "Save", "Do you want to save changes to the pedal configuration file?",
-     Question, YesNoCancel},
-    {SaveDone, "Save",
-     "SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO IMPLEMENT CHANGES.", Question, Ok},
+    {SaveChanges, "Save", "Do you want to save changes to the pedal configuration file?", Question,
+     YesNoCancel},
+    {SaveDone, "Save", "SAVE DONE.\n\nNOW CHANGE YOUR TD3 TO 'PLAY MODE' TO IMPLEMENT CHANGES.",
+     Question, Ok},
     {SaveFailed, "Save", "Error saving configuration file: %1", Error, Ok},
     {FileMissing, "Save", "File does not exist: %1", Error, Ok},
     {FileNotValid, "Error", "File is not valid: %1", Error, Ok},

@@ -1,9 +1,9 @@
 #include "app/u_form_keypress.h"
-#include "session/u_editor.h"
 #include "config/u_configuration.h"
 #include "config/u_drive_watch.h"
 #include "config/u_file_service.h"
 #include "config/u_file_watch.h"
+#include "session/u_editor.h"
 
 #include "dialog_answerer.h"
 #include "file_contents.h"

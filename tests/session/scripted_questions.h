@@ -80,8 +80,8 @@ private:
     std::optional<TEntry> Next(TStep step, TQuestion question = {}) {
         if (Script.empty() || Script.front().Step != step ||
             (step == TStep::Question && Script.front().Question != question)) {
-            QTest::qFail(qPrintable(QStringLiteral("not expected: ") + Asked.constLast()),
-                         __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("not expected: ") + Asked.constLast()), __FILE__,
+                         __LINE__);
             return std::nullopt;
         }
         TEntry entry = std::move(Script.front());

@@ -1,6 +1,6 @@
-#include "session/u_edit_history.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
+#include "session/u_edit_history.h"
 
 #include "key_list_notation.h"
 

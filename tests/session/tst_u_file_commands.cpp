@@ -76,7 +76,9 @@ private:
     TEditSession& Session() const { return Editor->Session(); }
     TFileCommands& Files() const { return Editor->Files(); }
     QString Pedals() const { return Locations().PedalsFilePath; }
-    QString Entries(TPedalInput input) const { return KeyListNotation(Document().InputList(input)); }
+    QString Entries(TPedalInput input) const {
+        return KeyListNotation(Document().InputList(input));
+    }
     // Jack 1 re-programmed to F5, by Done.
     void EditJack1();
 
@@ -128,8 +130,8 @@ void TestFileCommands::loadMissingAsksForANewFile() {
     Questions->Expect(TQuestion::CreateNewFile, answer);
     QCOMPARE(Files().Load(missing), answer == Yes);
     QCOMPARE(Questions->Asked,
-             QStringList{QStringLiteral(
-                 "Cannot open pedals.txt configuration file.\nCreate a new file?")});
+             QStringList{
+                 QStringLiteral("Cannot open pedals.txt configuration file.\nCreate a new file?")});
     QCOMPARE(Document().IsNewFile(), answer == Yes);
     QCOMPARE(shown.constLast().at(0).toString(),
              answer == Yes ? QStringLiteral("[New file]") : QString());
@@ -151,18 +153,27 @@ void TestFileCommands::loadFailedIsTold() {
 
 void TestFileCommands::findingsAreTold() {
     WriteAll(Pedals(), "[lpedal]>[escpe]\n{jack1}>{ctlr}{c}\n# note\n [rpedal]>[a]\n");
-    QSignalSpy checked(&Files(), &TFileCommands::Checked);
+    QSignalSpy changed(&Files(), &TFileCommands::FindingsChanged);
     Questions->Expect(TQuestion::Findings);
     QVERIFY(Files().Load(Pedals()));
     QCOMPARE(Questions->Asked,
              QStringList{QStringLiteral("3 lines of this file will not be read as written by the "
                                         "pedal or by this editor: Left Pedal, Right Pedal, Jack 1. "
                                         "Saving will write them as the boxes show.")});
-    QCOMPARE(checked.count(), 1);
-    const auto findings = checked[0].at(0).value<QList<TFinding>>();
-    QVERIFY(InputFindings(findings, TPedalInput::jack1)
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(Files()
+                .Findings(TPedalInput::jack1)
                 .startsWith(QStringLiteral("Line 2: {ctlr} \u2014 no key is called \"ctlr\"")));
-    QVERIFY(InputFindings(findings, TPedalInput::mpedal).isEmpty());
+    QVERIFY(Files().Findings(TPedalInput::mpedal).isEmpty());
+
+    // Re-programmed, an input's findings go; saved, all go.
+    EditJack1();
+    QVERIFY(Files().Findings(TPedalInput::jack1).isEmpty());
+    QVERIFY(!Files().Findings(TPedalInput::lpedal).isEmpty());
+    Questions->Expect(TQuestion::SaveDone);
+    Files().Save();
+    QVERIFY(Files().Findings(TPedalInput::lpedal).isEmpty());
+    QCOMPARE(changed.count(), 3);
 }
 
 void TestFileCommands::saveWritesAndTellsDone() {
@@ -228,8 +239,8 @@ void TestFileCommands::saveFailedKeepsTheChanges() {
     QCOMPARE(ReadAll(Pedals()), large);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(ErrorBoxes.size(), 1);
-    QCOMPARE(Questions->Asked[0], QStringLiteral("Error saving configuration file: ") +
-                                      LiteralMessage(ErrorBoxes[0]));
+    QCOMPARE(Questions->Asked[0],
+             QStringLiteral("Error saving configuration file: ") + LiteralMessage(ErrorBoxes[0]));
     QVERIFY(Document().Modified());
     QVERIFY(Document().IsMarked(TPedalInput::jack1));
 }
@@ -251,8 +262,8 @@ void TestFileCommands::newFileSavesThroughTheFileDialog() {
     EditJack1();
     Questions->ExpectFileToSave(Pedals()).Expect(TQuestion::SaveDone);
     Files().Save();
-    QCOMPARE(Questions->Asked[1], QStringLiteral("save in ") + Root +
-                                      QStringLiteral("active/ as pedals.txt"));
+    QCOMPARE(Questions->Asked[1],
+             QStringLiteral("save in ") + Root + QStringLiteral("active/ as pedals.txt"));
     QCOMPARE(ReadAll(Pedals()), WithJack1);
     QVERIFY(!Document().IsNewFile());
 }
@@ -421,8 +432,8 @@ void TestFileCommands::startEditSettlesTheEditInProgress() {
     Questions->Expect(TQuestion::ApplyChanges, answer);
     QCOMPARE(Files().StartEdit(TPedalInput::jack1), answer != Cancel);
     QCOMPARE(Session().Input(), answer == Cancel ? TPedalInput::lpedal : TPedalInput::jack1);
-    QCOMPARE(Entries(TPedalInput::lpedal), answer == No ? QStringLiteral("escape")
-                                                        : QStringLiteral("F7"));
+    QCOMPARE(Entries(TPedalInput::lpedal),
+             answer == No ? QStringLiteral("escape") : QStringLiteral("F7"));
     QCOMPARE(Document().IsMarked(TPedalInput::lpedal), answer == Yes);
 }
 
@@ -453,7 +464,8 @@ void TestFileCommands::help_data() {
     const QString quillex = QStringLiteral("TD3 Quillex App Help.pdf");
     QTest::addRow("both: the first") << QStringList{config, quillex} << true << config << "";
     QTest::addRow("the second") << QStringList{quillex} << true << quillex << "";
-    QTest::addRow("none") << QStringList{} << true << "" << "Help file not found!";
+    QTest::addRow("none") << QStringList{} << true << ""
+                          << "Help file not found!";
     QTest::addRow("no viewer") << QStringList{quillex} << false << quillex
                                << "No program to open the help file was found. The file is here:";
 }

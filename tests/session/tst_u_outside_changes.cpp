@@ -44,7 +44,9 @@ private slots:
 
 private:
     TConfiguration& Document() const { return Editor->Document(); }
-    QString Entries(TPedalInput input) const { return KeyListNotation(Document().InputList(input)); }
+    QString Entries(TPedalInput input) const {
+        return KeyListNotation(Document().InputList(input));
+    }
     // Re-programs the left pedal to F9, as "Done" records it.
     void EditLeftPedal();
     void StartEditingLeftPedal();
@@ -175,8 +177,8 @@ void TestOutsideChanges::unsavedWorkAsksOnce() {
     Replace(Pedals, other);
     Settled();
     QVERIFY(Questions->AllAsked());
-    QCOMPARE(Questions->Asked, QStringList{QuestionMessage(TQuestion::FileChanged,
-                                                           QStringLiteral("pedals.txt"))});
+    QCOMPARE(Questions->Asked,
+             QStringList{QuestionMessage(TQuestion::FileChanged, QStringLiteral("pedals.txt"))});
     QVERIFY(Questions->Asked[0].startsWith(QStringLiteral("The file pedals.txt was changed")));
 
     if (yes) {
@@ -311,7 +313,8 @@ void TestOutsideChanges::severalDrivesAskWhichOne() {
     // No configuration on the drive chosen: asked whether to make one.
     Questions->ExpectChooseDrive(roots[1]).Expect(TQuestion::CreateNewFile, TDialogResult::Yes);
     DriveWatch().LookNow();
-    QCOMPARE(Questions->Asked[0], QStringLiteral("choose among ") + roots.join(QStringLiteral(", ")));
+    QCOMPARE(Questions->Asked[0],
+             QStringLiteral("choose among ") + roots.join(QStringLiteral(", ")));
     QCOMPARE(Locations().DriveRoot, roots[1]);
     QVERIFY(Document().IsNewFile());
 }

@@ -1,0 +1,148 @@
+#include "session/u_narration.h"
+
+#include "keys/u_keyboard_layout.h"
+#include "keys/u_layout_choice.h"
+#include "keys/u_special_actions.h"
+#include "keys/u_spoken_words.h"
+#include "session/u_edit_display.h"
+#include "session/u_editing_commands.h"
+#include "session/u_editor.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+QString InputSummary(const TKeyService& keys, const TKeyList& list) {
+    return SpokenSummary(keys.KeyListToDisplayText(list, SummaryLength * 2), list.Count());
+}
+
+QString InputDescription(const TEditor& editor, TPedalInput input) {
+    QStringList state(InputSummary(editor.Keys(), editor.Document().InputList(input)));
+    if (editor.Document().IsMarked(input))
+        state.append(QStringLiteral("modified"));
+    if (const QString& findings = editor.Files().Findings(input); !findings.isEmpty())
+        state.append(QStringLiteral("Check: ") + findings);
+    return state.join(QStringLiteral("; "));
+}
+
+QString EditingBoxName(const TEditor& editor) {
+    const TEditSession& session = editor.Session();
+    if (!session.Editing())
+        return QStringLiteral("The input being programmed");
+    return QStringLiteral("Programming the ") + InputSpoken(session.Input()) +
+           QStringLiteral(", ") + ModeWords(session.Mode() == TActionMode::Macro) +
+           QStringLiteral(". Done: ") + EditingChordText(TEditingCommand::Done) +
+           QStringLiteral(". Cancel: ") + EditingChordText(TEditingCommand::Cancel) +
+           QStringLiteral(". Read back: ") + EditingChordText(TEditingCommand::ReadBack);
+}
+
+TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Editor(editor) {
+    TEditSession& session = editor.Session();
+    connect(&editor.Edited(), &TEditDisplay::Rewritten, this, &TNarration::EditRewritten);
+    connect(&editor.Edited(), &TEditDisplay::Extended, this, &TNarration::EditExtended);
+    connect(&session, &TEditSession::Cleared, this, [this] { Clearing = true; });
+    connect(&session, &TEditSession::ModeChanged, this, &TNarration::ModeChanged);
+    connect(&session, &TEditSession::Ended, this, &TNarration::EditEnded);
+    connect(&editor, &TEditor::LayoutChanged, this, &TNarration::LayoutChanged);
+    connect(&editor.History(), &TEditHistory::Undone, this,
+            [this](TPedalInput input) { Restored(QStringLiteral("undone"), input); });
+    connect(&editor.History(), &TEditHistory::Redone, this,
+            [this](TPedalInput input) { Restored(QStringLiteral("redone"), input); });
+    // Nothing on screen says so.
+    connect(&editor.Files(), &TFileCommands::Reloaded, this, [this](const QString& path) {
+        emit Said(QFileInfo(path).fileName() +
+                      QStringLiteral(" was changed elsewhere and has been read again"),
+                  TSpoken::Window, TPedalInput::none);
+    });
+    connect(&editor.Document(), &TConfiguration::FileGone, this, [this] {
+        emit Said(QFileInfo(Editor.Document().FullPath()).fileName() +
+                      QStringLiteral(" is gone: removed, or its drive taken away. What is shown "
+                                     "here stays"),
+                  TSpoken::Window, TPedalInput::none);
+    });
+    // A message stays until the next key or command of the edit.
+    connect(&session, &TEditSession::StateChanged, this, [this] { emit Status({}); });
+}
+
+void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
+    emit Status({});
+    const bool cleared = std::exchange(Clearing, false);
+    if (!Editor.Session().Editing())
+        return;
+    const QString words = ChangeWords(was, Editor.Edited().Display().Spoken, cleared);
+    if (!words.isEmpty())
+        emit Said(words, TSpoken::EditingBox, TPedalInput::none);
+}
+
+void TNarration::EditExtended(size_t saidFrom) {
+    emit Status({});
+    const std::vector<TSpokenItem>& spoken = Editor.Edited().Display().Spoken;
+    QStringList added;
+    for (size_t i = saidFrom; i < spoken.size(); ++i)
+        added.append(spoken[i].Words);
+    if (!added.isEmpty())
+        emit Said(added.join(QStringLiteral(", ")), TSpoken::EditingBox, TPedalInput::none);
+}
+
+void TNarration::EditEnded(TPedalInput input, TEditEnd how) {
+    switch (how) {
+    case TEditEnd::Stopped: return;
+    case TEditEnd::Cancelled:
+        emit Said(QStringLiteral("cancelled, unchanged"), TSpoken::Input, input);
+        return;
+    case TEditEnd::Applied:
+    case TEditEnd::Unchanged:
+        emit Said(InputSummary(Editor.Keys(), Editor.Document().InputList(input)) +
+                      (how == TEditEnd::Applied ? QStringLiteral(", modified")
+                                                : QStringLiteral(", unchanged")),
+                  TSpoken::Input, input);
+        return;
+    }
+}
+
+// What came back, the input first.
+void TNarration::Restored(const QString& how, TPedalInput input) {
+    emit Said(how + QStringLiteral(": ") + InputSpoken(input) + QStringLiteral(", ") +
+                  InputSummary(Editor.Keys(), Editor.Document().InputList(input)),
+              TSpoken::Window, TPedalInput::none);
+}
+
+void TNarration::ModeChanged(TActionMode mode) {
+    emit Said(ModeWords(mode == TActionMode::Macro), TSpoken::EditingBox, TPedalInput::none);
+}
+
+void TNarration::ReadBack() {
+    if (Editor.Session().Editing())
+        emit Said(Editor.Edited().SpokenText(), TSpoken::EditingBox, TPedalInput::none);
+}
+
+void TNarration::Unsendable(const QString& character) {
+    const QString message =
+        QStringLiteral(
+            "\u201C%1\u201D cannot be sent by the switch: no key of the %2 keyboard types it")
+            .arg(character, LayoutName(Editor.Keys().Layout()));
+    emit Status(message);
+    emit Said(message, TSpoken::EditingBox, TPedalInput::none);
+}
+
+void TNarration::MenuOpened() {
+    emit Said(QStringLiteral("Special actions menu"), TSpoken::Window, TPedalInput::none);
+}
+
+// A row's group and place, which a reader does not say by itself: the
+// headings are rows that cannot be chosen.
+void TNarration::MenuRow(qsizetype index) {
+    const TRowPlace place = SpecialActionPlace(index);
+    if (place.Count > 0)
+        emit Said(
+            QStringLiteral("%1, %2 of %3").arg(place.Group).arg(place.Position).arg(place.Count),
+            TSpoken::Window, TPedalInput::none);
+}
+
+// Chosen now: the choice is said; taken from the last run, it is in the title.
+void TNarration::LayoutChanged(bool kept) {
+    if (kept)
+        emit Said(QStringLiteral("Keys shown for the %1 keyboard")
+                      .arg(LayoutName(Editor.Keys().Layout())),
+                  TSpoken::Window, TPedalInput::none);
+}

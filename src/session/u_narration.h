@@ -1,0 +1,68 @@
+#pragma once
+
+#include "keys/u_inputs.h"
+#include "keys/u_key_service.h"
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class TEditDisplay;
+class TEditor;
+enum class TEditEnd;
+enum class TActionMode;
+
+// Where words are said: at the editing box, at an input's Configure button
+// (where the keyboard goes after its edit), or over the window, whatever has
+// the keyboard (a menu open over it).
+enum class TSpoken { EditingBox, Input, Window };
+
+// What an input does, in words and in short ("a, F5 key, space" or "2,000
+// actions: a, ... and 1,972 more"); only the start of a long macro is built.
+QString InputSummary(const TKeyService& keys, const TKeyList& list);
+
+// What an input's box and its Configure button tell: what it does, whether
+// it was changed, and what the file said of it that will not be read as
+// written.
+QString InputDescription(const TEditor& editor, TPedalInput input);
+
+// The editing box's name: the input being programmed, its mode, and the
+// keys that end the edit and read it back.
+QString EditingBoxName(const TEditor& editor);
+
+// What the person is told as things happen: each event of the model, in
+// the words a screen reader says, and the line above the editing box. One
+// place makes them all.
+class TNarration : public QObject {
+    Q_OBJECT
+public:
+    TNarration(TEditor& editor, QObject* parent = nullptr);
+
+    // The whole recording of the edit, read back on request.
+    void ReadBack();
+    // A character was typed that no key of the layout types.
+    void Unsendable(const QString& character);
+    void MenuOpened();
+    // The row of the special-actions menu the keyboard is on (its index
+    // among the rows).
+    void MenuRow(qsizetype index);
+
+signals:
+    // Words to say, where; input: the one whose Configure button says them.
+    void Said(const QString& words, TSpoken where, TPedalInput input);
+    // The line above the editing box: a message, or (empty) its instructions.
+    void Status(const QString& message);
+
+private:
+    void EditRewritten(const std::vector<TSpokenItem>& was);
+    void EditExtended(size_t saidFrom);
+    void EditEnded(TPedalInput input, TEditEnd how);
+    void ModeChanged(TActionMode mode);
+    void LayoutChanged(bool kept);
+    // An undo or a redo put an input's list back.
+    void Restored(const QString& how, TPedalInput input);
+
+    TEditor& Editor;
+    bool Clearing = false; // the next redraw is Clear's
+};

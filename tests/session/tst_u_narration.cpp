@@ -1,0 +1,244 @@
+#include "config/u_file_watch.h"
+#include "config/u_log_files.h"
+#include "keys/u_key_codes.h"
+#include "keys/u_special_actions.h"
+#include "session/u_editor.h"
+#include "session/u_narration.h"
+
+#include "file_contents.h"
+#include "scripted_questions.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// What the person is told of each event of the model, and that each event
+// is told once.
+
+namespace {
+
+constexpr int Never = 3600 * 1000;
+
+} // namespace
+
+class TestNarration : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void editSaysEachStepOnce();
+    void endOfAnEdit_data();
+    void endOfAnEdit();
+    void undoAndRedoSayWhatCameBack();
+    void changesOutsideAreSaid();
+    void dialogsSayTheirOwn();
+    void unsendableIsShownAndSaid();
+    void readBack();
+    void menuRowsSayTheirPlace();
+    void layoutSaidWhenChosen();
+    void descriptionsFollowTheState();
+
+private:
+    // What was said since the last call: "where: words".
+    QStringList Heard();
+    TSpoken Place(const QString& where) const;
+
+    QTemporaryDir* Dir = nullptr;
+    TScriptedQuestions* Questions = nullptr;
+    TEditor* Editor = nullptr;
+    TNarration* Narration = nullptr;
+    QSignalSpy* Said = nullptr;
+    QSignalSpy* Status = nullptr;
+};
+
+void TestNarration::init() {
+    Dir = new QTemporaryDir;
+    QVERIFY(QDir(Dir->path()).mkpath(QStringLiteral("active")));
+    InitLocations(Dir->filePath(QStringLiteral("Quillex.app/Contents/MacOS/quillex")), {});
+    SetErrorBoxHandler([](const QString&) {});
+    WriteAll(Locations().PedalsFilePath, "[lpedal]>[escape]\n{mpedal}>{a}{b}\n");
+    Questions = new TScriptedQuestions;
+    Editor = new TEditor(*Questions);
+    Editor->Document().findChild<TFileWatch*>()->SetWaits(Never, Never);
+    QVERIFY(Editor->Files().Load(Locations().PedalsFilePath));
+    Narration = new TNarration(*Editor);
+    Said = new QSignalSpy(Narration, &TNarration::Said);
+    Status = new QSignalSpy(Narration, &TNarration::Status);
+}
+
+void TestNarration::cleanup() {
+    QVERIFY2(Questions->AllAsked(), qPrintable(Questions->Asked.join(u'|')));
+    delete Status;
+    delete Said;
+    delete Narration;
+    delete Editor;
+    delete Questions;
+    SetErrorBoxHandler({});
+    delete Dir;
+}
+
+QStringList TestNarration::Heard() {
+    static const char* const Places[] = {"box", "input", "window"};
+    QStringList heard;
+    for (const QList<QVariant>& said : std::as_const(*Said)) {
+        QString where = QString::fromLatin1(Places[int(said.at(1).value<TSpoken>())]);
+        if (said.at(1).value<TSpoken>() == TSpoken::Input)
+            where += u' ' + InputName(said.at(2).value<TPedalInput>());
+        heard.append(where + QStringLiteral(": ") + said.at(0).toString());
+    }
+    Said->clear();
+    return heard;
+}
+
+void TestNarration::editSaysEachStepOnce() {
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::jack1);
+    QCOMPARE(EditingBoxName(*Editor),
+             QStringLiteral("Programming the jack 1, single action mode. Done: Ctrl+Alt+Shift+D. "
+                            "Cancel: Ctrl+Alt+Shift+C. Read back: Ctrl+Alt+Shift+R"));
+    QCOMPARE(Heard(), QStringList()); // the name says it
+    session.SetMode(TActionMode::Macro);
+    session.KeyDown('A');
+    session.KeyUp('A');
+    session.KeyDown(KeyCode::F1 + 4);
+    QCOMPARE(Heard(), (QStringList{"box: macro mode, several actions", "box: a", "box: F5 key"}));
+    session.SetMode(TActionMode::Macro); // the mode it is in: nothing
+    session.Backspace();
+    QCOMPARE(Heard(), QStringList{"box: removed F5 key"});
+    session.Clear();
+    QCOMPARE(Heard(), QStringList{"box: cleared"});
+    session.KeyDown('B');
+    session.SetMode(TActionMode::Single);
+    QCOMPARE(Heard(), (QStringList{"box: b", "box: removed b", "box: single action mode"}));
+    QCOMPARE(EditingBoxName(*Editor).left(40),
+             QStringLiteral("Programming the jack 1, single action mo"));
+}
+
+void TestNarration::endOfAnEdit_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addRow("Done with a change") << "done" << QStringList{"input lpedal: F7 key, modified"};
+    QTest::addRow("Done with none") << "same" << QStringList{"input lpedal: Escape key, unchanged"};
+    QTest::addRow("Cancel") << "cancel" << QStringList{"input lpedal: cancelled, unchanged"};
+    // A save or another file ends it: what follows says what happened.
+    QTest::addRow("stopped") << "stop" << QStringList{};
+}
+
+void TestNarration::endOfAnEdit() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, heard);
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::lpedal);
+    session.KeyDown(how == u"same" ? KeyCode::Escape : KeyCode::F1 + 6);
+    Heard();
+    if (how == u"done" || how == u"same")
+        session.Done();
+    else if (how == u"cancel")
+        session.Cancel();
+    else
+        session.End();
+    QCOMPARE(Heard(), heard);
+}
+
+void TestNarration::undoAndRedoSayWhatCameBack() {
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::lpedal);
+    session.KeyDown('A');
+    session.Done();
+    Heard();
+    Editor->History().Undo();
+    QCOMPARE(Heard(), QStringList{"window: undone: left pedal, Escape key"});
+    Editor->History().Redo();
+    QCOMPARE(Heard(), QStringList{"window: redone: left pedal, a"});
+    Editor->History().Redo(); // nothing to redo: nothing said
+    QCOMPARE(Heard(), QStringList());
+}
+
+void TestNarration::changesOutsideAreSaid() {
+    TFileWatch* watch = Editor->Document().findChild<TFileWatch*>();
+    Replace(Locations().PedalsFilePath, "[lpedal]>[F2]\n");
+    watch->CheckNow();
+    QCOMPARE(Heard(),
+             QStringList{"window: pedals.txt was changed elsewhere and has been read again"});
+    QVERIFY(QFile::remove(Locations().PedalsFilePath));
+    watch->CheckNow();
+    watch->CheckNow();
+    QCOMPARE(Heard(),
+             QStringList{"window: pedals.txt is gone: removed, or its drive taken away. What is "
+                         "shown here stays"});
+}
+
+// A question or a notice is read by the screen reader as it opens: nothing
+// more is said of it.
+void TestNarration::dialogsSayTheirOwn() {
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::jack1);
+    session.KeyDown(KeyCode::F1);
+    session.Done();
+    Heard();
+    Questions->Expect(TQuestion::SaveDone);
+    Editor->Files().Save();
+    QCOMPARE(Heard(), QStringList());
+}
+
+void TestNarration::unsendableIsShownAndSaid() {
+    Editor->Session().Begin(TPedalInput::lpedal);
+    Status->clear();
+    Narration->Unsendable(QStringLiteral("ç"));
+    const QString message = QStringLiteral(
+        "\u201C\u00E7\u201D cannot be sent by the switch: no key of the English (US) keyboard "
+        "types it");
+    QCOMPARE(Heard(), QStringList{"box: " + message});
+    QCOMPARE(Status->count(), 1);
+    QCOMPARE(Status->takeFirst().at(0).toString(), message);
+    // Gone with the next key: the instructions again.
+    Editor->Session().KeyDown('A');
+    QCOMPARE(Status->constLast().at(0).toString(), QString());
+}
+
+void TestNarration::readBack() {
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::mpedal);
+    Narration->ReadBack();
+    session.SetMode(TActionMode::Macro);
+    session.KeyDown('A');
+    session.KeyDown(KeyCode::Space);
+    Heard();
+    Narration->ReadBack();
+    QCOMPARE(Heard(), QStringList{"box: a, space"});
+    session.End();
+    Narration->ReadBack(); // no edit: nothing to read back
+    QCOMPARE(Heard(), QStringList());
+}
+
+void TestNarration::menuRowsSayTheirPlace() {
+    Narration->MenuOpened();
+    Narration->MenuRow(3); // Left Mouse Click
+    Narration->MenuRow(1); // a heading
+    QCOMPARE(Heard(),
+             (QStringList{"window: Special actions menu", "window: Mouse actions, 1 of 4"}));
+}
+
+void TestNarration::layoutSaidWhenChosen() {
+    Editor->ChooseLayout(QStringLiteral("de"), false); // taken from the last run
+    QCOMPARE(Heard(), QStringList());
+    Editor->ChooseLayout(QStringLiteral("fr"), true);
+    QCOMPARE(Heard(), QStringList{"window: Keys shown for the French keyboard"});
+}
+
+void TestNarration::descriptionsFollowTheState() {
+    QCOMPARE(InputDescription(*Editor, TPedalInput::mpedal), QStringLiteral("a, b"));
+    QCOMPARE(InputDescription(*Editor, TPedalInput::jack4), QStringLiteral("no action"));
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::jack4);
+    session.KeyDown(KeyCode::Tab);
+    session.Done();
+    QCOMPARE(InputDescription(*Editor, TPedalInput::jack4), QStringLiteral("Tab key; modified"));
+    Editor->History().Undo();
+    QCOMPARE(InputDescription(*Editor, TPedalInput::jack4), QStringLiteral("no action"));
+}
+
+QTEST_GUILESS_MAIN(TestNarration)
+#include "tst_u_narration.moc"
