@@ -1,7 +1,7 @@
 # Shared by the scripts: the Debian packages the build, the tests and the
 # benchmarks need, installed in one go, and only those that are missing.
 QUILLEX_PACKAGES=(
-    cmake ninja-build g++ qt6-base-dev libbenchmark-dev
+    cmake ninja-build g++ qt6-base-dev qt6-base-private-dev libbenchmark-dev
     pkg-config libxkbcommon-dev libxkbcommon-x11-dev libwayland-dev xkb-data libx11-data
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file desktop-file-utils appstream

@@ -5,23 +5,29 @@
 #include "session/u_edit_session.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 
 TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu)
     : Session(session), StateModifiers(session), Window(window), ModifierMenu(modifierMenu) {
-    // Seen on their way to every widget, those made later included (a key
-    // that travels up from a control to the window comes by at each).
-    qApp->installEventFilter(this);
+    // Seen on their way to every widget of the window, those made later
+    // included (a key that travels up from a control to the window comes by
+    // at each).
+    Watch(window);
     connect(&session, &TEditSession::StateChanged, this, [this] {
         if (!Session.Editing())
             TypeNextKey = false;
     });
 }
 
-TKeyCapture::~TKeyCapture() {
-    qApp->removeEventFilter(this);
+void TKeyCapture::Watch(QObject* widget) {
+    widget->installEventFilter(this);
+    for (QObject* child : widget->children()) {
+        if (child->isWidgetType())
+            Watch(child);
+    }
 }
 
 bool TKeyCapture::IsOtherWindow(const QWidget* widget) const {
@@ -56,6 +62,12 @@ TKeyCapture::TEventKey TKeyCapture::KeyOf(const QKeyEvent& event) const {
 }
 
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            Watch(child);
+        return false;
+    }
     if (event->type() == QEvent::Show && watched->isWidgetType() &&
         IsOtherWindow(static_cast<QWidget*>(watched))) {
         // A menu or a dialog opening came between a modifier's press and

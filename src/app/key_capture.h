@@ -12,9 +12,9 @@ class QWidget;
 class TEditSession;
 
 // Takes the keys of one window to the edit session while an input is edited:
-// sees the application's keys as they arrive at the window, at any control
-// on it (whenever made) and at its special-actions menu while that is open,
-// so that a modifier held for a row of the menu is still seen. Keys typed
+// sees the keys as they arrive at the window and at every control of it
+// (whenever made, its menus and dialogs included), so that a modifier held
+// for a row of the special-actions menu is still seen. Keys typed
 // into other menus and windows (Help, dialogs) are not the macro's; a
 // modifier let go there is only no longer held. It must not outlive the
 // session. While editing, the window's shortcuts get only the editing
@@ -24,7 +24,6 @@ class TKeyCapture : public QObject {
     Q_OBJECT
 public:
     TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu);
-    ~TKeyCapture() override;
 
 signals:
     // A key typed a character that no key of the layout types.
@@ -34,6 +33,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sees the events of widget and of every widget in it.
+    void Watch(QObject* widget);
     // A menu or a dialog, not the window itself nor a tooltip.
     bool IsOtherWindow(const QWidget* widget) const;
     // At the window or a control on it, with no dialog open over it.

@@ -1,6 +1,6 @@
 #include "app/macro_box.h"
 
-#include "app/accessibility.h"
+#include "app/announcements.h"
 #include "keys/u_spoken_words.h"
 
 #include <QKeyEvent>
@@ -18,9 +18,6 @@
 namespace {
 
 constexpr int LinePixels = 20;
-// Red, dark enough to be read on every background a box has (grey, yellow,
-// pale yellow).
-const QColor HighlightColor(200, 0, 0);
 constexpr int SpecialKeyProperty = QTextFormat::UserProperty;
 
 QPlainTextDocumentLayout* DocumentLayout(const QPlainTextEdit* box) {
@@ -100,6 +97,10 @@ private:
     }
 };
 
+QColor SpecialKeyColor() {
+    return QColor(200, 0, 0);
+}
+
 QString WithVisibleSpaces(QString text) {
     return text.replace(u' ', QChar(0x2423));
 }
@@ -122,12 +123,11 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
         keys->setDocumentLayout(Layout);
         setDocument(keys);
     }
-    // Qt tells a screen reader of each change in the notation's characters
-    // and the box's offsets; the box tells it in the words read instead.
-    for (QObject* child : children()) {
-        if (child->inherits("QWidgetTextControl"))
-            disconnect(document(), &QTextDocument::contentsChange, child, nullptr);
-    }
+    // Qt's text control tells a screen reader of each change in the
+    // notation's characters and the box's offsets, from the document's
+    // changes; the box tells it in the words read instead. Nothing else here
+    // listens to them: the layout is told by the document itself.
+    disconnect(document(), &QTextDocument::contentsChange, nullptr, nullptr);
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -273,7 +273,7 @@ std::vector<TMacroBox::TSpan>
 TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsizetype from) {
     const QTextCharFormat plain = PlainFormat();
     QTextCharFormat red;
-    red.setForeground(HighlightColor);
+    red.setForeground(SpecialKeyColor());
     // Told apart without its colour too.
     red.setFontUnderline(true);
     red.setProperty(SpecialKeyProperty, true);

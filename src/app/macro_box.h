@@ -124,6 +124,10 @@ private:
     QColor CollapsedColor;
 };
 
+// The red of a special key, dark enough to be read on every background a box
+// has (grey, yellow, pale yellow, white).
+QColor SpecialKeyColor();
+
 // The number of lines a box holds as laid out, wrapped lines counted.
 int MemoLineCount(const QPlainTextEdit* box);
 

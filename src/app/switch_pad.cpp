@@ -1,7 +1,8 @@
 #include "app/switch_pad.h"
 
-#include "app/accessibility.h"
+#include "app/announcements.h"
 #include "app/key_mapping.h"
+#include "app/macro_box.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_codes.h"
 
@@ -55,7 +56,8 @@ quint16 ButtonCode(Qt::MouseButton button) {
 }
 
 // The boxes' red, and a grey that keeps 4.5:1 on white.
-const QString SpecialKeyStyle = QStringLiteral("color:#c80000;text-decoration:underline");
+const QString SpecialKeyStyle = QStringLiteral("color:") + SpecialKeyColor().name() +
+                                QStringLiteral(";text-decoration:underline");
 const QString NoteStyle = QStringLiteral("color:#595959;font-style:italic");
 const QString MatchStyle = QStringLiteral("color:#006400;font-weight:bold");
 

@@ -1,6 +1,7 @@
 #include "app/u_form_keypress.h"
 
 #include "app/accessibility.h"
+#include "app/announcements.h"
 #include "app/editing_keys.h"
 #include "app/form_controls.h"
 #include "app/key_capture.h"

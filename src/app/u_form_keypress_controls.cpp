@@ -1,7 +1,6 @@
 // The main window's controls: made, named and placed as the design has them.
 #include "app/u_form_keypress.h"
 
-#include "app/accessibility.h"
 #include "app/device_picture.h"
 #include "app/form_controls.h"
 #include "app/keyboard_choice.h"

@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QStringList>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <utility>
 
@@ -15,21 +18,7 @@
 // event to anyone, an update handler included (QAccessible::setActive only
 // tells activation observers; isActive() asks the platform). The offscreen
 // platform has the plain platform accessibility that every platform has;
-// it is switched on through its exported API, declared here because Qt
-// installs no private headers.
-class QPlatformAccessibility {
-public:
-    void setActive(bool active);
-};
-class QPlatformIntegration {
-public:
-    QPlatformAccessibility* accessibility() const;
-};
-class QGuiApplicationPrivate {
-public:
-    static QPlatformIntegration* platform_integration;
-};
-
+// it is switched on through Qt's platform API.
 class TAccessibilityEvents {
 public:
     // The events of watched (all when null), and every notification shown.
