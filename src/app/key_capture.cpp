@@ -39,28 +39,6 @@ bool TKeyCapture::ForWindow(const QWidget* target) const {
     return target->window() == Window && (!dialog || dialog == Window);
 }
 
-// On X11 and Wayland the event's place is checked against the layout: a
-// keyboard with a keymap of its own (a typing tool, an on-screen keyboard)
-// puts its keys on other keys' places, and sends modifiers as a state alone.
-TKeyCapture::TEventKey TKeyCapture::KeyOf(const QKeyEvent& event) const {
-    const TKeyboardLayout* layout = Session.KeyService().Layout();
-    if (CurrentKeyPlatform() != TKeyPlatform::Xkb || !layout || event.nativeScanCode() == 0)
-        return {{VirtualKeyCode(event), false, 0, false, {}}, {}};
-    const TXkbKeyResult key =
-        ResolveXkbKey(*layout, event.nativeScanCode(), event.nativeVirtualKey());
-    QString letters;
-    const Qt::KeyboardModifiers held = event.modifiers();
-    if ((held & Qt::ShiftModifier) || key.Shift)
-        letters += u'S';
-    if (held & Qt::ControlModifier)
-        letters += u'C';
-    if (held & Qt::AltModifier)
-        letters += u'A';
-    if (held & Qt::MetaModifier)
-        letters += u'W';
-    return {key, letters};
-}
-
 bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
@@ -95,7 +73,7 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         key->accept(); // a key of the macro: no shortcut of the window
         return true;
     }
-    const TEventKey eventKey = KeyOf(*key);
+    const TEventKey eventKey = KeyOfEvent(*key, Session.KeyService().Layout());
     const TXkbKeyResult& resolved = eventKey.Key;
     const quint16 code = resolved.Code;
     const bool press = event->type() == QEvent::KeyPress;

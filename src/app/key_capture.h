@@ -1,6 +1,5 @@
 #pragma once
 
-#include "keys/u_keyboard_layout.h"
 #include "session/u_state_modifiers.h"
 
 #include <QObject>
@@ -39,15 +38,6 @@ private:
     bool IsOtherWindow(const QWidget* widget) const;
     // At the window or a control on it, with no dialog open over it.
     bool ForWindow(const QWidget* target) const;
-
-    // The key of an event as recorded, and the modifiers it is to be held
-    // with by their letters (those of the event's state, and Shift where the
-    // layout needs it).
-    struct TEventKey {
-        TXkbKeyResult Key;
-        QString Letters;
-    };
-    TEventKey KeyOf(const QKeyEvent& event) const;
 
     TEditSession& Session;
     TStateModifiers StateModifiers;

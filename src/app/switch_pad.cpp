@@ -191,11 +191,19 @@ bool TSwitchPad::Take(QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        // Resolved against the layout as the editor records it.
         const auto* key = static_cast<QKeyEvent*>(event);
-        const quint16 code = VirtualKeyCode(*key);
+        const TXkbKeyResult resolved = KeyOfEvent(*key, Keys.Layout()).Key;
         const quint64 time = EventTime(*key);
-        change = event->type() == QEvent::KeyPress ? Tester->Down(code, time, key->isAutoRepeat())
-                                                   : Tester->Up(code, time, key->isAutoRepeat());
+        const bool press = event->type() == QEvent::KeyPress;
+        if (press && resolved.DeadCode && !key->isAutoRepeat()) {
+            Tester->Down(resolved.DeadCode, time);
+            Tester->Up(resolved.DeadCode, time);
+        }
+        // A character no key of the layout types is nothing the switch sent.
+        if (resolved.Code)
+            change = press ? Tester->Down(resolved.Code, time, key->isAutoRepeat())
+                           : Tester->Up(resolved.Code, time, key->isAutoRepeat());
         break;
     }
     case QEvent::MouseButtonPress:
