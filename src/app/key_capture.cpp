@@ -130,6 +130,6 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         if (resolved.DeadCode)
             StateModifiers.TypeDeadKey(resolved.DeadCode, resolved.DeadShift, key->timestamp());
     }
-    return press ? StateModifiers.KeyDown(code, eventKey.Letters, key->timestamp(), repeat)
+    return press ? StateModifiers.KeyDown(code, eventKey.Modifiers, key->timestamp(), repeat)
                  : StateModifiers.KeyUp(code, key->timestamp(), repeat);
 }

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include "keys/u_key_codes.h"
+
 TKeyPlatform CurrentKeyPlatform() {
     // The platform does not change while the program runs.
     static const TKeyPlatform current = [] {
@@ -28,15 +30,15 @@ TEventKey KeyOfEvent(const QKeyEvent& event, const TKeyboardLayout* layout) {
         return {{VirtualKeyCode(event), false, 0, false, {}}, {}};
     const TXkbKeyResult key =
         ResolveXkbKey(*layout, event.nativeScanCode(), event.nativeVirtualKey());
-    QString letters;
+    TModifiers modifiers;
     const Qt::KeyboardModifiers held = event.modifiers();
     if ((held & Qt::ShiftModifier) || key.Shift)
-        letters += u'S';
+        modifiers.Add(KeyCode::Shift);
     if (held & Qt::ControlModifier)
-        letters += u'C';
+        modifiers.Add(KeyCode::Control);
     if (held & Qt::AltModifier)
-        letters += u'A';
+        modifiers.Add(KeyCode::Option);
     if (held & Qt::MetaModifier)
-        letters += u'W';
-    return {key, letters};
+        modifiers.Add(KeyCode::LeftCommand);
+    return {key, modifiers};
 }

@@ -123,7 +123,7 @@ private:
                             .arg(item));
                 break;
             }
-            const TKey* key = HasControl(body) ? nullptr : Keys.FindKeyByToken(body);
+            const TKeyRow* key = HasControl(body) ? nullptr : Keys.FindKeyByToken(body);
             if (!key) {
                 CheckItem(item, body);
                 continue;

@@ -83,6 +83,7 @@ inline constexpr quint16 Calculator = 10009;
 inline constexpr quint16 ShutDown = 10010;
 inline constexpr quint16 Separator = 10011;
 inline constexpr quint16 Speed5 = 10012;
+inline constexpr quint16 LastAction = Speed5;
 } // namespace KeyCode
 
 // Shift, Control, Option, both Command codes and the side-specific Shift,

@@ -14,91 +14,11 @@ namespace {
 
 constexpr qsizetype LongestToken = 16;
 
-constexpr char16_t LowerLetters[] = u"abcdefghijklmnopqrstuvwxyz";
-constexpr char16_t UpperLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr char16_t Digits[] = u"0123456789";
-constexpr char16_t ShiftedDigits[] = u")!@#$%^&*(";
-constexpr const char16_t* FunctionKeys[] = {
-    u"F1",  u"F2",  u"F3",  u"F4",  u"F5",  u"F6",  u"F7",  u"F8",  u"F9",  u"F10", u"F11", u"F12",
-    u"F13", u"F14", u"F15", u"F16", u"F17", u"F18", u"F19", u"F20", u"F21", u"F22", u"F23", u"F24"};
-constexpr const char16_t* KeypadDigits[] = {u"kp0", u"kp1", u"kp2", u"kp3", u"kp4",
-                                            u"kp5", u"kp6", u"kp7", u"kp8", u"kp9"};
-
-struct TNamedRow {
-    quint16 Code;
-    const char16_t* DisplayName;
-    const char16_t* Token; // empty: the display name
-    bool Holdable = true;
-};
-
-constexpr TNamedRow NamedKeys[] = {
-    {27, u"escape", u""},      {19, u"pause", u""},       {42, u"prtscr", u""},
-    {44, u"prtscr", u""},      {145, u"scroll", u""},     {9, u"tab", u""},
-    {20, u"caps", u""},        {32, u"space", u""},       {45, u"insert", u""},
-    {36, u"home", u""},        {35, u"end", u""},         {34, u"pdown", u""},
-    {33, u"pup", u""},         {39, u"right", u""},       {37, u"left", u""},
-    {38, u"up", u""},          {40, u"down", u""},        {16, u"shift", u""},
-    {160, u"lshift", u""},     {161, u"rshift", u""},     {17, u"ctrl", u""},
-    {162, u"lctrl", u""},      {163, u"rctrl", u""},      {144, u"numlk", u""},
-    {13, u"return", u"enter"}, {8, u"delete", u"bspace"}, {46, u"fwd-delete", u"delete"},
-    {18, u"opt", u"alt"},      {164, u"lopt", u"lalt"},   {165, u"ropt", u"ralt"},
-    {91, u"cmd", u"win"},      {92, u"cmd", u"win"},
-};
-
-struct TCharacterRow {
-    quint16 Code;
-    const char16_t* Name;
-    const char16_t* Token;
-    const char16_t* Unshifted;
-    const char16_t* Shifted;
-};
-
-constexpr TCharacterRow Punctuation[] = {
-    {187, u"=", u"", u"=", u"+"},       {189, u"-", u"hyphen", u"-", u"_"},
-    {191, u"/", u"", u"/", u"?"},       {220, u"\\", u"", u"\\", u"|"},
-    {222, u"'", u"", u"'", u"\""},      {192, u"`", u"", u"`", u"~"},
-    {186, u";", u"", u";", u":"},       {188, u",", u"", u",", u"<"},
-    {190, u".", u"", u".", u">"},       {219, u"[", u"obrack", u"[", u"{"},
-    {221, u"]", u"cbrack", u"]", u"}"}, {226, u"intl-\\", u"", u"intl-\\", u"intl-\\"},
-};
-
-constexpr TNamedRow KeypadOthers[] = {
-    {111, u"kp/", u"kpdiv"},  {106, u"kp*", u"kpmult"}, {109, u"kp-", u"kpmin"},
-    {107, u"kp+", u"kpplus"}, {110, u"kp.", u""},       {10000, u"kpenter", u""},
-};
-
-constexpr TNamedRow Actions[] = {
-    {10001, u"lmouse", u""},
-    {10002, u"mmouse", u""},
-    {10003, u"rmouse", u""},
-    {10005, u"speed1", u"", false},
-    {10006, u"speed3", u"", false},
-    {10012, u"speed5", u"", false},
-    {10007, u"d125", u"", false},
-    {10008, u"d500", u"", false},
-    {173, u"mute", u""},
-    {174, u"vol-", u""},
-    {175, u"vol+", u""},
-    {179, u"play", u""},
-    {177, u"prev", u""},
-    {176, u"next", u""},
-    {10009, u"calc", u""},
-    {10010, u"shutdn", u""},
-    {10011, u"{ }", u" "},
-};
-
-TKey NamedKey(const TNamedRow& row) {
-    return TKey(row.Code, QString::fromUtf16(row.DisplayName), QString::fromUtf16(row.Token), {},
-                {}, false, false, {}, row.Holdable, false);
-}
-
-TKey CharacterKey(quint16 code, const QString& name, const QString& token, const QString& unshifted,
-                  const QString& shifted) {
-    return TKey(code, name, token, unshifted, shifted, true, true, {}, true, false);
-}
-
-bool IsShiftOnly(const QString& letters) {
-    return letters.size() == 1 && letters.front() == u'S';
+// Shift alone, or one of its keys alone: the key types its shifted character.
+bool TypesShifted(const TModifiers& modifiers) {
+    return modifiers.Count() == 1 &&
+           (modifiers.At(0) == KeyCode::Shift || modifiers.At(0) == KeyCode::LeftShift ||
+            modifiers.At(0) == KeyCode::RightShift);
 }
 
 void AppendBraced(QString& text, QStringView mark, QStringView token) {
@@ -140,51 +60,23 @@ TKeyService::TKeyService(TKeyNames names) : KeyNames(names) {
         UsePcNames();
 }
 
-// Named once, in the table: every entry is a copy of a row, so nothing is
-// looked up again while keys are typed or shown.
+// Named once, in the table, so that nothing is looked up again while keys
+// are typed or shown.
 void TKeyService::UsePcNames() {
     for (const TPcName& pc : PcNames)
-        Table.Items(CodeIndex.value(pc.Code)).DisplayName = QString::fromUtf16(pc.Name);
+        Table[size_t(CodeIndex.value(pc.Code))].DisplayName = QString::fromUtf16(pc.Name);
 }
 
 void TKeyService::BuildKeyTable() {
-    Table.Clear();
-    for (const TNamedRow& row : NamedKeys)
-        Table.Add(NamedKey(row));
-    Table.Items(7).UnshiftedChar = QStringLiteral(" "); // the space bar types a space
-    for (int n = 1; n <= 24; ++n)
-        Table.Add(NamedKey({quint16(111 + n), FunctionKeys[n - 1], u""}));
-    for (const TCharacterRow& row : Punctuation)
-        Table.Add(CharacterKey(row.Code, QString::fromUtf16(row.Name),
-                               QString::fromUtf16(row.Token), QString::fromUtf16(row.Unshifted),
-                               QString::fromUtf16(row.Shifted)));
-    for (int n = 1; n <= 10; ++n)
-        Table.Add(NamedKey({quint16(95 + n), KeypadDigits[n - 1], u""}));
-    for (const TNamedRow& row : KeypadOthers)
-        Table.Add(NamedKey(row));
-    for (int d = 0; d <= 9; ++d) {
-        const QString digit = QChar(Digits[d]);
-        Table.Add(
-            CharacterKey(quint16(48 + d), digit, digit, digit, QString(QChar(ShiftedDigits[d]))));
-    }
-    for (int c = 0; c < 26; ++c) {
-        const QString letter = QChar(LowerLetters[c]);
-        Table.Add(
-            CharacterKey(quint16(65 + c), letter, letter, letter, QString(QChar(UpperLetters[c]))));
-    }
-    for (const TNamedRow& row : Actions)
-        Table.Add(NamedKey(row));
-
+    Table = KeyVocabulary();
     // Lookups take the first row that matches, as a scan from row 1 would.
-    for (qsizetype row = 0; row < Table.Count(); ++row) {
-        const TKey& key = Table.Items(row);
+    for (qsizetype row = 0; row < qsizetype(Table.size()); ++row) {
+        const TKeyRow& key = Table[size_t(row)];
         if (!CodeIndex.contains(key.KeyCode))
             CodeIndex.insert(key.KeyCode, row);
         if (!TokenIndex.contains(key.Token.toLower()))
             TokenIndex.insert(key.Token.toLower(), row);
     }
-    LetterKeys = {FindKeyByCode(KeyCode::Shift), FindKeyByCode(KeyCode::Control),
-                  FindKeyByCode(KeyCode::Option), FindKeyByCode(KeyCode::LeftCommand)};
 }
 
 void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
@@ -193,8 +85,7 @@ void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
     DeadAccents.clear();
     if (!KeyLayout)
         return;
-    for (qsizetype row = 0; row < ShownTable.Count(); ++row) {
-        TKey& key = ShownTable.Items(row);
+    for (TKeyRow& key : ShownTable) {
         if (!key.IsCharacter)
             continue;
         const TKeyboardLayout::TTyped alone = KeyLayout->Typed(key.KeyCode, false);
@@ -215,10 +106,14 @@ void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
     }
 }
 
-const TKey& TKeyService::Shown(const TKey& entry) const {
-    if (!KeyLayout || !entry.IsCharacter)
-        return entry;
-    return ShownTable.Items(CodeIndex.value(entry.KeyCode));
+const TKeyRow& TKeyService::Row(const TKey& entry) const {
+    return Table[size_t(CodeIndex.value(entry.KeyCode))];
+}
+
+const TKeyRow& TKeyService::Shown(const TKey& entry) const {
+    const qsizetype row = CodeIndex.value(entry.KeyCode);
+    return KeyLayout && Table[size_t(row)].IsCharacter ? ShownTable[size_t(row)]
+                                                       : Table[size_t(row)];
 }
 
 quint16 TKeyService::PlaceOfLetter(quint16 code) const {
@@ -230,17 +125,17 @@ quint16 TKeyService::PlaceOfLetter(quint16 code) const {
 
 QString TKeyService::DeadAccent(const TKey& entry) const {
     if (DeadAccents.isEmpty() || entry.DifferentPressRelease ||
-        !(entry.Modifiers.isEmpty() || IsShiftOnly(entry.Modifiers)))
+        !(entry.Modifiers.IsEmpty() || entry.Modifiers.IsShiftOnly()))
         return {};
-    return DeadAccents.value(entry.KeyCode | (entry.Modifiers.isEmpty() ? 0u : 0x10000u));
+    return DeadAccents.value(entry.KeyCode | (entry.Modifiers.IsEmpty() ? 0u : 0x10000u));
 }
 
-const TKey* TKeyService::FindKeyByCode(quint16 code) const {
+const TKeyRow* TKeyService::FindKeyByCode(quint16 code) const {
     const auto row = CodeIndex.constFind(code);
-    return row == CodeIndex.cend() ? nullptr : &Table.Items(*row);
+    return row == CodeIndex.cend() ? nullptr : &Table[size_t(*row)];
 }
 
-const TKey* TKeyService::FindKeyByToken(QStringView token) const {
+const TKeyRow* TKeyService::FindKeyByToken(QStringView token) const {
     // Tokens are short ASCII words: anything else names no key, and a token
     // is lower-cased in place, without a text made for it.
     char16_t lower[LongestToken];
@@ -254,60 +149,29 @@ const TKey* TKeyService::FindKeyByToken(QStringView token) const {
     }
     const auto row = TokenIndex.constFind(
         QString::fromRawData(reinterpret_cast<const QChar*>(lower), token.size()));
-    return row == TokenIndex.cend() ? nullptr : &Table.Items(*row);
+    return row == TokenIndex.cend() ? nullptr : &Table[size_t(*row)];
 }
 
-bool TKeyService::IsDigitKey(const TKey& key) {
-    return key.KeyCode >= KeyCode::Digit0 && key.KeyCode <= KeyCode::Digit9;
+bool TKeyService::IsDigitKey(quint16 code) {
+    return code >= KeyCode::Digit0 && code <= KeyCode::Digit9;
 }
 
-bool TKeyService::IsLetterKey(const TKey& key) {
-    return key.KeyCode >= KeyCode::A && key.KeyCode <= KeyCode::Z;
+bool TKeyService::IsLetterKey(quint16 code) {
+    return code >= KeyCode::A && code <= KeyCode::Z;
 }
 
-void TModifierState::Down(quint16 code) {
-    if (std::find(Codes.begin(), Codes.end(), code) != Codes.end())
-        return;
-    Codes.push_back(code);
-    UpdateLetters();
-}
-
-void TModifierState::Up(quint16 code) {
-    if (std::erase(Codes, code) > 0)
-        UpdateLetters();
-}
-
-void TModifierState::Clear() {
-    Codes.clear();
-    HeldLetters.clear();
-}
-
-void TModifierState::UpdateLetters() {
-    HeldLetters.clear();
-    for (quint16 held : Codes) {
-        char16_t letter = 0;
-        switch (held) {
-        case KeyCode::Shift: letter = u'S'; break;
-        case KeyCode::Control: letter = u'C'; break;
-        case KeyCode::Option: letter = u'A'; break;
-        case KeyCode::LeftCommand:
-        case KeyCode::RightCommand: letter = u'W'; break;
-        default: continue; // the side-specific codes carry no letter
-        }
-        if (!HeldLetters.isEmpty())
-            HeldLetters += u',';
-        HeldLetters += QChar(letter);
+QString TKeyService::ModifierPrefix(const TModifiers& modifiers) const {
+    QString prefix;
+    for (int i = 0; i < modifiers.Count(); ++i) {
+        const quint16 code = modifiers.At(i);
+        // The right Alt of a PC keyboard is its AltGr.
+        if (code == KeyCode::RightOption && KeyNames == TKeyNames::PC)
+            prefix += QStringLiteral("altgr");
+        else
+            prefix += Table[size_t(CodeIndex.value(code))].DisplayName;
+        prefix += u'+';
     }
-}
-
-const TKey* TKeyService::ModifierKeyForLetter(QChar letter) const {
-    switch (letter.unicode()) {
-    case u'S': return LetterKeys[0];
-    case u'C': return LetterKeys[1];
-    case u'A': return LetterKeys[2];
-    case u'W': return LetterKeys[3];
-    default: return nullptr;
-    }
+    return prefix;
 }
 
 TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
@@ -315,7 +179,7 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
     result.IsMacro = list.IsMacro();
     if (!list.IsMacro()) {
         if (list.Count() > 0)
-            result.Text = u'[' % list.Items(0).Token % u']';
+            result.Text = u'[' % list.Items(0).Token() % u']';
         return result;
     }
 
@@ -324,7 +188,11 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
     // inside the held Shift it would release it for the keys after it.
     const auto inShiftRun = [&list](qsizetype at) {
         const TKey& key = list.Items(at);
-        return IsShiftOnly(key.Modifiers) && !IsModifierCode(key.KeyCode);
+        return key.Modifiers.IsShiftOnly() && !IsModifierCode(key.KeyCode);
+    };
+    const auto appendModifiers = [](QString& text, QStringView mark, const TModifiers& modifiers) {
+        for (int m = 0; m < modifiers.Count(); ++m)
+            AppendBraced(text, mark, VocabularyRow(modifiers.At(m))->Token);
     };
     const qsizetype count = list.Count();
     QString& text = result.Text;
@@ -332,29 +200,22 @@ TPedalText TKeyService::KeyListToMacroText(const TKeyList& list) const {
     for (qsizetype i = 0; i < count; ++i) {
         const TKey& entry = list.Items(i);
         const bool isModifier = IsModifierCode(entry.KeyCode);
-        const bool shiftOnly = IsShiftOnly(entry.Modifiers);
+        const bool shiftOnly = entry.Modifiers.IsShiftOnly();
         const bool press = !isModifier && !(shiftOnly && i > 0 && inShiftRun(i - 1));
         const bool release = !isModifier && !(shiftOnly && i + 1 < count && inShiftRun(i + 1));
 
-        if (press) {
-            for (QChar letter : entry.Modifiers) {
-                if (const TKey* key = ModifierKeyForLetter(letter))
-                    AppendBraced(text, u"-", key->Token);
-            }
-        }
-        if (entry.DifferentPressRelease && entry.Holdable) {
-            AppendBraced(text, u"-", entry.Token);
+        if (press)
+            appendModifiers(text, u"-", entry.Modifiers);
+        const QString& token = entry.Token();
+        if (entry.DifferentPressRelease && entry.Holdable()) {
+            AppendBraced(text, u"-", token);
             text.append(u"{ }");
-            AppendBraced(text, u"+", entry.Token);
+            AppendBraced(text, u"+", token);
         } else {
-            AppendBraced(text, {}, entry.Token);
+            AppendBraced(text, {}, token);
         }
-        if (release) {
-            for (QChar letter : entry.Modifiers) {
-                if (const TKey* key = ModifierKeyForLetter(letter))
-                    AppendBraced(text, u"+", key->Token);
-            }
-        }
+        if (release)
+            appendModifiers(text, u"+", entry.Modifiers);
     }
     return result;
 }
@@ -373,8 +234,8 @@ void TKeyService::ParseMacroText(TKeyList& list, QStringView text) const {
     } else if (!list.IsMacro() && text.front() == u'[') {
         const qsizetype close = text.indexOf(u']');
         if (close > 0) {
-            if (const TKey* key = FindKeyByToken(text.sliced(1, close - 1)))
-                list.Add(*key);
+            if (const TKeyRow* key = FindKeyByToken(text.sliced(1, close - 1)))
+                list.Add(TKey(key->KeyCode));
         }
     }
 }
@@ -382,7 +243,7 @@ void TKeyService::ParseMacroText(TKeyList& list, QStringView text) const {
 // An item as the reader takes it, with the key its name gives (none when
 // the name is no key's).
 struct TKeyService::TMacroItem : TMacroItemText {
-    const TKey* Key = nullptr;
+    const TKeyRow* Key = nullptr;
 };
 
 // The item at the first "{" from position; none when no item with a "}" and a
@@ -428,15 +289,13 @@ void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
     qsizetype position = 0;
     while (std::optional<TMacroItem> item = ReadMacroItem(text, position)) {
         position = item->End;
-        const TKey* key = item->Key;
+        const TKeyRow* key = item->Key;
         if (!key)
             continue;
         const qsizetype countBefore = list.Count();
 
         if (const std::optional<qsizetype> releaseEnd = HeldAcrossSeparator(*item, text)) {
-            list.Add(*key);
-            list.Last().Modifiers = held.Letters();
-            list.Last().DifferentPressRelease = true;
+            list.Add(TKey(key->KeyCode, held.Held(), true));
             position = *releaseEnd;
         } else if (IsModifierCode(key->KeyCode)) {
             if (item->Press) {
@@ -444,10 +303,10 @@ void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
             } else if (item->Release) {
                 // Pressed and released with nothing between: the modifier on its own.
                 if (key->KeyCode == previousCode)
-                    list.Add(*key);
+                    list.Add(TKey(key->KeyCode));
                 held.Up(key->KeyCode);
             } else {
-                list.Add(*key);
+                list.Add(TKey(key->KeyCode));
             }
         } else if (!item->Release) {
             // A separator right after a key, inside the modifiers held for it,
@@ -455,13 +314,11 @@ void TKeyService::ParseMacroItems(TKeyList& list, QStringView text) const {
             // separator entered with Shift, and stays one.
             const bool marksKey =
                 key->KeyCode == KeyCode::Separator && previousAdded && held.Count() > 0 &&
-                !(IsShiftOnly(held.Letters()) && IsShiftOnly(list.Last().Modifiers));
-            if (marksKey) {
+                !(held.Held().IsShiftOnly() && list.Last().Modifiers.IsShiftOnly());
+            if (marksKey)
                 list.Last().DifferentPressRelease = true;
-            } else {
-                list.Add(*key);
-                list.Last().Modifiers = held.Letters();
-            }
+            else
+                list.Add(TKey(key->KeyCode, held.Held()));
         }
         previousCode = key->KeyCode;
         previousAdded = list.Count() > countBefore;
@@ -549,9 +406,9 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             const TKey* next = i < last ? &list.Items(i + 1) : nullptr;
             const QString composed =
                 next && !next->DifferentPressRelease &&
-                        (next->Modifiers.isEmpty() || IsShiftOnly(next->Modifiers))
-                    ? KeyLayout->Composed(entry.KeyCode, !entry.Modifiers.isEmpty(), next->KeyCode,
-                                          !next->Modifiers.isEmpty())
+                        (next->Modifiers.IsEmpty() || next->Modifiers.IsShiftOnly())
+                    ? KeyLayout->Composed(entry.KeyCode, !entry.Modifiers.IsEmpty(), next->KeyCode,
+                                          !next->Modifiers.IsEmpty())
                     : QString();
             if (!composed.isEmpty()) {
                 text.append(composed);
@@ -564,8 +421,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             }
             continue;
         }
-        const TKey& shown = Shown(entry);
-        const bool shiftedChar = IsShiftOnly(entry.Modifiers) && shown.HasShiftedChar;
+        const TKeyRow& shown = Shown(entry);
+        const bool shiftedChar = TypesShifted(entry.Modifiers) && shown.HasShiftedChar;
         const QStringView caption = shiftedChar ? shown.ShiftedChar : shown.DisplayName;
         if (shiftedChar) {
             if (suffix.isEmpty())
@@ -573,7 +430,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             else
                 text.append(u'{').append(caption).append(suffix).append(u'}');
             say(start, SpokenCharacter(caption), held);
-        } else if (entry.Modifiers.isEmpty() || IsModifierCode(entry.KeyCode)) {
+        } else if (entry.Modifiers.IsEmpty() || IsModifierCode(entry.KeyCode)) {
             // A marked key is highlighted as it would be unmarked.
             const bool asCharacter = !shown.UnshiftedChar.isEmpty() && list.IsMacro();
             if (!suffix.isEmpty())
@@ -582,20 +439,16 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 text.append(shown.UnshiftedChar);
             else
                 text.append(open).append(caption).append(close);
-            if (!asCharacter && !IsLetterKey(entry) && !IsDigitKey(entry))
+            const bool letterOrDigit = IsLetterKey(entry.KeyCode) || IsDigitKey(entry.KeyCode);
+            if (!asCharacter && !letterOrDigit)
                 addRange(start);
             // A letter or digit is the character it types, in brackets too.
             say(start,
-                asCharacter || IsLetterKey(entry) || IsDigitKey(entry)
-                    ? SpokenCharacter(shown.UnshiftedChar)
-                    : SpokenKey(shown, KeyNames),
+                asCharacter || letterOrDigit ? SpokenCharacter(shown.UnshiftedChar)
+                                             : SpokenKey(shown, KeyNames),
                 held);
         } else {
-            text.append(u'{');
-            for (QChar letter : entry.Modifiers) {
-                if (const TKey* key = ModifierKeyForLetter(letter))
-                    text.append(key->DisplayName).append(u'+');
-            }
+            text.append(u'{').append(ModifierPrefix(entry.Modifiers));
             text.append(caption).append(suffix).append(u'}');
             addRange(start);
             say(start, SpokenShortcut(shown, entry.Modifiers, KeyNames), held);

@@ -16,20 +16,17 @@
 class TKeyboardLayout;
 
 // Modifier keys held down, in the order in which they went down (each code
-// once), and their letters: "S", "C", "A", "W", e.g. "C,S".
+// once): what an entry made now is made with.
 class TModifierState {
 public:
-    void Down(quint16 code);
-    void Up(quint16 code);
-    void Clear();
-    qsizetype Count() const { return qsizetype(Codes.size()); }
-    const QString& Letters() const { return HeldLetters; }
+    void Down(quint16 code) { Keys.Add(code); }
+    void Up(quint16 code) { Keys.Remove(code); }
+    void Clear() { Keys = {}; }
+    int Count() const { return Keys.Count(); }
+    const TModifiers& Held() const { return Keys; }
 
 private:
-    void UpdateLetters();
-
-    std::vector<quint16> Codes;
-    QString HeldLetters;
+    TModifiers Keys;
 };
 
 // One action as a screen reader says it ("F5 key", "capital Z"), and the
@@ -73,7 +70,10 @@ public:
     TKeyService& operator=(const TKeyService&) = delete;
 
     TKeyNames Names() const { return KeyNames; }
-    const TKeyList& KeyTable() const { return Table; }
+    // The vocabulary, in the names of the keyboard chosen.
+    const std::vector<TKeyRow>& KeyTable() const { return Table; }
+    // What an entry's key is called (never none: entries are of the table).
+    const TKeyRow& Row(const TKey& entry) const;
 
     // Character keys are shown as the layout types them at their places; with
     // none, as the US keyboard prints them. The entries of key lists keep the
@@ -81,17 +81,16 @@ public:
     void SetLayout(std::shared_ptr<const TKeyboardLayout> layout);
     const TKeyboardLayout* Layout() const { return KeyLayout.get(); }
     // An entry's key as it is shown: a character key named and typing as the
-    // layout has it, any other key as it is.
-    const TKey& Shown(const TKey& entry) const;
+    // layout has it, any other key as the table has it.
+    const TKeyRow& Shown(const TKey& entry) const;
     // The place of the key that types a letter key's letter on the layout:
     // the shortcuts of the special-actions menu ("Undo" is the key that types
     // "z") are the letters', wherever the layout has them.
     quint16 PlaceOfLetter(quint16 code) const;
 
-    // Lookups give the table's entry itself, the first that matches; a caller
-    // that keeps one stores a copy.
-    const TKey* FindKeyByCode(quint16 code) const;
-    const TKey* FindKeyByToken(QStringView token) const; // ignores letter case
+    // Lookups give the table's row, the first that matches.
+    const TKeyRow* FindKeyByCode(quint16 code) const;
+    const TKeyRow* FindKeyByToken(QStringView token) const; // ignores letter case
 
     TPedalText KeyListToMacroText(const TKeyList& list) const;
     // Reads with modifier state of its own: an edit in progress keeps its own.
@@ -115,11 +114,12 @@ public:
     bool ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder, qsizetype maxLength) const;
 
 private:
-    static bool IsDigitKey(const TKey& key);
-    static bool IsLetterKey(const TKey& key);
+    static bool IsDigitKey(quint16 code);
+    static bool IsLetterKey(quint16 code);
     void BuildKeyTable();
     void UsePcNames();
-    const TKey* ModifierKeyForLetter(QChar letter) const;
+    // What a modifier is called as part of a shortcut's name ("ctrl+").
+    QString ModifierPrefix(const TModifiers& modifiers) const;
     struct TMacroItem;
     std::optional<TMacroItem> ReadMacroItem(QStringView text, qsizetype position) const;
     std::optional<qsizetype> HeldAcrossSeparator(const TMacroItem& press, QStringView text) const;
@@ -130,15 +130,14 @@ private:
     // character: the accent's name ("acute"), or empty.
     QString DeadAccent(const TKey& entry) const;
 
-    TKeyList Table;
+    std::vector<TKeyRow> Table;
     // The table as the layout shows it, row for row.
-    TKeyList ShownTable;
+    std::vector<TKeyRow> ShownTable;
     std::shared_ptr<const TKeyboardLayout> KeyLayout;
     // Dead keys of the layout by code, with Shift in the top bit.
     QHash<quint32, QString> DeadAccents;
     // The first row of each key code, and of each token in lower case.
     QHash<quint16, qsizetype> CodeIndex;
     QHash<QString, qsizetype> TokenIndex;
-    std::array<const TKey*, 4> LetterKeys; // Shift, Control, Option, Command
     TKeyNames KeyNames;
 };

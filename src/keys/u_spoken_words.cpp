@@ -128,7 +128,7 @@ QString Words(const TKeyWords& row, TKeyNames names) {
 }
 
 // A key's own name, without "key": "F5", "Page Down", "C".
-QString KeyName(const TKey& key, TKeyNames names) {
+QString KeyName(const TKeyRow& key, TKeyNames names) {
     if (const TKeyWords* row = Find(std::begin(KeyNames), std::end(KeyNames), key.KeyCode))
         return Words(*row, names);
     if (key.KeyCode >= KeyCode::Keypad0 && key.KeyCode <= KeyCode::Keypad0 + 9)
@@ -141,14 +141,21 @@ QString KeyName(const TKey& key, TKeyNames names) {
     return key.DisplayName;
 }
 
-QString ModifierName(QChar letter, TKeyNames names) {
-    switch (letter.unicode()) {
-    case u'S': return QStringLiteral("Shift");
-    case u'C': return QStringLiteral("Control");
-    case u'A': return names == TKeyNames::Mac ? QStringLiteral("Option") : QStringLiteral("Alt");
-    case u'W':
+QString ModifierName(quint16 code, TKeyNames names) {
+    switch (code) {
+    case KeyCode::Shift: return QStringLiteral("Shift");
+    case KeyCode::Control: return QStringLiteral("Control");
+    case KeyCode::Option:
+        return names == TKeyNames::Mac ? QStringLiteral("Option") : QStringLiteral("Alt");
+    case KeyCode::LeftCommand:
         return names == TKeyNames::Mac ? QStringLiteral("Command") : QStringLiteral("Windows");
-    default: return {};
+    // The right Alt of a PC keyboard is its AltGr.
+    case KeyCode::RightOption:
+        return names == TKeyNames::Mac ? QStringLiteral("Right Option") : QStringLiteral("AltGr");
+    default: {
+        const TKeyWords* row = Find(std::begin(KeyNames), std::end(KeyNames), code);
+        return row ? Words(*row, names) : QString();
+    }
     }
 }
 
@@ -167,19 +174,16 @@ QString SpokenCharacter(QStringView character) {
     return character.toString();
 }
 
-QString SpokenKey(const TKey& key, TKeyNames names) {
+QString SpokenKey(const TKeyRow& key, TKeyNames names) {
     if (const TKeyWords* row = Find(std::begin(ActionNames), std::end(ActionNames), key.KeyCode))
         return Words(*row, names);
     return KeyName(key, names) + QStringLiteral(" key");
 }
 
-QString SpokenShortcut(const TKey& key, QStringView letters, TKeyNames names) {
+QString SpokenShortcut(const TKeyRow& key, const TModifiers& modifiers, TKeyNames names) {
     QString words;
-    for (QChar letter : letters) {
-        const QString name = ModifierName(letter, names);
-        if (!name.isEmpty())
-            words += name + u'+';
-    }
+    for (int i = 0; i < modifiers.Count(); ++i)
+        words += ModifierName(modifiers.At(i), names) + u'+';
     return words + KeyName(key, names);
 }
 

@@ -13,11 +13,11 @@ QString SpokenCharacter(QStringView character);
 
 // A key or an action by its name: "F5 key", "Return key", "left mouse
 // click", "delay 125 milliseconds". Keyboard keys end in "key".
-QString SpokenKey(const TKey& key, TKeyNames names);
+QString SpokenKey(const TKeyRow& key, TKeyNames names);
 
-// A key pressed with modifiers, by the letters held: "Control+Shift+C",
-// "Windows+Tab" ("Command+Tab" on a Mac).
-QString SpokenShortcut(const TKey& key, QStringView letters, TKeyNames names);
+// A key pressed with modifiers, by the modifiers held: "Control+Shift+C",
+// "Windows+Tab" ("Command+Tab" on a Mac), "AltGr+Q".
+QString SpokenShortcut(const TKeyRow& key, const TModifiers& modifiers, TKeyNames names);
 
 // Said after an entry held until the input is released.
 inline constexpr QStringView HeldUntilRelease = u"held until release";

@@ -83,7 +83,7 @@ bool TEditSession::KeyDown(quint16 code, quint64 timestamp, bool autoRepeat) {
         return false;
     }
     if (code != LastAcceptedKey && !autoRepeat && !repeatsRelease)
-        AddKey(code, ModifierLetters());
+        AddKey(code, Modifiers());
     LastAcceptedKey = code;
     LastKeyDown = code;
     return true;
@@ -100,7 +100,7 @@ bool TEditSession::KeyUp(quint16 code, quint64 timestamp, bool autoRepeat) {
     bool taken = false;
     if (code == LastKeyDown && IsModifierCode(code) && !ChordSpent) {
         // A modifier pressed and released on its own: its letters still hold it.
-        ReleaseAdded = AddKey(code, ModifierLetters());
+        ReleaseAdded = AddKey(code, Modifiers());
         taken = true;
     }
     if (IsModifierCode(code)) {
@@ -163,18 +163,14 @@ void TEditSession::SetMode(TActionMode mode) {
         emit ModeChanged(mode);
 }
 
-bool TEditSession::AddKey(quint16 code, const QString& letters) {
-    const TKey* key = Keys.FindKeyByCode(code);
-    if (!IsEditing || !key)
+bool TEditSession::AddKey(quint16 code, const TModifiers& modifiers) {
+    if (!IsEditing || !Keys.FindKeyByCode(code))
         return false;
     TKeyList& list = CurrentList();
-    TKey entry = *key;
     // A single action is replaced, without modifiers; a macro grows at its end.
-    if (list.IsMacro())
-        entry.Modifiers = letters;
-    else
+    if (!list.IsMacro())
         list.Clear();
-    list.Add(std::move(entry));
+    list.Add(TKey(code, list.IsMacro() ? modifiers : TModifiers()));
     if (list.IsMacro())
         emit EntryAdded();
     else
@@ -202,14 +198,15 @@ TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
     case TRowEffect::DifferentPressRelease: {
         const TKeyList& list = CurrentList();
         const TKey* last = list.Count() > 0 ? &list.Items(list.Count() - 1) : nullptr;
-        if (last && !last->Modifiers.isEmpty() && !IsModifierCode(last->KeyCode))
+        if (last && !last->Modifiers.IsEmpty() && !IsModifierCode(last->KeyCode))
             return TRowResult::AskDifferentPressRelease;
         AddKey(KeyCode::Separator, {});
         break;
     }
     case TRowEffect::Key:
         AddKey(Keys.PlaceOfLetter(row.Code),
-               row.Letters ? QString::fromLatin1(row.Letters) : ModifierLetters());
+               row.Letters ? TModifiers::FromLetters(QString::fromLatin1(row.Letters))
+                           : Modifiers());
         break;
     }
     return TRowResult::Done;

@@ -33,8 +33,10 @@ public:
     // The edited list; none when no input is edited.
     const TKeyList* List() const;
     const TKeyService& KeyService() const { return Keys; }
-    // "S", "C", "A", "W" of the held modifiers in the order they went down, e.g. "C,S".
-    const QString& ModifierLetters() const { return HeldModifiers.Letters(); }
+    // The modifiers held, in the order they went down.
+    const TModifiers& Modifiers() const { return HeldModifiers.Held(); }
+    // Their letters, e.g. "C,S".
+    QString ModifierLetters() const { return Modifiers().Letters(); }
 
     // Starts editing an input: its list backed up and emptied, Single Action.
     void Begin(TPedalInput input);
@@ -65,7 +67,7 @@ public:
     bool Backspace();
     void Clear();
     void SetMode(TActionMode mode);
-    bool AddKey(quint16 code, const QString& letters);
+    bool AddKey(quint16 code, const TModifiers& modifiers);
 
     enum class TRowResult { Done, AskDifferentPressRelease };
     // A row of the special-actions menu. When it asks, the caller asks the

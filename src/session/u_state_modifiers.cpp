@@ -2,30 +2,16 @@
 
 #include "session/u_edit_session.h"
 
-namespace {
-
-quint16 ModifierCode(QChar letter) {
-    switch (letter.unicode()) {
-    case u'S': return KeyCode::Shift;
-    case u'C': return KeyCode::Control;
-    case u'A': return KeyCode::Option;
-    case u'W': return KeyCode::LeftCommand;
-    default: return 0;
-    }
-}
-
-} // namespace
-
-bool TStateModifiers::KeyDown(quint16 code, QStringView letters, quint64 timestamp,
+bool TStateModifiers::KeyDown(quint16 code, const TModifiers& modifiers, quint64 timestamp,
                               bool autoRepeat) {
     if (!autoRepeat && code && !IsModifierCode(code)) {
         // A key pressed before the last one is up: those pressed for that
         // one go up first.
         if (HeldFor != code && !Pressed.empty())
             KeyUp(HeldFor, timestamp, false);
-        for (QChar letter : letters) {
-            const quint16 modifier = ModifierCode(letter);
-            if (modifier && !Session.ModifierLetters().contains(letter)) {
+        for (int i = 0; i < modifiers.Count(); ++i) {
+            const quint16 modifier = modifiers.At(i);
+            if (!Session.Modifiers().Contains(modifier)) {
                 Session.KeyDown(modifier, timestamp);
                 Pressed.push_back(modifier);
                 HeldFor = code;
@@ -47,6 +33,6 @@ bool TStateModifiers::KeyUp(quint16 code, quint64 timestamp, bool autoRepeat) {
 }
 
 void TStateModifiers::TypeDeadKey(quint16 code, bool shift, quint64 timestamp) {
-    KeyDown(code, shift ? QStringView(u"S") : QStringView(), timestamp, false);
+    KeyDown(code, shift ? TModifiers::FromLetters(u"S") : TModifiers(), timestamp, false);
     KeyUp(code, timestamp, false);
 }

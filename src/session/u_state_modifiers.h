@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringView>
+#include "keys/u_keys.h"
+
 #include <QtGlobal>
 
 #include <vector>
@@ -16,8 +17,8 @@ class TStateModifiers {
 public:
     explicit TStateModifiers(TEditSession& session) : Session(session) {}
 
-    // A key's press, holding the modifiers of letters ("S", "C", "A", "W").
-    bool KeyDown(quint16 code, QStringView letters, quint64 timestamp, bool autoRepeat);
+    // A key's press, holding those modifiers.
+    bool KeyDown(quint16 code, const TModifiers& modifiers, quint64 timestamp, bool autoRepeat);
     // A key's release; the modifiers pressed for it go up after it.
     bool KeyUp(quint16 code, quint64 timestamp, bool autoRepeat);
     // A dead key pressed and released, with Shift or without, before the

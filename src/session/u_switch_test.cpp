@@ -16,19 +16,24 @@ constexpr quint64 DoubleClickWithin = 500;
 constexpr quint64 GapAlwaysShown = 100;
 
 bool IsPlainClick(const TKey& key) {
-    return key.KeyCode == KeyCode::LeftMouse && key.Modifiers.isEmpty();
+    return key.KeyCode == KeyCode::LeftMouse && key.Modifiers.IsEmpty();
 }
 
-QStringList LetterSet(const QString& letters) {
-    QStringList set = letters.split(u',', Qt::SkipEmptyParts);
-    set.sort();
-    return set;
+// The same modifiers, whichever went down first.
+bool SameModifiers(const TModifiers& a, const TModifiers& b) {
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (!b.Contains(a.At(i)))
+            return false;
+    }
+    return true;
 }
 
 // Modifier keys entered on their own carry letters that the file drops.
 bool SameAction(const TKey& a, const TKey& b) {
     return a.KeyCode == b.KeyCode &&
-           (IsModifierCode(a.KeyCode) || LetterSet(a.Modifiers) == LetterSet(b.Modifiers));
+           (IsModifierCode(a.KeyCode) || SameModifiers(a.Modifiers, b.Modifiers));
 }
 
 bool CannotArrive(quint16 code) {
@@ -245,7 +250,7 @@ std::vector<TLinePart> LineParts(const TKeyService& keys, const TSwitchLine& lin
             // Shown as the boxes show a double click: two clicks around a
             // delay.
             segment.Add(key);
-            segment.Add(*keys.FindKeyByCode(KeyCode::Delay125));
+            segment.Add(TKey(KeyCode::Delay125));
             segment.Add(line.Actions.Items(++i));
             from = line.Times[size_t(i)].Down;
             continue;

@@ -56,7 +56,7 @@ public:
         qsizetype i = 0;
         for (; i < list.Count() && list.Items(i).KeyCode != KeyCode::Separator; ++i) {
             const TKey& key = list.Items(i);
-            if (key.DifferentPressRelease && key.Holdable) {
+            if (key.DifferentPressRelease && key.Holdable()) {
                 Modifiers(key, true);
                 Key(key.KeyCode, true);
                 held.push_back(&key);
@@ -94,14 +94,8 @@ private:
     void Modifiers(const TKey& key, bool down) {
         if (IsModifierCode(key.KeyCode))
             return;
-        const QStringList letters = key.Modifiers.split(u',', Qt::SkipEmptyParts);
-        for (const QString& letter : letters) {
-            const quint16 code = letter == u'S'   ? KeyCode::Shift
-                                 : letter == u'C' ? KeyCode::Control
-                                 : letter == u'A' ? KeyCode::Option
-                                                  : KeyCode::LeftCommand;
-            Key(code, down);
-        }
+        for (int i = 0; i < key.Modifiers.Count(); ++i)
+            Key(key.Modifiers.At(i), down);
     }
 
     Qt::KeyboardModifier FlagOf(quint16 code) const {

@@ -117,7 +117,7 @@ void TestSwitchPad::matchingNothing() {
     TKeyList list;
     list.SetMacro(true);
     for (quint16 code : {KeyCode::VolumeUp, KeyCode::VolumeDown, KeyCode::Mute})
-        list.Add(*Window->Session().KeyService().FindKeyByCode(code));
+        list.Add(TKey(code));
     TSwitchKeys(Lines()).Press(list);
     QTRY_VERIFY2(Said().contains(QStringLiteral("Matches no input. Jack 2 would send {vol+} here "
                                                 "(action 2, where {vol-} arrived).")),

@@ -253,8 +253,8 @@ void TestFormKeyPress::highlightsExactlyTheRanges() {
     // Redrawn from another list, no red is left behind where it no longer belongs.
     Configure(window, 1)->click();
     Button(window, "bMultipleKeys")->click();
-    QVERIFY(window->Session().AddKey(65, QString()));
-    QVERIFY(window->Session().AddKey(9, QStringLiteral("W")));
+    QVERIFY(window->Session().AddKey(65, {}));
+    QVERIFY(window->Session().AddKey(9, TModifiers::FromLetters(u"W")));
     Button(window, "bDone")->click();
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("a{cmd+tab}"));
     QCOMPARE(RedMask(Memo(window, 1)), QStringLiteral(".rrrrrrrrr"));
@@ -267,9 +267,9 @@ void TestFormKeyPress::spacesVisibleOnlyWhileEditing() {
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("a b"));
     Button(window, "bMiddle")->click();
     Button(window, "bMultipleKeys")->click();
-    QVERIFY(window->Session().AddKey(65, QString()));
-    QVERIFY(window->Session().AddKey(32, QString()));
-    QVERIFY(window->Session().AddKey(9, QString()));
+    QVERIFY(window->Session().AddKey(65, {}));
+    QVERIFY(window->Session().AddKey(32, {}));
+    QVERIFY(window->Session().AddKey(9, {}));
     QCOMPARE(Box(window, "memoConfig")->toPlainText(), QStringLiteral(u"a\u2423{tab}"));
     QCOMPARE(RedMask(Box(window, "memoConfig")), QStringLiteral("..rrrrr"));
     QCOMPARE(Box(window, "memoConfig")->textCursor().position(), 7);

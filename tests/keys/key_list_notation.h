@@ -18,13 +18,10 @@ inline TKeyList KeyListFromNotation(const TKeyService& service, const QString& n
         if (dpr)
             entry.chop(1);
         const QString token = entry.section(u'@', 0, 0);
-        const TKey* key = token == QStringLiteral("sep") ? service.FindKeyByCode(10011)
-                                                         : service.FindKeyByToken(token);
+        const TKeyRow* key = token == QStringLiteral("sep") ? service.FindKeyByCode(10011)
+                                                            : service.FindKeyByToken(token);
         Q_ASSERT_X(key, "KeyListFromNotation", qPrintable(token));
-        TKey copy = *key;
-        copy.Modifiers = entry.section(u'@', 1);
-        copy.DifferentPressRelease = dpr;
-        list.Add(copy);
+        list.Add(TKey(key->KeyCode, TModifiers::FromLetters(entry.section(u'@', 1)), dpr));
     }
     return list;
 }
@@ -34,11 +31,11 @@ inline TKeyList KeyListFromNotation(const TKeyService& service, const QString& n
 inline QString KeyListNotation(const TKeyList& list) {
     QStringList entries;
     for (const TKey& key : list) {
-        QString entry = key.KeyCode == 10011 ? QStringLiteral("sep") : key.Token;
+        QString entry = key.KeyCode == 10011 ? QStringLiteral("sep") : key.Token();
         if (key.KeyCode == 92 || key.KeyCode == 44)
             entry += QStringLiteral("#") + QString::number(key.KeyCode);
-        if (!key.Modifiers.isEmpty())
-            entry += u'@' + key.Modifiers;
+        if (!key.Modifiers.IsEmpty())
+            entry += u'@' + key.Modifiers.Letters();
         if (key.DifferentPressRelease)
             entry += u'!';
         entries.append(entry);

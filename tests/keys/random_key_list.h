@@ -29,13 +29,15 @@ inline TKeyList RandomKeyList(const TKeyService& service, QRandomGenerator& rand
     list.SetMacro(keys.SingleOdds == 0 || random.bounded(keys.SingleOdds) != 0);
     const qsizetype count = keys.MinCount + random.bounded(keys.MaxCount - keys.MinCount + 1);
     for (qsizetype i = 0; i < count; ++i) {
-        TKey key = keys.Codes.isEmpty()
-                       ? service.KeyTable().Items(random.bounded(service.KeyTable().Count()))
-                       : *service.FindKeyByCode(keys.Codes[random.bounded(keys.Codes.size())]);
+        TKey key(
+            keys.Codes.isEmpty()
+                ? service.KeyTable()[size_t(random.bounded(int(service.KeyTable().size())))].KeyCode
+                : keys.Codes[random.bounded(keys.Codes.size())]);
         if (!keys.AsTyped || key.KeyCode != KeyCode::Separator)
-            key.Modifiers = keys.Modifiers[random.bounded(keys.Modifiers.size())];
+            key.Modifiers =
+                TModifiers::FromLetters(keys.Modifiers[random.bounded(keys.Modifiers.size())]);
         const bool markable =
-            !keys.AsTyped || (!key.Modifiers.isEmpty() && !IsModifierCode(key.KeyCode));
+            !keys.AsTyped || (!key.Modifiers.IsEmpty() && !IsModifierCode(key.KeyCode));
         key.DifferentPressRelease =
             markable && keys.MarkOdds != 0 && random.bounded(keys.MarkOdds) == 0;
         list.Add(key);

@@ -311,10 +311,15 @@ void TestKeyboardLayout::recorded() {
             continue;
         if (down && key.DeadCode)
             state.TypeDeadKey(key.DeadCode, key.DeadShift, 0);
-        if (down)
-            state.KeyDown(key.Code, key.Shift ? letters + u'S' : letters, 0, false);
-        else
+        if (down) {
+            // The event's state: a letter, a modifier.
+            TModifiers held;
+            for (QChar letter : key.Shift ? letters + u'S' : letters)
+                held.Add(TModifiers::FromLetters(QString(letter)).At(0));
+            state.KeyDown(key.Code, held, 0, false);
+        } else {
             state.KeyUp(key.Code, 0, false);
+        }
     }
     QCOMPARE(keys.KeyListToMacroText(*session.List()).Text, macro);
     QCOMPARE(keys.KeyListToDisplayText(*session.List()).Text, shown);

@@ -22,7 +22,7 @@ TPedalsPos Ranges(const QString& text) {
 TKeyList Parsed(const TKeyService& service, const QString& text, bool isMacro) {
     TKeyList list;
     // Stale content must not leak into the result.
-    list.Add(*service.FindKeyByCode(27));
+    list.Add(TKey(27));
     // The file reader hands macro texts over in lower case.
     service.LoadKeyList(list, {text.toLower(), isMacro});
     return list;
@@ -108,6 +108,15 @@ void TestMacroText::conversions_data() {
         << "speed1@W";
     QTest::addRow("separator with shift") << "sep@S|a@S" << true << "{-shift}{ }{a}{+shift}"
                                           << "{shift+{ }}A" << Ranges("0-11") << "sep@S|a@S";
+    // Keys of one side kept as held, each entry inside its own.
+    QTest::addRow("left shift types the capital")
+        << "a@LS|b@LS" << true << "{-lshift}{a}{+lshift}{-lshift}{b}{+lshift}" << "AB"
+        << Ranges("") << "a@LS|b@LS";
+    QTest::addRow("right alt around a key")
+        << "q@R" << true << "{-ralt}{q}{+ralt}" << "{ropt+q}" << Ranges("0-8") << "q@R";
+    QTest::addRow("right alt and shift")
+        << "e@R,S" << true << "{-ralt}{-shift}{e}{+ralt}{+shift}" << "{ropt+shift+e}"
+        << Ranges("0-14") << "e@R,S";
     QTest::addRow("five clicks, two double clicks")
         << "lmouse|d125|lmouse|d125|lmouse" << true << "{lmouse}{d125}{lmouse}{d125}{lmouse}"
         << "{lmouse-dblclick}{lmouse-dblclick}" << Ranges("0-17,17-34")
@@ -168,8 +177,8 @@ void TestMacroText::conversions() {
     list.replace(QStringLiteral("win#"), QStringLiteral("win"));
     TKeyList keys = KeyListFromNotation(service, list, isMacro);
     if (QTest::currentDataTag() == QByteArray("second cmd and prtscr codes")) {
-        keys.Items(0) = service.KeyTable().Items(31); // code 92
-        keys.Items(1) = service.KeyTable().Items(3);  // code 44
+        keys.Items(0) = TKey(92);
+        keys.Items(1) = TKey(44);
     }
 
     const TPedalText text = service.KeyListToMacroText(keys);
@@ -196,9 +205,13 @@ void TestMacroText::reader_data() {
     QTest::addRow("lone shift tapped") << "{shift}" << true << "shift";
     QTest::addRow("nested modifiers")
         << "{-shift}{-ctrl}{a}{+ctrl}{b}{+shift}" << true << "a@S,C|b@S";
-    QTest::addRow("side-specific shift has no letter") << "{-lshift}{a}{+lshift}" << true << "a";
-    QTest::addRow("side-specific shift holds a mark")
-        << "{-lshift}{a}{ }{+lshift}" << true << "a!";
+    // A key held on one side only is kept as the file has it, to be
+    // written back so.
+    QTest::addRow("left shift kept") << "{-lshift}{a}{+lshift}" << true << "a@LS";
+    QTest::addRow("left shift holds a mark") << "{-lshift}{a}{ }{+lshift}" << true << "a@LS!";
+    QTest::addRow("right alt (AltGr) kept") << "{-ralt}{q}{+ralt}" << true << "q@R";
+    QTest::addRow("sides with a letter, in order")
+        << "{-rctrl}{-shift}{-lalt}{x}{+rctrl}{+shift}{+lalt}" << true << "x@RC,S,LA";
     QTest::addRow("unknown token skipped") << "{a}{zzz}{b}" << true << "a|b";
     QTest::addRow("empty item ends") << "{a}{}{b}" << true << "a";
     QTest::addRow("empty press ends") << "{a}{-}{b}" << true << "a";

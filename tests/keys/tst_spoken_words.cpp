@@ -77,11 +77,11 @@ void TestSpokenWords::macros() {
 void TestSpokenWords::everyKeyHasWords() {
     for (TKeyNames names : {TKeyNames::PC, TKeyNames::Mac}) {
         const TKeyService keys(names);
-        for (const TKey& key : keys.KeyTable()) {
+        for (const TKeyRow& key : keys.KeyTable()) {
             for (bool macro : {false, true}) {
                 TKeyList list;
                 list.SetMacro(macro);
-                list.Add(key);
+                list.Add(TKey(key.KeyCode));
                 const std::vector<TSpokenItem> items = keys.KeyListToDisplayText(list).Spoken;
                 QCOMPARE(items.size(), size_t(1));
                 const QString& words = items.front().Words;
@@ -157,7 +157,7 @@ void TestSpokenWords::everyMenuRow() {
     session.Begin(TPedalInput::lpedal);
     if (row == u"miDifPressRel") {
         session.SetMode(TActionMode::Macro);
-        QVERIFY(session.AddKey(KeyCode::A, QString()));
+        QVERIFY(session.AddKey(KeyCode::A, {}));
     }
     for (const TSpecialAction& action : SpecialActions()) {
         if (QLatin1String(action.Name) != row)

@@ -72,7 +72,7 @@ void TestKeyService::tableRows() {
     QFETCH(QString, shifted);
     QFETCH(bool, holdable);
     TKeyService service(TKeyNames::Mac);
-    const TKey& key = service.KeyTable().Items(row - 1);
+    const TKeyRow& key = service.KeyTable()[size_t(row - 1)];
     QCOMPARE(key.KeyCode, quint16(code));
     QCOMPARE(key.DisplayName, displayName);
     QCOMPARE(key.Token, token);
@@ -81,16 +81,17 @@ void TestKeyService::tableRows() {
     QCOMPARE(key.HasShiftedChar, !shifted.isEmpty());
     QCOMPARE(key.IsCharacter, !shifted.isEmpty());
     QCOMPARE(key.Holdable, holdable);
-    QVERIFY(key.Modifiers.isEmpty());
-    QVERIFY(!key.DifferentPressRelease);
+    // An entry of the key knows its token and whether it can be held.
+    QCOMPARE(TKey(key.KeyCode).Token(), token);
+    QCOMPARE(TKey(key.KeyCode).Holdable(), holdable);
 }
 
 void TestKeyService::tableShape() {
     TKeyService service(TKeyNames::Mac);
-    QCOMPARE(service.KeyTable().Count(), 137);
+    QCOMPARE(service.KeyTable().size(), size_t(137));
     QSet<quint16> codes;
     int characterRows = 0;
-    for (const TKey& key : service.KeyTable()) {
+    for (const TKeyRow& key : service.KeyTable()) {
         codes.insert(key.KeyCode);
         characterRows += key.HasShiftedChar ? 1 : 0;
         // Tokens must fit the macro syntax.
@@ -192,7 +193,7 @@ void TestKeyService::findKeyByToken() {
     QFETCH(QString, token);
     QFETCH(int, code);
     TKeyService service(TKeyNames::Mac);
-    const TKey* key = service.FindKeyByToken(token);
+    const TKeyRow* key = service.FindKeyByToken(token);
     QCOMPARE(key ? int(key->KeyCode) : -1, code);
     if (key)
         QCOMPARE(key, service.FindKeyByCode(key->KeyCode));
@@ -200,7 +201,7 @@ void TestKeyService::findKeyByToken() {
 
 void TestKeyService::findKeyByCode() {
     TKeyService service(TKeyNames::Mac);
-    for (const TKey& key : service.KeyTable())
+    for (const TKeyRow& key : service.KeyTable())
         QCOMPARE(service.FindKeyByCode(key.KeyCode), &key);
     for (quint16 missing : {0, 12, 10004, 10013, 65535})
         QVERIFY(!service.FindKeyByCode(missing));
@@ -223,7 +224,9 @@ void TestKeyService::modifierPrefix_data() {
     QTest::addRow("W") << "W" << "{cmd+a}";
     QTest::addRow("C,A") << "C,A" << "{ctrl+opt+a}";
     QTest::addRow("none") << "" << "a";
-    QTest::addRow("unknown letters") << "X,S" << "{shift+a}";
+    QTest::addRow("right option") << "R" << "{ropt+a}";
+    QTest::addRow("left shift types as shift") << "LS" << "A";
+    QTest::addRow("right control") << "RC,S" << "{rctrl+shift+a}";
 }
 // clang-format on
 
@@ -234,9 +237,7 @@ void TestKeyService::modifierPrefix() {
     TKeyService service(TKeyNames::Mac);
     TKeyList list;
     list.SetMacro(true);
-    TKey key = *service.FindKeyByCode(65);
-    key.Modifiers = letters;
-    list.Add(key);
+    list.Add(TKey(65, TModifiers::FromLetters(letters)));
     QCOMPARE(service.KeyListToDisplayText(list).Text, display);
 }
 

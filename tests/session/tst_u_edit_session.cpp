@@ -335,8 +335,9 @@ void TestEditSession::modifierLetters_data() {
     QTest::addRow("ctrl then shift") << "d17 d16" << "C,S";
     QTest::addRow("shift twice") << "d16 d16" << "S";
     QTest::addRow("shift down and up") << "d16 d16 u16" << "";
-    QTest::addRow("shift and left shift") << "d16 d160" << "S";
-    QTest::addRow("left shift and shift") << "d160 d16" << "S";
+    QTest::addRow("shift and left shift") << "d16 d160" << "S,LS";
+    QTest::addRow("left shift and shift") << "d160 d16" << "LS,S";
+    QTest::addRow("right alt, AltGr") << "d165 d16" << "R,S";
     QTest::addRow("ctrl shift cmd") << "d17 d16 d91" << "C,S,W";
     QTest::addRow("right cmd and option") << "d92 d18" << "W,A";
     QTest::addRow("release in the middle") << "d17 d16 d18 u16" << "C,A";
@@ -384,7 +385,7 @@ void TestEditSession::addKey() {
     TEditSession session(keys, document);
     session.Begin(TPedalInput::rpedal);
     document.InputList(TPedalInput::rpedal) = KeyListFromNotation(keys, before, isMacro);
-    QCOMPARE(session.AddKey(quint16(code), letters), added);
+    QCOMPARE(session.AddKey(quint16(code), TModifiers::FromLetters(letters)), added);
     QCOMPARE(KeyListNotation(document.InputList(TPedalInput::rpedal)), after);
 }
 

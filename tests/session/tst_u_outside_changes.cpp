@@ -107,7 +107,7 @@ void TestOutsideChanges::EditLeftPedal() {
 
 void TestOutsideChanges::StartEditingLeftPedal() {
     Editor->Session().Begin(TPedalInput::lpedal);
-    QVERIFY(Editor->Session().AddKey(120, QString())); // F9
+    QVERIFY(Editor->Session().AddKey(120, {})); // F9
     QVERIFY(Editor->Session().Editing());
 }
 
