@@ -329,8 +329,10 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list) const {
     return KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max());
 }
 
-TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list, qsizetype maxLength) const {
+TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list, qsizetype maxLength,
+                                               bool words) const {
     TDisplayBuilder builder;
+    builder.Words = words;
     builder.Display.Text.reserve(std::min(list.Count() * 8, maxLength) + 64);
     ExtendDisplay(list, builder, maxLength);
     return builder.Display;
@@ -365,10 +367,15 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
     const auto addRange = [&](qsizetype start) {
         result.Ranges.append({qint32(start), qint32(text.size())});
     };
-    const auto say = [&](qsizetype start, QString words, bool held) {
+    // The words are made only where they are wanted: nobody may be there to
+    // hear them.
+    const auto say = [&](qsizetype start, const auto& words, bool held) {
+        if (!builder.Words)
+            return;
+        QString said = words();
         if (held)
-            words += QStringLiteral(", ") + HeldUntilRelease;
-        result.Spoken.push_back({qint32(start), qint32(text.size()), std::move(words)});
+            said += QStringLiteral(", ") + HeldUntilRelease;
+        result.Spoken.push_back({qint32(start), qint32(text.size()), std::move(said)});
     };
     const QChar open = list.IsMacro() ? u'{' : u'[';
     const QChar close = list.IsMacro() ? u'}' : u']';
@@ -392,7 +399,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             list.Items(i + 2).KeyCode == KeyCode::LeftMouse) {
             text.append(u"{lmouse-dblclick}");
             addRange(start);
-            say(start, QStringLiteral("left mouse double click"), false);
+            say(
+                start, [] { return QStringLiteral("left mouse double click"); }, false);
             doubleClickStart = i;
         }
         if (doubleClickStart >= 0 && i <= doubleClickStart + 2)
@@ -412,12 +420,18 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                     : QString();
             if (!composed.isEmpty()) {
                 text.append(composed);
-                say(start, SpokenCharacter(composed), false);
+                say(
+                    start, [&] { return SpokenCharacter(composed); }, false);
                 ++i;
             } else {
                 text.append(open).append(Shown(entry).DisplayName).append(close);
                 addRange(start);
-                say(start, QStringLiteral("dead ") + accent + QStringLiteral(" key"), false);
+                say(
+                    start,
+                    [&]() -> QString {
+                        return QStringLiteral("dead ") + accent + QStringLiteral(" key");
+                    },
+                    false);
             }
             continue;
         }
@@ -429,7 +443,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 text.append(caption);
             else
                 text.append(u'{').append(caption).append(suffix).append(u'}');
-            say(start, SpokenCharacter(caption), held);
+            say(
+                start, [&] { return SpokenCharacter(caption); }, held);
         } else if (entry.Modifiers.IsEmpty() || IsModifierCode(entry.KeyCode)) {
             // A marked key is highlighted as it would be unmarked.
             const bool asCharacter = !shown.UnshiftedChar.isEmpty() && list.IsMacro();
@@ -443,15 +458,19 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             if (!asCharacter && !letterOrDigit)
                 addRange(start);
             // A letter or digit is the character it types, in brackets too.
-            say(start,
-                asCharacter || letterOrDigit ? SpokenCharacter(shown.UnshiftedChar)
-                                             : SpokenKey(shown, KeyNames),
+            say(
+                start,
+                [&] {
+                    return asCharacter || letterOrDigit ? SpokenCharacter(shown.UnshiftedChar)
+                                                        : SpokenKey(shown, KeyNames);
+                },
                 held);
         } else {
             text.append(u'{').append(ModifierPrefix(entry.Modifiers));
             text.append(caption).append(suffix).append(u'}');
             addRange(start);
-            say(start, SpokenShortcut(shown, entry.Modifiers, KeyNames), held);
+            say(
+                start, [&] { return SpokenShortcut(shown, entry.Modifiers, KeyNames); }, held);
         }
     }
     builder.Next = list.Count();

@@ -97,8 +97,10 @@ public:
     void LoadKeyList(TKeyList& list, const TPedalText& rec) const;
     TDisplayText KeyListToDisplayText(const TKeyList& list) const;
     // The same, with no entry begun past maxLength characters: a box shows
-    // no more than a person can read, however long the macro.
-    TDisplayText KeyListToDisplayText(const TKeyList& list, qsizetype maxLength) const;
+    // no more than a person can read, however long the macro; without words
+    // when nobody is there to hear them.
+    TDisplayText KeyListToDisplayText(const TKeyList& list, qsizetype maxLength,
+                                      bool words = true) const;
 
     // A display text built entry by entry: entries added at the end of a list
     // add their text without the rest being built again.
@@ -106,6 +108,7 @@ public:
         TDisplayText Display;
         qsizetype Next = 0; // entries done
         qsizetype DoubleClickStart = -1;
+        bool Words = true; // what is said of each action is built too
     };
     // Adds the entries of list from builder.Next on (past a cut, counts them).
     // False, changing nothing, when they would change what is built already

@@ -187,6 +187,16 @@ QString SpokenShortcut(const TKeyRow& key, const TModifiers& modifiers, TKeyName
     return words + KeyName(key, names);
 }
 
+QString SpokenModifiers(const TModifiers& modifiers, TKeyNames names) {
+    QStringList words;
+    for (int i = 0; i < modifiers.Count(); ++i)
+        words.append(ModifierName(modifiers.At(i), names));
+    if (words.size() < 2)
+        return words.join(QString());
+    const QString last = words.takeLast();
+    return words.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 QString SpokenSummary(const TDisplayText& display, qsizetype entries) {
     const std::vector<TSpokenItem>& items = display.Spoken;
     if (items.empty())

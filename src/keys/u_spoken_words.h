@@ -19,6 +19,9 @@ QString SpokenKey(const TKeyRow& key, TKeyNames names);
 // "Windows+Tab" ("Command+Tab" on a Mac), "AltGr+Q".
 QString SpokenShortcut(const TKeyRow& key, const TModifiers& modifiers, TKeyNames names);
 
+// Modifiers by their names: "Control", "Control and Shift", "AltGr".
+QString SpokenModifiers(const TModifiers& modifiers, TKeyNames names);
+
 // Said after an entry held until the input is released.
 inline constexpr QStringView HeldUntilRelease = u"held until release";
 

@@ -11,12 +11,14 @@ TEditDisplay::TEditDisplay(const TKeyService& keys, TEditSession& session, QObje
         if (Session.Editing())
             return;
         Built = {};
+        Built.Words = Words;
         emit Emptied();
     });
 }
 
 void TEditDisplay::Redraw() {
     TKeyService::TDisplayBuilder next;
+    next.Words = Words;
     if (const TKeyList* list = Session.List())
         Keys.ExtendDisplay(*list, next, BoxTextLength);
     const TDisplayText& now = next.Display;
@@ -38,6 +40,15 @@ void TEditDisplay::Append() {
     }
     emit Appended(shown);
     emit Extended(said);
+}
+
+void TEditDisplay::SetWords(bool words) {
+    if (words == Words)
+        return;
+    Words = words;
+    Built.Words = words;
+    if (Session.Editing())
+        Redraw();
 }
 
 QString TEditDisplay::SpokenText() const {

@@ -22,6 +22,9 @@ public:
     const TDisplayText& Display() const { return Built.Display; }
     // Builds it again: the keys are shown otherwise (another layout).
     void Redraw();
+    // Whether what is said of each action is built: only when someone
+    // listens (a screen reader).
+    void SetWords(bool words);
     // The whole recording in words; "no action" when there is none.
     QString SpokenText() const;
 
@@ -44,4 +47,5 @@ private:
     const TKeyService& Keys;
     TEditSession& Session;
     TKeyService::TDisplayBuilder Built;
+    bool Words = true;
 };

@@ -167,14 +167,23 @@ bool TEditSession::AddKey(quint16 code, const TModifiers& modifiers) {
     if (!IsEditing || !Keys.FindKeyByCode(code))
         return false;
     TKeyList& list = CurrentList();
-    // A single action is replaced, without modifiers; a macro grows at its end.
-    if (!list.IsMacro())
-        list.Clear();
-    list.Add(TKey(code, list.IsMacro() ? modifiers : TModifiers()));
-    if (list.IsMacro())
+    // A macro grows at its end.
+    if (list.IsMacro()) {
+        list.Add(TKey(code, modifiers));
         emit EntryAdded();
-    else
-        emit ListChanged();
+        return true;
+    }
+    // A single action is replaced, without modifiers: what is left out is
+    // told, never dropped in silence.
+    TModifiers dropped = modifiers;
+    dropped.Remove(code);
+    const quint16 replaced =
+        list.Count() > 0 && list.Items(0).KeyCode != code ? list.Items(0).KeyCode : 0;
+    list.Clear();
+    list.Add(TKey(code));
+    if (!dropped.IsEmpty() || replaced)
+        emit SingleKept(code, dropped, replaced);
+    emit ListChanged();
     return true;
 }
 

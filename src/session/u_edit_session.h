@@ -84,6 +84,10 @@ signals:
     void Began(TPedalInput input);
     void ModeChanged(TActionMode mode); // in an edit, to the other mode
     void Cleared();                     // Clear emptied the list
+    // A single action took its one key, and left out the modifiers dropped
+    // (held with it) or the key it replaced (replaced: its code, else 0).
+    // Told before the list shows it.
+    void SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced);
     // Done changed input from before to after.
     void Finished(TPedalInput input, const TKeyList& before, const TKeyList& after);
     // After Finished, once the input's list is what the edit left.

@@ -41,6 +41,8 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     connect(&editor.Edited(), &TEditDisplay::Rewritten, this, &TNarration::EditRewritten);
     connect(&editor.Edited(), &TEditDisplay::Extended, this, &TNarration::EditExtended);
     connect(&session, &TEditSession::Cleared, this, [this] { Clearing = true; });
+    connect(&session, &TEditSession::Began, this, [this] { KeptTold = false; });
+    connect(&session, &TEditSession::SingleKept, this, &TNarration::SingleKept);
     connect(&session, &TEditSession::ModeChanged, this, &TNarration::ModeChanged);
     connect(&session, &TEditSession::Ended, this, &TNarration::EditEnded);
     connect(&editor, &TEditor::LayoutChanged, this, &TNarration::LayoutChanged);
@@ -65,11 +67,14 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
 }
 
 void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
-    emit Status({});
     const bool cleared = std::exchange(Clearing, false);
+    const QString kept = std::exchange(Kept, {});
+    if (kept.isEmpty())
+        emit Status({});
     if (!Editor.Session().Editing())
         return;
-    const QString words = ChangeWords(was, Editor.Edited().Display().Spoken, cleared);
+    const QString words =
+        kept.isEmpty() ? ChangeWords(was, Editor.Edited().Display().Spoken, cleared) : kept;
     if (!words.isEmpty())
         emit Said(words, TSpoken::EditingBox, TPedalInput::none);
 }
@@ -105,6 +110,37 @@ void TNarration::Restored(const QString& how, TPedalInput input) {
     emit Said(how + QStringLiteral(": ") + InputSpoken(input) + QStringLiteral(", ") +
                   InputSummary(Editor.Keys(), Editor.Document().InputList(input)),
               TSpoken::Window, TPedalInput::none);
+}
+
+QString TNarration::ActionWords(const TKey& entry) const {
+    TKeyList one;
+    one.SetMacro(true);
+    one.Add(entry);
+    const TDisplayText display = Editor.Keys().KeyListToDisplayText(one);
+    return display.Spoken.empty() ? QString() : display.Spoken.front().Words;
+}
+
+// A single action keeps one key without modifiers: what it left out is
+// shown and said, in full the first time in an edit, shortly after.
+void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced) {
+    const QString key = ActionWords(TKey(code));
+    const QString instead =
+        replaced ? QStringLiteral(", in place of ") + ActionWords(TKey(replaced)) : QString();
+    const QString modifiers = SpokenModifiers(dropped, Editor.Keys().Names());
+    const bool several = dropped.Count() > 1;
+    QString full = QStringLiteral("Single Action keeps one key: ") + key + instead;
+    QString brief = key + QStringLiteral(" kept") + instead;
+    if (!dropped.IsEmpty()) {
+        full += QStringLiteral(". ") + modifiers +
+                (several ? QStringLiteral(" were") : QStringLiteral(" was")) +
+                QStringLiteral(" not kept; choose Multiple Actions to keep ") +
+                (several || replaced ? QStringLiteral("them") : QStringLiteral("it"));
+        brief += QStringLiteral(", ") + modifiers + QStringLiteral(" not");
+    } else {
+        full += QStringLiteral("; choose Multiple Actions to keep them all");
+    }
+    emit Status(full);
+    Kept = std::exchange(KeptTold, true) ? brief : full;
 }
 
 void TNarration::ModeChanged(TActionMode mode) {

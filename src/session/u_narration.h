@@ -60,9 +60,14 @@ private:
     void EditEnded(TPedalInput input, TEditEnd how);
     void ModeChanged(TActionMode mode);
     void LayoutChanged(bool kept);
+    void SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced);
+    // What an entry is said as, alone.
+    QString ActionWords(const TKey& entry) const;
     // An undo or a redo put an input's list back.
     void Restored(const QString& how, TPedalInput input);
 
     TEditor& Editor;
     bool Clearing = false; // the next redraw is Clear's
+    QString Kept;          // what the next redraw says instead: a single action's key
+    bool KeptTold = false; // said in full once in an edit, then shortly
 };

@@ -35,6 +35,8 @@ private slots:
     void changesOutsideAreSaid();
     void dialogsSayTheirOwn();
     void unsendableIsShownAndSaid();
+    void singleActionTellsWhatItLeftOut_data();
+    void singleActionTellsWhatItLeftOut();
     void readBack();
     void menuRowsSayTheirPlace();
     void layoutSaidWhenChosen();
@@ -196,6 +198,63 @@ void TestNarration::unsendableIsShownAndSaid() {
     // Gone with the next key: the instructions again.
     Editor->Session().KeyDown('A');
     QCOMPARE(Status->constLast().at(0).toString(), QString());
+}
+
+void TestNarration::singleActionTellsWhatItLeftOut_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QString>("status");
+    const QString ctrlLeft = QStringLiteral(
+        "Single Action keeps one key: Left Arrow key. Control was not kept; choose Multiple "
+        "Actions to keep it");
+    QTest::addRow("a chord") << "ctrl+left" << QStringList{"box: " + ctrlLeft} << ctrlLeft;
+    QTest::addRow("two modifiers")
+        << "ctrl+shift+left"
+        << QStringList{"box: Single Action keeps one key: Left Arrow key. Control and Shift were "
+                       "not kept; choose Multiple Actions to keep them"}
+        << "";
+    QTest::addRow("a second key, then a third")
+        << "g i"
+        << QStringList{"box: g",
+                       "box: Single Action keeps one key: i, in place of g; choose Multiple "
+                       "Actions to keep them all"}
+        << "";
+    QTest::addRow("said in full once, then shortly")
+        << "g i ctrl+left"
+        << QStringList{"box: g",
+                       "box: Single Action keeps one key: i, in place of g; choose Multiple "
+                       "Actions to keep them all",
+                       "box: Left Arrow key kept, in place of i, Control not"}
+        << "";
+    QTest::addRow("the same key again: nothing lost") << "g g" << QStringList{"box: g"} << "";
+    QTest::addRow("a modifier alone is its own key")
+        << "ctrl" << QStringList{"box: Control key"} << "";
+}
+
+void TestNarration::singleActionTellsWhatItLeftOut() {
+    QFETCH(QString, keys);
+    QFETCH(QStringList, heard);
+    QFETCH(QString, status);
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::lpedal);
+    Heard();
+    for (const QString& chord : keys.split(u' ')) {
+        const QStringList parts = chord.split(u'+');
+        QList<quint16> codes;
+        for (const QString& part : parts)
+            codes.append(part == u"ctrl"    ? KeyCode::Control
+                         : part == u"shift" ? KeyCode::Shift
+                         : part == u"left"  ? KeyCode::Left
+                                            : quint16(part.toUpper().at(0).unicode()));
+        for (quint16 code : codes)
+            session.KeyDown(code);
+        for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+            session.KeyUp(*code);
+    }
+    QCOMPARE(Heard(), heard);
+    // Shown too, until the next change.
+    if (!status.isEmpty())
+        QCOMPARE(Status->constLast().at(0).toString(), status);
 }
 
 void TestNarration::readBack() {
