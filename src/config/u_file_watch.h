@@ -26,6 +26,9 @@ public:
     QString Path() const { return Watched; }
     // Looks at the file now, without waiting for its notifications to settle.
     void CheckNow();
+    // The digest of the content last told as a change, or of the content
+    // known here when none was told since (what was followed).
+    const QByteArray& Told() const { return Reported; }
 
     // Notifications that come closer together than this are one change:
     // editors truncate, write and rename in several steps.
