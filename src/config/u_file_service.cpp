@@ -435,6 +435,19 @@ TPedalInput TFileService::FindLineInput(QByteArrayView line) {
     return tag ? tag->Input : TPedalInput::none;
 }
 
+bool TFileService::ReadAlike(QByteArrayView line, QByteArrayView other) {
+    const std::optional<TTag> tag = FindTag(line);
+    const std::optional<TTag> otherTag = FindTag(other);
+    if (!tag || !otherTag || tag->Input != otherTag->Input || tag->IsMacro != otherTag->IsMacro)
+        return false;
+    const QByteArrayView rest = line.sliced(tag->Size);
+    const QByteArrayView otherRest = other.sliced(otherTag->Size);
+    // Most repeats are the same bytes: no text is made for those.
+    if (rest.sliced(CharacterLength(rest)) == otherRest.sliced(CharacterLength(otherRest)))
+        return true;
+    return ReadPedalLine(line).Text == ReadPedalLine(other).Text;
+}
+
 QByteArray TFileService::BuildPedalLine(const TPedalText& Rec, TPedalInput Input) {
     if (Input == TPedalInput::none)
         return {};

@@ -97,6 +97,9 @@ public:
     static QByteArray BuildPedalLine(const TPedalText& Rec, TPedalInput Input);
     // The input whose tag starts the line, in any letter case; none for other lines.
     static TPedalInput FindLineInput(QByteArrayView line);
+    // Two input lines that the reader takes alike: one input, in one form,
+    // with one text (the tag's letter case and the separator aside).
+    static bool ReadAlike(QByteArrayView line, QByteArrayView other);
 
 private:
     void ClearPedals();
