@@ -157,16 +157,9 @@ TQuietFile::TTry TQuietFile::TryOpen(const QByteArray& native, std::optional<TFa
             return TTry::Busy;
         }
         // Otherwise the file system has no leases, or not for this file (a
-        // program may lease only its own files): the other way below.
+        // program may lease only its own files): its size and time tell.
     }
 #endif
-    if (!Leased && Lately(Opened)) {
-        Wait(StillMs);
-        if (StampOfPath(Path) != Opened) {
-            ::close(fd);
-            return TTry::Busy;
-        }
-    }
     if (!Handle.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
                      QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -174,7 +167,6 @@ TQuietFile::TTry TQuietFile::TryOpen(const QByteArray& native, std::optional<TFa
         Leased = false;
         return TTry::Failed;
     }
-    return TTry::Open;
 #else
     Q_UNUSED(native);
     const QFileInfo info(Path);
@@ -189,15 +181,19 @@ TQuietFile::TTry TQuietFile::TryOpen(const QByteArray& native, std::optional<TFa
         failure = TFailure{QStringLiteral("OpenError"), Handle.errorString()};
         return TTry::Failed;
     }
+#endif
+    // Written lately, it may be between two writes of a program that opens
+    // it for each (a shell's ">>"), or with no lease, in the middle of one:
+    // held for a moment, a writer that comes meanwhile is seen (and, with a
+    // lease, made to wait).
     if (Lately(Opened)) {
         Wait(StillMs);
-        if (StampOfPath(Path) != Opened) {
-            Handle.close();
+        if (!Settled()) {
+            Close();
             return TTry::Busy;
         }
     }
     return TTry::Open;
-#endif
 }
 
 bool TQuietFile::Settled() const {

@@ -37,11 +37,11 @@ public:
     static constexpr int WaitMs = 3000;
     // Between two looks at a file that is being written.
     static constexpr int PauseMs = 25;
-    // Without a lease: a file last modified longer ago than this is at rest
-    // (a FAT drive dates its files to 2 s); one modified since must keep its
-    // size and time across StillMs.
+    // A file last modified longer ago than this is at rest (a FAT drive
+    // dates its files to 2 s); one modified since is held for StillMs, and
+    // must see no writer come and keep its size and time meanwhile.
     static constexpr int RestMs = 3000;
-    static constexpr int StillMs = 100;
+    static constexpr int StillMs = 50;
 
     // What is known of the file at the path: which file, its size and time.
     struct TStamp {

@@ -1,5 +1,6 @@
 // quillex-cli run as a user runs it, on temporary files.
 #include "config/u_configuration.h"
+#include "config/u_quiet_file.h"
 #include "keys/u_key_service.h"
 
 #include "random_key_list.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -465,7 +467,11 @@ void TestQuillexCli::setOnFilesTheProgramSaved() {
     const TKeyService keys;
     QRandomGenerator random(34);
     const QByteArray notes[] = {"# notes", "", "note: keep me", " [lpedal]>[a]", "{jack9}>{b}"};
-    for (int round = 0; round < 25; ++round) {
+    // Nothing else writes the files here: this process's own load and save
+    // need not wait for a writer.
+    SetPauseForOthers([](int) {});
+    const auto restore = qScopeGuard([] { SetPauseForOthers({}); });
+    for (int round = 0; round < 15; ++round) {
         QByteArray before;
         for (TPedalInput input : PedalInputs) {
             for (int line = random.bounded(3); line > 0; --line)

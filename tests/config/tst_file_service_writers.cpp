@@ -443,7 +443,7 @@ void TestFileServiceWriters::lockFileIsHiddenBesideAndGoesAway() {
 // A program that ended in the middle of a save (a crash, the power gone)
 // leaves its lock file: the next save takes it over at once.
 void TestFileServiceWriters::lockOfAProgramThatEndedIsTakenOver() {
-    WriteAll(Path, Original);
+    WriteAtRest(Path, Original);
     const pid_t child = fork();
     if (child == 0) {
         QLockFile lock(TFileService::LockFilePath(Path));
@@ -464,7 +464,7 @@ void TestFileServiceWriters::lockOfAProgramThatEndedIsTakenOver() {
 }
 
 void TestFileServiceWriters::lockHeldTooLongFailsTheSave() {
-    WriteAll(Path, Original);
+    WriteAtRest(Path, Original);
     QLockFile held(TFileService::LockFilePath(Path));
     QVERIFY(held.tryLock(0));
     OnPause({});

@@ -10,19 +10,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-// A file last written an hour ago: at rest, whatever the way of telling.
-void WriteOld(const QString& path, const QByteArray& content) {
-    WriteAll(path, content);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                             QFileDevice::FileModificationTime));
-}
-
-} // namespace
-
 class TestQuietFile : public QObject {
     Q_OBJECT
 private slots:
@@ -34,6 +21,8 @@ private slots:
     void refused();
     void waitsForAWriterToFinish_data();
     void waitsForAWriterToFinish();
+    void aWriterThatOpensItForEachPiece_data();
+    void aWriterThatOpensItForEachPiece();
     void aWriterThatNeverFinishes();
     void settled_data();
     void settled();
@@ -78,7 +67,7 @@ void TestQuietFile::fileAtRestOpensAtOnce_data() {
 void TestQuietFile::fileAtRestOpensAtOnce() {
     QFETCH(bool, leases);
     SetLeasesUsed(leases);
-    WriteOld(Path, "[lpedal]>[a]\n");
+    WriteAtRest(Path, "[lpedal]>[a]\n");
     TQuietFile file;
     QCOMPARE(file.Open(Path).has_value(), false);
     QCOMPARE(file.File().readAll(), QByteArray("[lpedal]>[a]\n"));
@@ -131,7 +120,7 @@ void TestQuietFile::waitsForAWriterToFinish_data() {
 void TestQuietFile::waitsForAWriterToFinish() {
     QFETCH(bool, leases);
     SetLeasesUsed(leases);
-    WriteOld(Path, "old\n");
+    WriteAtRest(Path, "old\n");
     TInPlaceWriter writer(Path);
     writer.Write("[lpedal]>[a]\n");
     OnPause([&](int pause) {
@@ -144,15 +133,46 @@ void TestQuietFile::waitsForAWriterToFinish() {
     QCOMPARE(file.Open(Path).has_value(), false);
     QCOMPARE(file.File().readAll(), QByteArray("[lpedal]>[a]\n[mpedal]>[b]\n"));
     QVERIFY(file.Settled());
+    // Written just now, it is held a moment before it is taken as whole.
     QCOMPARE(Pauses,
-             leases ? QList<int>{TQuietFile::PauseMs}
+             leases ? (QList<int>{TQuietFile::PauseMs, TQuietFile::StillMs})
                     : (QList<int>{TQuietFile::StillMs, TQuietFile::PauseMs, TQuietFile::StillMs}));
+}
+
+void TestQuietFile::aWriterThatOpensItForEachPiece_data() {
+    QTest::addColumn<bool>("leases");
+    QTest::addRow("lease") << true;
+    QTest::addRow("size and time") << false;
+}
+
+// As a shell script writes with ">" and then ">>": between two pieces the
+// file is closed, and half written. Written so lately, it is held a moment;
+// the next piece is seen coming, and waited for.
+void TestQuietFile::aWriterThatOpensItForEachPiece() {
+    QFETCH(bool, leases);
+    SetLeasesUsed(leases);
+    WriteAll(Path, "[lpedal]>[a]\n");
+    std::optional<bool> opened;
+    OnPause([&](int pause) {
+        // With a lease the writer is told to wait at first.
+        if (leases && pause == 1)
+            opened = TInPlaceWriter::OpensAtOnce(Path);
+        if (pause == (leases ? 2 : 1)) {
+            QFile more(Path);
+            QVERIFY(more.open(QIODevice::Append));
+            more.write("[mpedal]>[b]\n");
+        }
+    });
+    TQuietFile file;
+    QCOMPARE(file.Open(Path).has_value(), false);
+    QCOMPARE(file.File().readAll(), QByteArray("[lpedal]>[a]\n[mpedal]>[b]\n"));
+    QCOMPARE(opened, leases ? std::optional(false) : std::nullopt);
 }
 
 // A lease tells a writer that holds the file open, even one that writes
 // nothing for a while.
 void TestQuietFile::aWriterThatNeverFinishes() {
-    WriteOld(Path, "old\n");
+    WriteAtRest(Path, "old\n");
     TInPlaceWriter writer(Path);
     writer.Write("[lpedal]>[a]\n");
     TQuietFile file;
@@ -186,7 +206,7 @@ void TestQuietFile::settled() {
     QFETCH(QString, meanwhile);
     QFETCH(bool, settled);
     SetLeasesUsed(leases);
-    WriteOld(Path, "[lpedal]>[a]\n");
+    WriteAtRest(Path, "[lpedal]>[a]\n");
     TQuietFile file;
     QCOMPARE(file.Open(Path).has_value(), false);
     if (meanwhile == QStringLiteral("read")) {
