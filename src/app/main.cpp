@@ -2,11 +2,11 @@
 #include "app/keyboard_choice.h"
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
+#include "config/u_drive_finder.h"
 #include "config/u_log_files.h"
 #include "support/drive_chooser.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include <csignal>
@@ -19,18 +19,22 @@ namespace {
 // when none is connected and the program does not run from one (a drive has
 // its "active" folder beside the program, whatever that folder holds).
 bool FindTheDrive(bool mayAsk, QWidget* window) {
-    if (IsPedalDrive(Locations().DriveRoot))
+    // A window started from a menu has no working folder worth looking at.
+    const TDriveFinding finding = FindPedalDrive({Locations().DriveRoot, {}, MountedPedalDrives});
+    switch (finding.Found) {
+    case TDriveFound::Program:
+    case TDriveFound::ProgramFolder: return true;
+    case TDriveFound::WorkingFolder:
+    case TDriveFound::Mounted: UseDriveRoot(finding.Root); return true;
+    case TDriveFound::Several:
+        if (mayAsk) {
+            if (const std::optional<QString> chosen = ChoosePedalDrive(finding.Drives, window))
+                UseDriveRoot(*chosen);
+        }
         return true;
-    const QList<TPedalDrive> drives = MountedPedalDrives();
-    if (drives.isEmpty())
-        return QFileInfo(Locations().ActiveFolder).isDir();
-    if (drives.size() == 1) {
-        UseDriveRoot(drives.constFirst().Root);
-    } else if (drives.size() > 1 && mayAsk) {
-        if (const std::optional<QString> chosen = ChoosePedalDrive(drives, window))
-            UseDriveRoot(*chosen);
+    case TDriveFound::None: break;
     }
-    return true;
+    return false;
 }
 
 } // namespace

@@ -3,17 +3,23 @@
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "config/u_const.h"
+#include "config/u_drive_finder.h"
+#include "config/u_file_service.h"
 #include "config/u_log_files.h"
 #include "keys/u_key_service.h"
 #include "keys/u_keyboard_layout.h"
+#include "keys/u_macro_items.h"
+#include "keys/u_spoken_words.h"
 #include "quillex_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <csignal>
 #include <cstdio>
@@ -23,12 +29,103 @@ namespace {
 
 enum TExit { Ok = 0, Findings = 1, Failed = 2 };
 
+const QString ExitStatus = QStringLiteral(
+    "Exit status: 0 done (check: nothing to report); 1 check found lines that the pedal or the "
+    "editor will not read as written; 2 an error, told in one line on standard error (nothing "
+    "was written).");
+
+// A save that finds the file changed by another program loads it again and
+// makes its change on what it holds then, this many times at most.
+constexpr int SetAttempts = 10;
+
+struct TCommand {
+    QString Name;
+    QString Arguments; // as the usage line shows them
+    qsizetype Least;   // arguments after the command's name
+    qsizetype Most;
+    QString Summary; // for the list of commands
+    QString Details; // for the command's own help
+    QStringList Options;
+};
+
+const QString WithoutFile =
+    QStringLiteral("Without FILE, the pedal drive's configuration (active/pedals.txt): the drive "
+                   "the program runs from, the drive the working folder is on, or the one pedal "
+                   "drive mounted.");
+
+const QList<TCommand>& Commands() {
+    static const QList<TCommand> commands{
+        {QStringLiteral("show"),
+         QStringLiteral("[FILE]"),
+         0,
+         1,
+         QStringLiteral("what each input does"),
+         QStringLiteral("Prints each input's name, whether it is a single action or a macro, and "
+                        "what it does as the editor shows it. ") +
+             WithoutFile,
+         {QStringLiteral("json"), QStringLiteral("layout")}},
+        {QStringLiteral("check"),
+         QStringLiteral("[FILE]"),
+         0,
+         1,
+         QStringLiteral("what the pedal or the editor will not read as written"),
+         QStringLiteral("Prints one line for each thing in the file that the pedal or the "
+                        "editor will not read as written, and what saving does to it; one line "
+                        "when there is nothing to report. ") +
+             WithoutFile,
+         {}},
+        {QStringLiteral("get"),
+         QStringLiteral("[FILE] INPUT"),
+         1,
+         2,
+         QStringLiteral("an input's macro text, as saving writes it"),
+         QStringLiteral("Prints the macro text of INPUT as saving writes it. ") + WithoutFile,
+         {}},
+        {QStringLiteral("set"),
+         QStringLiteral("[FILE] INPUT TEXT"),
+         2,
+         3,
+         QStringLiteral("re-programs an input, e.g. set lpedal '{-ctrl}{c}{+ctrl}'"),
+         QStringLiteral(
+             "Re-programs INPUT with TEXT and writes the file as the editor's Save does. TEXT "
+             "is a macro, {...} items such as '{-ctrl}{c}{+ctrl}', or a single action, one "
+             "[...] item such as '[F5]'; '' empties the input as a macro, '[]' as a single "
+             "action. Key names are written as 'quillex-cli keys' lists them, or in lower case; "
+             "a capital letter is typed with shift: '{-shift}{g}{+shift}'. A text with a "
+             "mistake is refused, and so is a file whose other lines saving would change, "
+             "unless --force. When another program changes the file meanwhile, the change is "
+             "made again on what it holds then. ") +
+             WithoutFile,
+         {QStringLiteral("force"), QStringLiteral("layout")}},
+        {QStringLiteral("keys"),
+         QString(),
+         0,
+         0,
+         QStringLiteral("every key name, with the name shown and what the key is"),
+         QStringLiteral("Lists every key name that macro texts use, as {name}, with the name the "
+                        "editor shows (with --layout, as that layout types it) and what the key "
+                        "is, tab-separated."),
+         {QStringLiteral("layout")}},
+    };
+    return commands;
+}
+
+const TCommand* CommandNamed(const QString& name) {
+    for (const TCommand& command : Commands()) {
+        if (command.Name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
 void Print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
 int Fail(const QString& message) {
-    Print(stderr, QStringLiteral("quillex-cli: ") + message + u'\n');
+    QString line = message;
+    line.replace(u'\n', u' ');
+    Print(stderr, QStringLiteral("quillex-cli: ") + line + u'\n');
     return Failed;
 }
 
@@ -40,56 +137,63 @@ std::optional<TPedalInput> InputNamed(const QString& name) {
     return std::nullopt;
 }
 
-// The file named, or the pedal drive's configuration found as the editor
-// finds it.
-std::optional<QString> ConfigurationPath(const QStringList& arguments, qsizetype at,
-                                         QString& error) {
-    if (arguments.size() > at)
-        return QFileInfo(arguments[at]).absoluteFilePath();
-    if (!IsPedalDrive(Locations().DriveRoot)) {
-        const QList<TPedalDrive> drives = MountedPedalDrives();
-        if (drives.isEmpty()) {
-            error = QStringLiteral("no pedal drive found; name the configuration file");
-            return std::nullopt;
-        }
-        if (drives.size() > 1) {
-            QStringList roots;
-            for (const TPedalDrive& drive : drives)
-                roots.append(drive.Root);
-            error = QStringLiteral("several pedal drives (%1); name the configuration file")
-                        .arg(roots.join(QStringLiteral(", ")));
-            return std::nullopt;
-        }
-        UseDriveRoot(drives.constFirst().Root);
+// The pedal drive's configuration, the drive found as the editor finds it, or
+// on the working folder's drive.
+std::optional<QString> DrivePath(const TCommand& command, QString& error) {
+    const TDriveFinding found =
+        FindPedalDrive({Locations().DriveRoot, QDir::currentPath(), MountedPedalDrives});
+    const QString nameIt =
+        QStringLiteral("; name the file: quillex-cli %1 %2")
+            .arg(command.Name, QString(command.Arguments)
+                                   .replace(QStringLiteral("[FILE]"), QStringLiteral("FILE")));
+    switch (found.Found) {
+    case TDriveFound::Several: {
+        QStringList roots;
+        for (const TPedalDrive& drive : found.Drives)
+            roots.append(drive.Root);
+        error = QStringLiteral("several pedal drives are mounted (%1)")
+                    .arg(roots.join(QStringLiteral(", "))) +
+                nameIt;
+        return std::nullopt;
     }
+    case TDriveFound::None:
+        error = QStringLiteral("no pedal drive found: none is mounted, and the working folder is "
+                               "not on one") +
+                nameIt;
+        return std::nullopt;
+    case TDriveFound::Program:
+    case TDriveFound::WorkingFolder:
+    case TDriveFound::Mounted:
+    case TDriveFound::ProgramFolder: break;
+    }
+    UseDriveRoot(found.Root);
     return Locations().PedalsFilePath;
 }
 
-// The configuration read into the key lists; error says why it could not be.
-bool Load(TConfiguration& document, const QString& path, QString& error) {
-    switch (document.Load(path, error)) {
-    case TConfiguration::TLoad::Loaded: return true;
-    case TConfiguration::TLoad::Missing:
+bool LoadFile(TFileService& file, const QString& path, QString& error) {
+    if (!TFileService::CheckFileExists(path)) {
         error = path + QStringLiteral(": no such file");
         return false;
-    case TConfiguration::TLoad::Failed: return false;
     }
-    return false;
+    file.LoadFile(path, error);
+    return error.isEmpty();
 }
 
 QString FindingLine(const QString& path, const TFinding& finding) {
     const QString input =
         finding.Input == TPedalInput::none ? QStringLiteral("-") : InputName(finding.Input);
-    return QStringLiteral("%1:%2: %3: %4 (%5)\n")
+    return QStringLiteral("%1:%2: %3: %4 (%5)")
         .arg(path)
         .arg(finding.Line)
         .arg(input, finding.Message, finding.Offending);
 }
 
-int Show(const TConfiguration& document, const TKeyService& keys, bool json) {
+// One input at a time: a list is made for an input, shown and let go.
+int Show(const TFileService& file, const TKeyService& keys, bool json) {
     QJsonArray inputs;
     for (TPedalInput input : PedalInputs) {
-        const TKeyList& list = document.InputList(input);
+        TKeyList list;
+        keys.LoadKeyList(list, file.Pedal(input));
         const TDisplayText display = keys.KeyListToDisplayText(list);
         if (!json) {
             Print(stdout,
@@ -113,54 +217,207 @@ int Show(const TConfiguration& document, const TKeyService& keys, bool json) {
     return Ok;
 }
 
-int Check(const TConfiguration& document, const QString& path) {
-    const QList<TFinding> findings = document.Check();
+// The check reads key lists only for inputs with a finding.
+int Check(const TFileService& file, const TKeyService& keys, const QString& path) {
+    const QList<TFinding> findings = CheckConfiguration(file, keys);
     for (const TFinding& finding : findings)
-        Print(stdout, FindingLine(path, finding));
-    return findings.isEmpty() ? Ok : Findings;
+        Print(stdout, FindingLine(path, finding) + u'\n');
+    if (!findings.isEmpty())
+        return Findings;
+    Print(stdout, path + QStringLiteral(": nothing to report; the pedal and the editor read every "
+                                        "line as written\n"));
+    return Ok;
 }
 
-int Set(TConfiguration& document, const TKeyService& keys, const QString& path, TPedalInput input,
-        const QString& text, bool force) {
+int Get(const TFileService& file, const TKeyService& keys, TPedalInput input) {
+    TKeyList list;
+    keys.LoadKeyList(list, file.Pedal(input));
+    Print(stdout, keys.KeyListToMacroText(list).Text + u'\n');
+    return Ok;
+}
+
+int ListKeys(const TKeyService& keys) {
+    QSet<QString> listed;
+    for (const TKeyRow& key : keys.KeyTable()) {
+        // A token names the first key of the table that has it.
+        if (listed.contains(key.Token))
+            continue;
+        listed.insert(key.Token);
+        Print(stdout, QStringLiteral("{%1}\t%2\t%3\n")
+                          .arg(key.Token, keys.Shown(TKey(key.KeyCode)).DisplayName,
+                               SpokenKey(key, keys.Names())));
+    }
+    return Ok;
+}
+
+// A key name in letters other than its own or lower case: "{G}" would read
+// as "g", which whoever wrote a capital did not mean.
+std::optional<QString> MiscasedName(const TKeyService& keys, QStringView text, bool isMacro) {
+    const auto check = [&](QStringView item, QStringView body) -> std::optional<QString> {
+        const TKeyRow* key = keys.FindKeyByToken(body);
+        if (!key || body == key->Token || body == key->Token.toLower())
+            return std::nullopt;
+        QString error =
+            QStringLiteral("\"%1\" is no key name: key names are written as 'quillex-cli keys' "
+                           "lists them, here \"%2\"")
+                .arg(item, key->Token);
+        if (isMacro && key->IsCharacter && body.size() == 1 && body.front().isUpper())
+            error += QStringLiteral("; a capital is typed with shift: {-shift}{%1}{+shift}")
+                         .arg(key->Token);
+        return error;
+    };
+    if (!isMacro) {
+        const qsizetype close = text.indexOf(u']');
+        return close > 0 ? check(text.first(close + 1), text.sliced(1, close - 1)) : std::nullopt;
+    }
+    for (qsizetype position = 0;;) {
+        const std::optional<TMacroItemText> item = FindMacroItem(text, position);
+        if (!item || !item->Closed)
+            return std::nullopt;
+        if (std::optional<QString> error = check(item->Item, item->Body))
+            return error;
+        position = item->End;
+    }
+}
+
+// What set writes for the text given, or why it is refused.
+std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, const QString& text,
+                                    QString& error) {
+    // The empty forms, which the check would call an empty item.
+    if (text.isEmpty())
+        return TPedalText{QString(), true};
+    if (text == QStringLiteral("[]"))
+        return TPedalText{QString(), false};
     const bool isMacro = text.startsWith(u'{');
-    if (!isMacro && !text.startsWith(u'['))
-        return Fail(QStringLiteral("%1 is no macro text: it begins with \"{\" (a macro) or \"[\" "
-                                   "(a single action)")
-                        .arg(text));
+    if (!isMacro && !text.startsWith(u'[')) {
+        error = QStringLiteral("\"%1\" is no macro text: it begins with \"{\" (a macro) or \"[\" "
+                               "(a single action); nothing was written")
+                    .arg(text);
+        return std::nullopt;
+    }
+    if (const std::optional<QString> miscased = MiscasedName(keys, text, isMacro)) {
+        error = *miscased + QStringLiteral("; nothing was written");
+        return std::nullopt;
+    }
     // The text as a line of its own goes through the same check as a file.
     TLines line;
     line.Append(TFileService::BuildPedalLine({text, isMacro}, input));
     TFileService alone;
     alone.LoadLines(std::move(line));
-    const QList<TFinding> textFindings = CheckConfiguration(alone, keys);
-    for (const TFinding& finding : textFindings)
-        Print(stderr, FindingLine(QStringLiteral("TEXT"), finding));
-    if (!textFindings.isEmpty())
-        return Fail(QStringLiteral("%1 was not written").arg(path));
+    const QList<TFinding> findings = CheckConfiguration(alone, keys);
+    if (!findings.isEmpty()) {
+        const TFinding& first = findings.constFirst();
+        error = QStringLiteral("the text is refused at \"%1\": %2; nothing was written")
+                    .arg(first.Offending, first.Message.section(u';', 0, 0));
+        return std::nullopt;
+    }
+    return TPedalText{text.toLower(), isMacro};
+}
 
-    // Saving rewrites every input line: lines of other inputs that would
-    // change stop it, unless forced.
+// Saving rewrites every input line: lines of other inputs that would change
+// stop it, unless forced. Empty when none would.
+QString OtherLinesThatChange(const TConfiguration& document, const QString& path,
+                             TPedalInput input) {
     QList<TFinding> others;
     for (const TFinding& finding : document.Check()) {
         if (finding.Input != TPedalInput::none && finding.Input != input &&
             finding.Kind != TFindingKind::KeptOnSave)
             others.append(finding);
     }
+    if (others.isEmpty())
+        return {};
+    qsizetype more = -1;
     for (const TFinding& finding : std::as_const(others))
-        Print(stderr, FindingLine(path, finding));
-    if (!others.isEmpty() && !force)
-        return Fail(QStringLiteral("saving would change the lines above; %1 was not written (use "
-                                   "--force to write anyway)")
-                        .arg(path));
+        more += 1 + finding.More;
+    return QStringLiteral("saving would change other lines too: %1%2; nothing was written (--force "
+                          "writes anyway)")
+        .arg(FindingLine(path, others.constFirst()),
+             more > 0 ? QStringLiteral(", and %1 more (see quillex-cli check)").arg(more)
+                      : QString());
+}
 
-    TKeyList& list = document.InputList(input);
-    keys.LoadKeyList(list, {text.toLower(), isMacro});
-    document.MarkChanged(input);
+int Set(const TKeyService& keys, const QString& path, TPedalInput input, const QString& text,
+        bool force) {
     QString error;
-    if (!document.Save(error))
+    const std::optional<TPedalText> wanted = TextToSet(keys, input, text, error);
+    if (!wanted)
         return Fail(error);
-    Print(stdout, keys.KeyListToDisplayText(list).Text + u'\n');
-    return Ok;
+    for (int attempt = 0; attempt < SetAttempts; ++attempt) {
+        TConfiguration document(keys);
+        switch (document.Load(path, error)) {
+        case TConfiguration::TLoad::Loaded: break;
+        case TConfiguration::TLoad::Missing: return Fail(path + QStringLiteral(": no such file"));
+        case TConfiguration::TLoad::Failed: return Fail(error);
+        }
+        if (const QString others = OtherLinesThatChange(document, path, input);
+            !others.isEmpty() && !force)
+            return Fail(others);
+        TKeyList& list = document.InputList(input);
+        keys.LoadKeyList(list, *wanted);
+        document.MarkChanged(input);
+        if (document.Save(error)) {
+            Print(stdout, keys.KeyListToDisplayText(list).Text + u'\n');
+            return Ok;
+        }
+        if (!document.ChangedSinceRead())
+            return Fail(error);
+    }
+    return Fail(QStringLiteral("another program changed %1 each time it was to be saved (%2 "
+                               "times); nothing was written")
+                    .arg(path)
+                    .arg(SetAttempts));
+}
+
+// Paragraphs cut into lines that fit a terminal, as Qt does for the options.
+QString Wrapped(const QString& text) {
+    constexpr qsizetype Width = 79;
+    QStringList paragraphs = text.split(QStringLiteral("\n\n"));
+    for (QString& paragraph : paragraphs) {
+        QString wrapped;
+        qsizetype lineStart = 0;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            if (wrapped.size() > lineStart &&
+                wrapped.size() - lineStart + 1 + word.size() > Width) {
+                wrapped += u'\n';
+                lineStart = wrapped.size();
+            } else if (wrapped.size() > lineStart) {
+                wrapped += u' ';
+            }
+            wrapped += word;
+        }
+        paragraph = wrapped;
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+QString CommandList() {
+    QString list = QStringLiteral("The Tredlon foot switch's configuration from the command "
+                                  "line.\n\nCommands:\n");
+    for (const TCommand& command : Commands()) {
+        const QString usage = QString(command.Name + u' ' + command.Arguments).trimmed();
+        list += QStringLiteral("  %1%2\n").arg(usage.leftJustified(24), command.Summary);
+    }
+    return list + u'\n' +
+           Wrapped(QStringLiteral("INPUT is lpedal, mpedal, rpedal, jack1, jack2, jack3 or "
+                                  "jack4. ") +
+                   WithoutFile +
+                   QStringLiteral(" 'quillex-cli COMMAND --help' tells more of each.\n\n") +
+                   ExitStatus);
+}
+
+// The help of one command: its usage line, what it does, its options.
+QString CommandHelp(const TCommand& command, const QList<QCommandLineOption>& options) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        Wrapped(command.Details + QStringLiteral("\n\n") + ExitStatus));
+    parser.addPositionalArgument(command.Name, command.Summary,
+                                 QString(command.Name + u' ' + command.Arguments).trimmed());
+    for (const QCommandLineOption& option : options) {
+        if (option.names().contains(QStringLiteral("help")) ||
+            command.Options.contains(option.names().constLast()))
+            parser.addOption(option);
+    }
+    return parser.helpText();
 }
 
 } // namespace
@@ -178,65 +435,54 @@ int main(int argc, char* argv[]) {
     SetErrorBoxHandler({});
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The Tredlon foot switch's configuration from the command line.\n\n"
-        "  show [FILE]             what each input does\n"
-        "  check [FILE]            what the pedal or the editor will not read as written\n"
-        "  get FILE INPUT          an input's macro text, as saving writes it\n"
-        "  set FILE INPUT TEXT     re-programs an input, e.g. set pedals.txt lpedal "
-        "'{-ctrl}{c}{+ctrl}'\n\n"
-        "INPUT is lpedal, mpedal, rpedal, jack1, jack2, jack3 or jack4. Without FILE, the "
-        "pedal drive's configuration."));
+    parser.setApplicationDescription(CommandList());
     // Our own help option: Qt's would print its text itself, naming the
     // program by the path it was started with.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
-    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("show: as JSON."));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("set: write even when other lines will change."));
     const QCommandLineOption layout(
         QStringLiteral("layout"),
-        QStringLiteral("show, set: character keys as the keyboard layout NAME types them "
+        QStringLiteral("show, set, keys: character keys as the keyboard layout NAME types them "
                        "(us, gb, de, fr, es, it, ch, ch(fr), dk, fi, no, se, or any other "
                        "xkeyboard-config layout); by default as the US keyboard prints them."),
         QStringLiteral("NAME"));
-    parser.addOptions({json, force, layout});
+    const QList<QCommandLineOption> options{help, json, force, layout};
+    parser.addOptions(options);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("show, check, get or set."));
+                                 QStringLiteral("show, check, get, set or keys."));
     // A mistaken option is a failure like a mistaken command.
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(parser.errorText());
+
+    const QStringList arguments = parser.positionalArguments();
+    const QString name = arguments.value(0);
+    const TCommand* command = CommandNamed(name);
+    if (!name.isEmpty() && !command)
+        return Fail(
+            QStringLiteral("no command \"%1\": show, check, get, set or keys (see quillex-cli "
+                           "--help)")
+                .arg(name));
     if (parser.isSet(help)) {
-        Print(stdout, NameInUsage(parser.helpText(), QStringLiteral("quillex-cli")));
+        Print(stdout, NameInUsage(command ? CommandHelp(*command, options) : parser.helpText(),
+                                  QStringLiteral("quillex-cli")));
         return Ok;
     }
     if (parser.isSet(version))
         parser.showVersion();
+    if (!command)
+        return Fail(QStringLiteral("a command is needed: show, check, get, set or keys (see "
+                                   "quillex-cli --help)"));
+    const qsizetype given = arguments.size() - 1;
+    if (given < command->Least || given > command->Most)
+        return Fail(QStringLiteral("%1 takes %2 (see quillex-cli %1 --help)")
+                        .arg(command->Name, command->Arguments.isEmpty()
+                                                ? QStringLiteral("no arguments")
+                                                : command->Arguments));
 
-    const QStringList arguments = parser.positionalArguments();
-    const QString command = arguments.value(0);
-    const QStringList commands{QStringLiteral("show"), QStringLiteral("check"),
-                               QStringLiteral("get"), QStringLiteral("set")};
-    if (!commands.contains(command))
-        return Fail(command.isEmpty()
-                        ? QStringLiteral("a command is needed; see --help")
-                        : QStringLiteral("no command \"%1\"; see --help").arg(command));
-    const qsizetype wanted = command == QStringLiteral("set")   ? 4
-                             : command == QStringLiteral("get") ? 3
-                                                                : 1;
-    if (arguments.size() < wanted || arguments.size() > std::max<qsizetype>(wanted, 2))
-        return Fail(QStringLiteral("wrong number of arguments for %1; see --help").arg(command));
-
-    std::optional<TPedalInput> input;
-    if (wanted >= 3) {
-        input = InputNamed(arguments[2]);
-        if (!input)
-            return Fail(QStringLiteral("no input \"%1\": lpedal, mpedal, rpedal, jack1, jack2, "
-                                       "jack3 or jack4")
-                            .arg(arguments[2]));
-    }
     TKeyService keys;
     if (parser.isSet(layout)) {
         const auto keyboard = TKeyboardLayout::FromName(parser.value(layout));
@@ -244,21 +490,39 @@ int main(int argc, char* argv[]) {
             return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
         keys.SetLayout(keyboard);
     }
+    if (command->Name == QStringLiteral("keys"))
+        return ListKeys(keys);
+
+    // The file is named when all the command's arguments are given.
+    const bool named = given == command->Most;
+    const QStringList rest = arguments.mid(named ? 2 : 1);
+    std::optional<TPedalInput> input;
+    if (!rest.isEmpty()) {
+        input = InputNamed(rest[0]);
+        // A file and an input, and what is to follow them missing.
+        if (!input && rest.size() > 1 && InputNamed(rest[1]))
+            return Fail(QStringLiteral("%1 takes %2 (see quillex-cli %1 --help)")
+                            .arg(command->Name, command->Arguments));
+        if (!input)
+            return Fail(QStringLiteral("no input \"%1\": lpedal, mpedal, rpedal, jack1, jack2, "
+                                       "jack3 or jack4")
+                            .arg(rest[0]));
+    }
     QString error;
-    const std::optional<QString> path = ConfigurationPath(arguments, 1, error);
+    const std::optional<QString> path =
+        named ? std::optional(QFileInfo(arguments[1]).absoluteFilePath())
+              : DrivePath(*command, error);
     if (!path)
         return Fail(error);
-    TConfiguration document(keys);
-    if (!Load(document, *path, error))
-        return Fail(error);
+    if (command->Name == QStringLiteral("set"))
+        return Set(keys, *path, *input, rest[1], parser.isSet(force));
 
-    if (command == QStringLiteral("show"))
-        return Show(document, keys, parser.isSet(json));
-    if (command == QStringLiteral("check"))
-        return Check(document, *path);
-    if (command == QStringLiteral("get")) {
-        Print(stdout, keys.KeyListToMacroText(document.InputList(*input)).Text + u'\n');
-        return Ok;
-    }
-    return Set(document, keys, *path, *input, arguments[3], parser.isSet(force));
+    TFileService file;
+    if (!LoadFile(file, *path, error))
+        return Fail(error);
+    if (command->Name == QStringLiteral("show"))
+        return Show(file, keys, parser.isSet(json));
+    if (command->Name == QStringLiteral("check"))
+        return Check(file, keys, *path);
+    return Get(file, keys, *input);
 }

@@ -40,7 +40,6 @@ void TConfiguration::CancelNew() {
 void TConfiguration::WatchFile() {
     if (Watch)
         return;
-    File.KeepDigest();
     Watch = new TFileWatch(this);
     connect(Watch, &TFileWatch::ChangedElsewhere, this, &TConfiguration::ChangedElsewhere);
     connect(Watch, &TFileWatch::Vanished, this, &TConfiguration::FileGone);
@@ -75,6 +74,12 @@ bool TConfiguration::SaveAs(const QString& path, QString& error) {
 bool TConfiguration::SaveInto(const QString& path, QString& error) {
     for (TPedalInput input : PedalInputs)
         File.SetPedal(input, Keys.KeyListToMacroText(InputList(input)));
+    // A change the watch told of and that was not loaded: the person was
+    // asked and chose to keep this version over it. Any later change is
+    // still not written over.
+    if (Watch && path.isEmpty() && !Watch->Path().isEmpty() &&
+        QFileInfo(Watch->Path()) == QFileInfo(FullPath()))
+        File.KeepOver(Watch->Told());
     const QByteArray before = File.Digest();
     const bool saved =
         path.isEmpty() ? File.SaveFile(error, Marks) : File.SaveFileAs(path, error, Marks);

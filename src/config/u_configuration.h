@@ -59,6 +59,10 @@ public:
     // Writes as Save does, to path, which becomes the target once written: a
     // failed write leaves the target as it was.
     bool SaveAs(const QString& path, QString& error);
+    // The last save wrote nothing because another program changed (or
+    // removed) the file since it was loaded or saved here, and not as a
+    // change the person was told of: what to keep is theirs to decide.
+    bool ChangedSinceRead() const { return File.ChangedSinceRead(); }
 
     bool Modified() const { return IsModified; }
     bool IsMarked(TPedalInput input) const { return Marks[InputIndex(input)]; }

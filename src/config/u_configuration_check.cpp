@@ -5,14 +5,18 @@
 #include "keys/u_macro_items.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr qsizetype LongestShown = 160;
+// Findings alike listed before the next one stands for the rest.
+constexpr qsizetype ListedAlike = 3;
 
 // Control characters shown so that they can be seen, and a long text cut
 // short: a message is read by a person.
@@ -35,6 +39,42 @@ bool HasControl(QStringView text) {
                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
+// Findings alike past the first few are counted, not made: a file of a
+// million such lines is told in a few findings, not a million, and the last
+// one listed says how many more there are.
+class TAlike {
+public:
+    // The next finding is to be made (one of the first, or the one that
+    // stands for the rest); otherwise it is only counted with Skip.
+    bool Wants() const { return Made <= ListedAlike; }
+    void Add(QList<TFinding>& findings, TFinding finding) {
+        ++Made;
+        Standing = findings.size();
+        findings.append(std::move(finding));
+    }
+    void Skip(qsizetype line) {
+        ++More;
+        LastLine = line;
+    }
+    // The one made last takes the count of those skipped after it.
+    void Close(QList<TFinding>& findings) const {
+        if (More == 0)
+            return;
+        TFinding& standing = findings[Standing];
+        standing.More = More;
+        standing.Message +=
+            LastLine == standing.Line
+                ? QStringLiteral(" (and %1 more like it on this line)").arg(More)
+                : QStringLiteral(" (and %1 more like it, to line %2)").arg(More).arg(LastLine);
+    }
+
+private:
+    qsizetype Made = 0;
+    qsizetype More = 0;
+    qsizetype LastLine = 0;
+    qsizetype Standing = -1;
+};
+
 // The findings inside one input line's text, as the reader takes it.
 class TLineChecker {
 public:
@@ -45,22 +85,39 @@ public:
     bool Check(QStringView text, bool isMacro) {
         if (text.isEmpty())
             return false;
-        return isMacro ? CheckMacro(text) : CheckSingle(text);
+        const bool found = isMacro ? CheckMacro(text) : CheckSingle(text);
+        Alike.Close(Findings);
+        return found;
     }
 
 private:
-    void Add(QStringView offending, const QString& message,
+    // The message is made only for a finding that is listed.
+    template <typename TMessage>
+    void Add(QStringView offending, const TMessage& message,
              TFindingKind kind = TFindingKind::Dropped) {
-        Findings.append({Input, Line, Visible(offending), message, kind});
         Found = true;
+        if (!Alike.Wants()) {
+            Alike.Skip(Line);
+            return;
+        }
+        QString text;
+        if constexpr (std::is_invocable_v<TMessage>)
+            text = message();
+        else
+            text = message;
+        Alike.Add(Findings, {Input, Line, Visible(offending), text, kind});
     }
 
     void CheckItem(QStringView item, QStringView body) {
-        if (HasControl(body))
+        if (body.isEmpty())
+            Add(item, QStringLiteral("an empty item: nothing is read"));
+        else if (HasControl(body))
             Add(item, QStringLiteral("an item with a control character matches no key; saving "
                                      "drops it"));
         else if (!Keys.FindKeyByToken(body))
-            Add(item, QStringLiteral("no key is called \"%1\"; saving drops it").arg(body));
+            Add(item, [body] {
+                return QStringLiteral("no key is called \"%1\"; saving drops it").arg(body);
+            });
     }
 
     bool CheckSingle(QStringView text) {
@@ -118,9 +175,14 @@ private:
             position = found->End;
             if (body.isEmpty()) {
                 if (position < text.size())
-                    Add(text.sliced(position),
-                        QStringLiteral("reading stops at the empty item %1: the rest is dropped")
-                            .arg(item));
+                    Add(text.sliced(position), [item] {
+                        return QStringLiteral(
+                                   "reading stops at the empty item %1: the rest is dropped")
+                            .arg(item);
+                    });
+                else
+                    Add(item, QStringLiteral("an empty item at the end: reading stops there; "
+                                             "saving drops it"));
                 break;
             }
             const TKeyRow* key = HasControl(body) ? nullptr : Keys.FindKeyByToken(body);
@@ -154,6 +216,7 @@ private:
     TPedalInput Input;
     qsizetype Line;
     bool Found = false;
+    TAlike Alike;
 
 public:
     // Items that hold keys: only those can be written back otherwise
@@ -161,8 +224,15 @@ public:
     bool PressOrRelease = false;
 };
 
+// Why a line that looks like an input line is not read as one.
+enum class TNotRead { NoSuchInput, ByteOrderMark, AfterSpaces };
+constexpr int NotReadKinds = 3;
+// Lines alike: of one input (none too), not read for one reason.
+using TOtherLinesAlike = std::array<std::array<TAlike, NotReadKinds>, PedalInputCount + 1>;
+
 // A line that looks like an input line but is not read as one.
-void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& findings) {
+void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& findings,
+                    TOtherLinesAlike& alike) {
     static const QRegularExpression tagLike(QStringLiteral("^(\\s*)([\\[{]([a-z]+[0-9]*)[\\]}])"),
                                             QRegularExpression::CaseInsensitiveOption);
     const bool byteOrderMark = line.startsWith("\xEF\xBB\xBF");
@@ -183,25 +253,33 @@ void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& find
         if (name == InputName(candidate))
             input = candidate;
     }
-    QString why;
+    TNotRead why = TNotRead::NoSuchInput;
     if (input == TPedalInput::none) {
         // Words in brackets may just be a note; only input-like names count.
         if (!name.startsWith(QStringLiteral("jack")) && !name.endsWith(QStringLiteral("pedal")))
             return;
-        why = QStringLiteral("no input is called \"%1\"").arg(name);
     } else if (byteOrderMark) {
-        why = QStringLiteral("the line starts with a byte-order mark");
+        why = TNotRead::ByteOrderMark;
     } else if (!match.captured(1).isEmpty()) {
-        why = QStringLiteral("the tag comes after spaces");
+        why = TNotRead::AfterSpaces;
     } else {
         return;
     }
-    findings.append({input, number,
-                     (byteOrderMark ? QStringLiteral("\\xef\\xbb\\xbf") : QString()) +
-                         Visible(match.captured(0)),
-                     why + QStringLiteral(": the line is not read as an input's; saving keeps it "
-                                          "as it is"),
-                     TFindingKind::KeptOnSave});
+    TAlike& lines = alike[static_cast<int>(input)][static_cast<int>(why)];
+    if (!lines.Wants()) {
+        lines.Skip(number);
+        return;
+    }
+    const QString reason =
+        why == TNotRead::NoSuchInput     ? QStringLiteral("no input is called \"%1\"").arg(name)
+        : why == TNotRead::ByteOrderMark ? QStringLiteral("the line starts with a byte-order mark")
+                                         : QStringLiteral("the tag comes after spaces");
+    lines.Add(findings, {input, number,
+                         (byteOrderMark ? QStringLiteral("\\xef\\xbb\\xbf") : QString()) +
+                             Visible(match.captured(0)),
+                         reason + QStringLiteral(": the line is not read as an input's; saving "
+                                                 "keeps it as it is"),
+                         TFindingKind::KeptOnSave});
 }
 
 } // namespace
@@ -209,38 +287,76 @@ void CheckOtherLine(QByteArrayView line, qsizetype number, QList<TFinding>& find
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
                                    const TInputLists* loaded) {
     QList<TFinding> findings;
-    // Each input's lines, by number and text.
-    std::array<QList<std::pair<qsizetype, QByteArrayView>>, PedalInputCount> inputLines;
+    // Each input's last line, which is the one read, and how many it has.
+    struct TInputLines {
+        qsizetype Count = 0;
+        qsizetype Last = 0;
+        QByteArrayView LastLine;
+    };
+    std::array<TInputLines, PedalInputCount> inputLines;
+    TOtherLinesAlike otherLines;
     qsizetype number = 0;
     for (const QByteArrayView line : file.Lines()) {
         ++number;
         const TPedalInput input = TFileService::FindLineInput(line);
-        if (input == TPedalInput::none)
-            CheckOtherLine(line, number, findings);
-        else
-            inputLines[InputIndex(input)].append({number, line});
+        if (input == TPedalInput::none) {
+            CheckOtherLine(line, number, findings, otherLines);
+            continue;
+        }
+        TInputLines& lines = inputLines[InputIndex(input)];
+        ++lines.Count;
+        lines.Last = number;
+        lines.LastLine = line;
+    }
+    for (const auto& byInput : otherLines) {
+        for (const TAlike& alike : byInput)
+            alike.Close(findings);
+    }
+
+    // Earlier lines of an input are written over with the last one's text:
+    // only one that reads otherwise loses something.
+    std::array<QList<TFinding>, PedalInputCount> repeats;
+    if (std::any_of(inputLines.begin(), inputLines.end(),
+                    [](const TInputLines& lines) { return lines.Count > 1; })) {
+        std::array<TAlike, PedalInputCount> alike;
+        number = 0;
+        for (const QByteArrayView line : file.Lines()) {
+            ++number;
+            const TPedalInput input = TFileService::FindLineInput(line);
+            if (input == TPedalInput::none)
+                continue;
+            const int index = InputIndex(input);
+            const TInputLines& lines = inputLines[index];
+            if (number == lines.Last || TFileService::ReadAlike(line, lines.LastLine))
+                continue;
+            if (!alike[index].Wants()) {
+                alike[index].Skip(number);
+                continue;
+            }
+            alike[index].Add(
+                repeats[index],
+                {input, number,
+                 Visible(QString::fromUtf8(line.first(std::min(line.size(), LongestShown * 4)))),
+                 QStringLiteral("a second line for %1: the last one (line %2) is read and "
+                                "written over this one too")
+                     .arg(InputName(input))
+                     .arg(lines.Last),
+                 TFindingKind::ChangedOnSave});
+        }
+        for (int index = 0; index < PedalInputCount; ++index)
+            alike[index].Close(repeats[index]);
     }
 
     for (TPedalInput input : PedalInputs) {
         const int index = InputIndex(input);
-        if (inputLines[index].isEmpty())
+        if (inputLines[index].Count == 0)
             continue;
         // What the file service took from the input's lines: the last one's
         // text, braces when any of them has them.
         const TPedalText& text = file.Pedal(input);
-        const qsizetype lastLine = inputLines[index].constLast().first;
+        const qsizetype lastLine = inputLines[index].Last;
         const qsizetype before = findings.size();
-        for (const auto& [lineNumber, line] : std::as_const(inputLines[index])) {
-            if (lineNumber != lastLine)
-                findings.append({input, lineNumber,
-                                 Visible(QString::fromUtf8(line.first(
-                                     std::min<qsizetype>(line.size(), LongestShown * 4)))),
-                                 QStringLiteral("a second line for %1: the last one (line %2) is "
-                                                "read and written over this one too")
-                                     .arg(InputName(input))
-                                     .arg(lastLine),
-                                 TFindingKind::ChangedOnSave});
-        }
+        findings.append(repeats[index]);
         TLineChecker checker(keys, findings, input, lastLine);
         const bool found = checker.Check(text.Text, text.IsMacro);
 

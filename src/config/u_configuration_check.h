@@ -24,14 +24,21 @@ struct TFinding {
     QString Offending;                     // the text at fault, control bytes as \xNN
     QString Message;                       // what is wrong and what saving writes instead
     TFindingKind Kind = TFindingKind::Dropped;
+    // Findings alike that follow this one (the same input's repeated lines,
+    // lines of one kind, one line's items) are not listed past the first
+    // few: the last one listed stands for this many more, as its message
+    // says.
+    qsizetype More = 0;
 
     bool operator==(const TFinding&) const = default;
 };
 
 // The findings of every line of a configuration (its lines, and the inputs
 // the file service took from them), in line order. The lines as the program
-// writes them give none. loaded: the inputs' key lists as read from the file,
-// so that they are not read again.
+// writes them give none: lines of one input that are read alike (the program
+// writes every line of an input the same) are no finding. loaded: the inputs'
+// key lists as read from the file, so that they are not read again; without
+// them a list is read only for an input with a finding.
 QList<TFinding> CheckConfiguration(const TFileService& file, const TKeyService& keys,
                                    const TInputLists* loaded = nullptr);
 

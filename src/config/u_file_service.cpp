@@ -1,10 +1,12 @@
 #include "config/u_file_service.h"
 
 #include "config/u_log_files.h"
+#include "config/u_quiet_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -140,11 +142,27 @@ TFailure FailureOf(const QFileDevice& file, QFileDevice::FileError fallback) {
     return {FileErrorName(file.error()), file.errorString()};
 }
 
-const TFailure NotRegularFile{QStringLiteral("OpenError"),
-                              QStringLiteral("not a regular file (a folder, a device or a pipe)")};
 const TFailure TooLarge{QStringLiteral("ResourceError"),
                         QStringLiteral("the file is larger than 64 MiB, the most a pedal "
                                        "configuration may hold")};
+const TFailure ChangedMeanwhile{QStringLiteral("ChangedError"),
+                                QStringLiteral("another program changed the file since it was "
+                                               "read; nothing was written")};
+const TFailure RemovedMeanwhile{QStringLiteral("ChangedError"),
+                                QStringLiteral("another program removed the file since it was "
+                                               "read; nothing was written")};
+const TFailure KeptChanging{QStringLiteral("TimeOutError"),
+                            QStringLiteral("another program kept writing the file; nothing was "
+                                           "written, try again once it has finished")};
+const TFailure LockHeld{
+    QStringLiteral("TimeOutError"),
+    QStringLiteral("another program has been saving the file for more than %1 seconds; nothing "
+                   "was written")
+        .arg(TFileService::LockWaitMs / 1000)};
+
+// A file that changes while it is read, or a writer that came meanwhile,
+// makes it read again once more than that.
+constexpr int ReadAttempts = 3;
 
 // A write that stops short is asked to go on, so that the call that cannot
 // go on reports why (a full drive, a size limit).
@@ -158,33 +176,81 @@ bool WriteAll(QFileDevice& file, QByteArrayView bytes) {
     return true;
 }
 
-// Reads the file at path into lines and its digest, or says why it was
-// refused or failed.
-std::optional<TFailure> ReadFile(const QString& path, TLines& lines, QCryptographicHash* digest) {
-    // Only regular files: a pipe would block before any window shows, and a
-    // device such as /dev/zero never ends.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return NotRegularFile;
-    if (info.exists() && info.size() > MaxConfigurationBytes)
-        return TooLarge;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return FailureOf(file, QFileDevice::OpenError);
-    if (file.isSequential())
-        return NotRegularFile;
-    lines.Reserve(file.size() + 1);
-    if (!ReadConfigurationLines(file, lines, digest)) {
-        if (file.error() == QFileDevice::NoError)
-            return TooLarge; // it grew while being read
-        return FailureOf(file, QFileDevice::ReadError);
+// Reads the file at path into lines and its digest, once no other program is
+// writing it (half of another program's write is not a configuration), or
+// says why it was refused or failed. Only regular files: a pipe would block
+// before any window shows, and a device such as /dev/zero never ends.
+std::optional<TFailure> ReadFile(const QString& path, TLines& lines, QCryptographicHash& digest) {
+    TQuietFile quiet;
+    for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
+        if (std::optional<TFailure> failure = quiet.Open(path))
+            return failure;
+        QFile& file = quiet.File();
+        if (file.size() > MaxConfigurationBytes)
+            return TooLarge;
+        lines.Clear();
+        digest.reset();
+        lines.Reserve(file.size() + 1);
+        if (!ReadConfigurationLines(file, lines, &digest)) {
+            if (file.error() == QFileDevice::NoError)
+                return TooLarge; // it grew while being read
+            return FailureOf(file, QFileDevice::ReadError);
+        }
+        if (quiet.Settled())
+            return std::nullopt;
     }
+    return KeptChanging;
+}
+
+// The digest of what the file at path holds now, read once no other program
+// writes it and held so (quiet) until the caller lets go; empty when nothing
+// is there. A file larger than a configuration is read no further than that:
+// it is not what was read before in any case.
+std::optional<TFailure> ReadBack(const QString& path, TQuietFile& quiet, QByteArray& digest) {
+    digest.clear();
+    if (std::optional<TFailure> failure = quiet.Open(path))
+        return quiet.Missing() ? std::nullopt : failure;
+    QFile& file = quiet.File();
+    QCryptographicHash hash(DigestAlgorithm);
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
+    qint64 total = 0;
+    qint64 read = 0;
+    while (total <= MaxConfigurationBytes && (read = file.read(chunk.data(), chunk.size())) > 0) {
+        hash.addData(QByteArrayView(chunk.constData(), read));
+        total += read;
+    }
+    if (read < 0)
+        return FailureOf(file, QFileDevice::ReadError);
+    digest = hash.result();
     return std::nullopt;
+}
+
+// Waits for another program's save of the same file to end. A lock file that
+// cannot be made at all (a full drive, a folder that is gone) leaves the
+// save to go on: writing the file meets the same cause, and tells it.
+std::optional<TFailure> TakeLock(QLockFile& lock) {
+    for (int waited = 0;; waited += TQuietFile::PauseMs) {
+        if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
+            return std::nullopt;
+        if (waited >= TFileService::LockWaitMs)
+            return LockHeld;
+        PauseForOthers(TQuietFile::PauseMs);
+    }
 }
 
 TFolderSync& FolderSyncStep() {
     static TFolderSync step = SyncFolder;
     return step;
+}
+
+TSaveStepHook& SaveStep() {
+    static TSaveStepHook step;
+    return step;
+}
+
+void ReachStep(TSaveStep step) {
+    if (SaveStep())
+        SaveStep()(step);
 }
 
 TFailure SyncFailure(const QString& folder, const QString& message) {
@@ -265,6 +331,15 @@ void SetFolderSync(TFolderSync sync) {
     FolderSyncStep() = sync ? std::move(sync) : TFolderSync(SyncFolder);
 }
 
+void SetSaveStepHook(TSaveStepHook hook) {
+    SaveStep() = std::move(hook);
+}
+
+QString TFileService::LockFilePath(const QString& path) {
+    const auto [folder, name] = FolderAndName(path);
+    return folder + u'.' + name + QStringLiteral(".lock");
+}
+
 bool ReadConfigurationLines(QIODevice& device, TLines& lines, QCryptographicHash* digest) {
     // A small file needs no piece larger than itself.
     const qint64 known = device.isSequential() ? ChunkSize : device.size() - device.pos() + 1;
@@ -296,16 +371,18 @@ void TFileService::LoadFile(const QString& Path, QString& Error) {
     // held stay those of the configuration the window still shows.
     TLines read;
     QCryptographicHash digest(DigestAlgorithm);
-    const std::optional<TFailure> failure =
-        ReadFile(Folder + FileName, read, KeepsDigest ? &digest : nullptr);
+    const std::optional<TFailure> failure = ReadFile(Folder + FileName, read, digest);
     LastLoadFailed = failure.has_value();
     if (!failure) {
         NewFile = false; // the file is there: saves go into it
         read.Squeeze();
-        HeldDigest = KeepsDigest ? digest.result() : QByteArray();
+        HeldDigest = digest.result();
         LoadLines(std::move(read));
         return;
     }
+    // What that file holds is not known: nothing read here may replace it
+    // unasked.
+    HeldDigest.clear();
     Error = QStringLiteral("Error loading file: ") + Path + QStringLiteral(", ") + failure->Message;
     LogException(*failure, Error);
 }
@@ -331,6 +408,7 @@ bool TFileService::SetFile(const QString& Path) {
     Folder = std::move(folder);
     FileName = std::move(name);
     LastLoadFailed = false; // the user chose this target
+    HeldDigest.clear();     // and whatever it holds is theirs to replace
     if (!QFileInfo::exists(GetFullPath()))
         NewFile = true;
     return true;
@@ -355,6 +433,19 @@ void TFileService::ParseLines() {
 TPedalInput TFileService::FindLineInput(QByteArrayView line) {
     const std::optional<TTag> tag = FindTag(line);
     return tag ? tag->Input : TPedalInput::none;
+}
+
+bool TFileService::ReadAlike(QByteArrayView line, QByteArrayView other) {
+    const std::optional<TTag> tag = FindTag(line);
+    const std::optional<TTag> otherTag = FindTag(other);
+    if (!tag || !otherTag || tag->Input != otherTag->Input || tag->IsMacro != otherTag->IsMacro)
+        return false;
+    const QByteArrayView rest = line.sliced(tag->Size);
+    const QByteArrayView otherRest = other.sliced(otherTag->Size);
+    // Most repeats are the same bytes: no text is made for those.
+    if (rest.sliced(CharacterLength(rest)) == otherRest.sliced(CharacterLength(otherRest)))
+        return true;
+    return ReadPedalLine(line).Text == ReadPedalLine(other).Text;
 }
 
 QByteArray TFileService::BuildPedalLine(const TPedalText& Rec, TPedalInput Input) {
@@ -389,6 +480,7 @@ bool TFileService::SaveFileAs(const QString& Path, QString& Error, const TChange
 
 bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
     Error.clear();
+    FoundChanged = false;
     TLines rebuilt;
     if (HeldLines.IsEmpty()) {
         for (TPedalInput input : PedalInputs)
@@ -413,36 +505,69 @@ bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
     }
     HeldLines = std::move(rebuilt);
 
-    // Written beside the old file and swapped in only when complete, so a
-    // failure at any point leaves the user's configuration as it was. The
-    // half-written file is gone before the report is written: on a full drive
-    // it holds the space the report needs.
     const QString path = Folder + FileName;
-    std::optional<TFailure> failure;
-    {
-        QSaveFile file(path);
-        const QByteArray& bytes = HeldLines.Bytes();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            failure = FailureOf(file, QFileDevice::OpenError);
-        } else if (!WriteAll(file, bytes)) {
-            failure = FailureOf(file, QFileDevice::WriteError);
-            file.cancelWriting();
-        } else if (!file.commit()) {
-            failure = FailureOf(file, QFileDevice::WriteError);
-        } else {
-            // In place: whatever follows, the file now holds these bytes.
-            HeldDigest = KeepsDigest ? ContentDigest(bytes) : QByteArray();
-            // The data was synced before the rename; the folder holding the
-            // new name is synced after it, so that "saved" means on the drive.
-            failure = FolderSyncStep()(Folder);
-        }
-    }
+    const std::optional<TFailure> failure = WriteTarget(path);
     if (!failure) {
         NewFile = false;
         LastLoadFailed = false;
         return true;
     }
     Error = QStringLiteral("Error saving file: ") + path + QStringLiteral(", ") + failure->Message;
-    LogException(*failure, Error);
+    if (!FoundChanged)
+        LogException(*failure, Error);
     return false;
+}
+
+std::optional<TFailure> TFileService::WriteTarget(const QString& path) {
+    QLockFile lock(LockFilePath(path));
+    if (std::optional<TFailure> failure = TakeLock(lock))
+        return failure;
+    ReachStep(TSaveStep::Locked);
+
+    // Written beside the old file and swapped in only when complete, so a
+    // failure at any point leaves the user's configuration as it was. The
+    // half-written file is gone before the report is written: on a full drive
+    // it holds the space the report needs.
+    QSaveFile file(path);
+    const QByteArray& bytes = HeldLines.Bytes();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return FailureOf(file, QFileDevice::OpenError);
+    if (!WriteAll(file, bytes)) {
+        const TFailure failure = FailureOf(file, QFileDevice::WriteError);
+        file.cancelWriting();
+        return failure;
+    }
+
+    // Only then is the file read again, as close to the rename as can be: it
+    // must still hold what was read, and be held from that read to the rename
+    // so that no program writes it in between (or waits to).
+    TQuietFile now;
+    for (int attempt = 1;; ++attempt) {
+        QByteArray digest;
+        if (std::optional<TFailure> failure = ReadBack(path, now, digest)) {
+            file.cancelWriting();
+            return failure;
+        }
+        if (!HeldDigest.isEmpty() && digest != HeldDigest) {
+            file.cancelWriting();
+            FoundChanged = true;
+            return digest.isEmpty() ? RemovedMeanwhile : ChangedMeanwhile;
+        }
+        ReachStep(TSaveStep::ReadBack);
+        if (digest.isEmpty() || now.Settled())
+            break;
+        if (attempt == ReadAttempts) {
+            file.cancelWriting();
+            return KeptChanging;
+        }
+    }
+    if (!file.commit())
+        return FailureOf(file, QFileDevice::WriteError);
+    // In place: whatever follows, the file now holds these bytes. A writer
+    // that waited goes on in the file it opened, which is no longer this one.
+    now.Close();
+    HeldDigest = ContentDigest(bytes);
+    // The data was synced before the rename; the folder holding the new name
+    // is synced after it, so that "saved" means on the drive.
+    return FolderSyncStep()(Folder);
 }

@@ -43,10 +43,26 @@ public:
     // A path SetFile takes: its folder exists.
     static bool CanSetFile(const QString& Path);
     // An input in changed that has no line in the file gets one at the end.
+    // Saves of one file take turns with those of other programs through a
+    // lock file beside it (LockFilePath), and replace only what was read (or
+    // last written): see ChangedSinceRead.
     bool SaveFile(QString& Error, const TChangedInputs& changed = {});
     // Writes to Path and makes it the target; when the write fails, the
-    // target stays what it was.
+    // target stays what it was. The person chose Path: whatever it holds is
+    // replaced.
     bool SaveFileAs(const QString& Path, QString& Error, const TChangedInputs& changed = {});
+    // The last save wrote nothing because the file no longer holds what was
+    // read from it (or last written to it): another program changed or
+    // removed it meanwhile. Loading it again, or saving as, decides what
+    // becomes of it; no failure report is written for it.
+    bool ChangedSinceRead() const { return FoundChanged; }
+
+    // The lock file of a configuration: hidden, beside it, named after it
+    // (".pedals.txt.lock"), so that every program that has the drive finds
+    // the same one, and it goes with the drive.
+    static QString LockFilePath(const QString& path);
+    // How long a save waits for another program's save of the same file.
+    static constexpr int LockWaitMs = 10000;
 
     // Every line of the current file, as last read or written.
     const TLines& Lines() const { return HeldLines; }
@@ -68,20 +84,27 @@ public:
         PedalTexts[InputIndex(input)] = std::move(text);
     }
 
-    // From now on keeps the fingerprint (ContentDigest) of the bytes last
-    // read from the target or written to it: what the file holds as far as
-    // this service knows. Only a watched file needs it: it costs a pass over
-    // the bytes.
-    void KeepDigest() { KeepsDigest = true; }
+    // The fingerprint (ContentDigest) of the bytes last read from the target
+    // or written to it: what the file holds as far as this service knows, and
+    // what a save may replace. Empty when the target was chosen rather than
+    // read (a new file, Save as): then whatever it holds is replaced.
     const QByteArray& Digest() const { return HeldDigest; }
+    // The person was told that the target now holds other content (of this
+    // digest) and chose to keep this configuration over it: saves replace it
+    // as they would what was read.
+    void KeepOver(const QByteArray& digest) { HeldDigest = digest; }
 
     static QByteArray BuildPedalLine(const TPedalText& Rec, TPedalInput Input);
     // The input whose tag starts the line, in any letter case; none for other lines.
     static TPedalInput FindLineInput(QByteArrayView line);
+    // Two input lines that the reader takes alike: one input, in one form,
+    // with one text (the tag's letter case and the separator aside).
+    static bool ReadAlike(QByteArrayView line, QByteArrayView other);
 
 private:
     void ClearPedals();
     void ParseLines();
+    std::optional<TFailure> WriteTarget(const QString& path);
 
     TLines HeldLines;
     QString Folder;   // ends with "/" once set
@@ -89,8 +112,8 @@ private:
     bool NewFile = false;
     bool LastLoadFailed = false;
     TPedalTexts PedalTexts;
-    bool KeepsDigest = false;
     QByteArray HeldDigest;
+    bool FoundChanged = false;
 };
 
 // Reads a configuration from the device to its end into lines, and into
@@ -111,3 +134,10 @@ std::optional<TFailure> SyncFolder(const QString& folder);
 // The step a save runs after its rename; tests replace it, and an empty
 // function puts SyncFolder back.
 void SetFolderSync(TFolderSync sync);
+
+// Where a save stands when tests may act on the file from elsewhere: it holds
+// the lock and has neither read nor written anything yet; or it has read the
+// file back, found what it read before, and renames next.
+enum class TSaveStep { Locked, ReadBack };
+using TSaveStepHook = std::function<void(TSaveStep)>;
+void SetSaveStepHook(TSaveStepHook hook);

@@ -29,6 +29,9 @@ public:
     // How long it waits for notifications to settle and between looks for a
     // missing file: tests wait for none and look themselves.
     void SetWaits(int settleMs, int absentPollMs);
+    // The digest of the content last told as a change, or of the content
+    // known here when none was told since (what was followed).
+    const QByteArray& Told() const { return Reported; }
 
     // Notifications that come closer together than this are one change:
     // editors truncate, write and rename in several steps.

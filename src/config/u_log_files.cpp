@@ -33,19 +33,19 @@ QByteArray BuildLogReport(const TFailure& E, const QString& Msg, const QDateTime
     return report.toUtf8();
 }
 
-void WriteLogFile(const QString& BasePath, const TFailure& E, const QString& Msg) {
+bool WriteLogFile(const QString& BasePath, const TFailure& E, const QString& Msg) {
     // Unbuffered: a buffered write that the drive refuses fails only inside
     // commit(), which then puts the cut (often empty) report in place and
     // says it succeeded. A report is there whole or not at all.
     QSaveFile file(BasePath + QStringLiteral(".txt"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return;
+        return false;
     const QByteArray report = BuildLogReport(E, Msg, QDateTime::currentDateTime());
     if (file.write(report) != report.size()) {
         file.cancelWriting();
-        return;
+        return false;
     }
-    file.commit();
+    return file.commit();
 }
 
 void SortLogFiles(TLogFiles& Files) {
@@ -53,18 +53,23 @@ void SortLogFiles(TLogFiles& Files) {
                      [](const TLogFile& a, const TLogFile& b) { return a.Date < b.Date; });
 }
 
-void CleanLogFolder(const QString& LogFolder) {
+void CleanLogFolder(const QString& LogFolder, const QString& kept) {
     const QDir folder(LogFolder);
     TLogFiles files;
+    bool keptThere = false;
     const QFileInfoList entries =
         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() || !entry.fileName().endsWith(QStringLiteral(".txt")))
             continue;
-        files.append({entry.fileName(), entry.lastModified()});
+        if (!kept.isEmpty() && entry.fileName() == kept)
+            keptThere = true;
+        else
+            files.append({entry.fileName(), entry.lastModified()});
     }
     SortLogFiles(files);
-    for (qsizetype i = 0; files.size() - i > MaxLogFiles; ++i)
+    const qsizetype others = MaxLogFiles - (keptThere ? 1 : 0);
+    for (qsizetype i = 0; files.size() - i > others; ++i)
         QFile::remove(folder.filePath(files[i].Name));
 }
 
@@ -80,11 +85,15 @@ void LogException(const TFailure& E, const QString& Msg) {
         return;
     }
     const QString logFolder = Locations().DriveRoot + QStringLiteral("Logs");
-    QDir().mkpath(logFolder);
+    const bool made = !QFileInfo(logFolder).isDir() && QDir().mkpath(logFolder);
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    WriteLogFile(logFolder + u'/' + stamp, E, Msg);
+    const bool written = WriteLogFile(logFolder + u'/' + stamp, E, Msg);
+    // A drive that holds no report is left as it was, without an empty folder.
+    if (!written && made)
+        QDir().rmdir(logFolder);
     if (GErrorBox)
         GErrorBox(Msg);
-    CleanLogFolder(logFolder);
+    if (written || !made)
+        CleanLogFolder(logFolder, written ? stamp + QStringLiteral(".txt") : QString());
 }

@@ -31,19 +31,24 @@ void SetErrorBoxHandler(TErrorBoxHandler handler);
 void SetReportsEnabled(bool enabled);
 
 // Writes a report into the drive's "Logs" folder, shows Msg in the error box and
-// prunes the folder to its newest reports. With no pedal drive located (no
-// "active" folder at the drive root) it only shows the box. Never fails
-// towards its caller.
+// prunes the folder to its newest reports, never the one just written. A
+// "Logs" folder made for a report that could not be written (a full drive) is
+// taken away again. With no pedal drive located (no "active" folder at the
+// drive root) it only shows the box. Never fails towards its caller.
 void LogException(const TFailure& E, const QString& Msg);
 
 // The seven lines of one report, each followed by LF, as UTF-8.
 QByteArray BuildLogReport(const TFailure& E, const QString& Msg, const QDateTime& now);
 
-// Writes one report to BasePath + ".txt"; failures are swallowed.
-void WriteLogFile(const QString& BasePath, const TFailure& E, const QString& Msg);
+// Writes one report to BasePath + ".txt", whole or not at all; false when it
+// could not be written. Failures are not reported further.
+bool WriteLogFile(const QString& BasePath, const TFailure& E, const QString& Msg);
 
 // Deletes the oldest ".txt" files of the folder until MaxLogFiles remain.
-void CleanLogFolder(const QString& LogFolder);
+// kept, the name of the report just written, is never deleted and counts as
+// one of them, whatever the dates of the others: a clock that was once wrong
+// leaves reports that look newer than any written since.
+void CleanLogFolder(const QString& LogFolder, const QString& kept = {});
 
 // Oldest first.
 void SortLogFiles(TLogFiles& Files);

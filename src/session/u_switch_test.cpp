@@ -90,8 +90,7 @@ QString ActionText(const TKeyService& keys, const TKey& key) {
 
 } // namespace
 
-TSwitchTest::TSwitchTest(const TKeyService& keys)
-    : Keys(keys), Scratch(keys), Session(keys, Scratch) {}
+TSwitchTest::TSwitchTest(const TKeyService& keys) : Scratch(keys), Session(keys, Scratch) {}
 
 void TSwitchTest::EndStaleLine(quint64 time) {
     if (LineOpen() && (HoldEndedNow || (HeldSince.empty() && time >= LastTime + PressEndsAfter)))

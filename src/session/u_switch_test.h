@@ -77,7 +77,6 @@ private:
     void FollowList(quint64 down, std::optional<quint64> up);
     TChange EndLine();
 
-    const TKeyService& Keys;
     // The actions are typed into an input of a configuration of its own,
     // never loaded or saved, by the same rules as the window's edits.
     TConfiguration Scratch;

@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,18 +109,17 @@ void TestExecutable::specialFileIsRefusedNotRead() {
 // lives on to show the error instead of being killed by the signal.
 void TestExecutable::fileSizeLimitDoesNotKill() {
     QVERIFY(QDir(Drive->path()).mkpath(QStringLiteral("active/pedals.txt")));
+    // The folder made for the report, and taken away again, tells when the
+    // write was tried.
+    QFileSystemWatcher drive({Drive->path()});
+    QSignalSpy changed(&drive, &QFileSystemWatcher::directoryChanged);
     Start(64);
-    const QDir logs(Drive->filePath(QStringLiteral("Logs")));
-    QElapsedTimer waited;
-    waited.start();
-    while (!logs.exists() && waited.elapsed() < 20000 && Program.state() == QProcess::Running)
-        QTest::qWait(50);
-    QVERIFY(logs.exists());
+    QVERIFY(changed.wait(20000));
     // Killed by the signal, it would be gone within moments of the write.
     QVERIFY(!Program.waitForFinished(1500));
     QCOMPARE(Program.state(), QProcess::Running);
-    // The report that did not fit left nothing behind, not even an empty file.
-    QCOMPARE(logs.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    // The report that did not fit left nothing behind, not even its folder.
+    QVERIFY(!QFileInfo::exists(Drive->filePath(QStringLiteral("Logs"))));
     QVERIFY(QFileInfo(Drive->filePath(QStringLiteral("active/pedals.txt"))).isDir());
 }
 

@@ -1,10 +1,17 @@
 // quillex-cli run as a user runs it, on temporary files.
+#include "config/u_configuration.h"
+#include "config/u_quiet_file.h"
+#include "keys/u_key_service.h"
+
+#include "random_key_list.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,14 +27,24 @@ struct TRun {
     QString Err;
 };
 
-TRun Run(const QStringList& arguments, const QString& workingFolder = {}) {
-    QProcess cli;
-    cli.setWorkingDirectory(workingFolder);
-    cli.start(QStringLiteral(QUILLEX_CLI), arguments);
+TRun Finished(QProcess& cli) {
     cli.waitForFinished(20000);
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
             QString::fromUtf8(cli.readAllStandardOutput()),
             QString::fromUtf8(cli.readAllStandardError())};
+}
+
+TRun Run(const QStringList& arguments, const QString& workingFolder = {}) {
+    QProcess cli;
+    cli.setWorkingDirectory(workingFolder);
+    cli.start(QStringLiteral(QUILLEX_CLI), arguments);
+    return Finished(cli);
+}
+
+// One line on standard error, and nothing else said.
+bool OneErrorLine(const TRun& run) {
+    return run.Err.startsWith(QStringLiteral("quillex-cli: ")) && run.Err.count(u'\n') == 1 &&
+           run.Err.endsWith(u'\n');
 }
 
 const QByteArray Clean = "# my pedals\r\n[lpedal]>[escape]\r\n{mpedal}>{-win}{c}{+win}\r\n"
@@ -42,6 +59,9 @@ private slots:
     void init();
     void cleanup();
     void helpAndVersion();
+    void eachCommandHasHelp_data();
+    void eachCommandHasHelp();
+    void keys();
     void show();
     void showJson();
     void showWithALayout();
@@ -49,12 +69,19 @@ private slots:
     void check();
     void get();
     void setWritesWhatTheEditorWould();
+    void setTexts_data();
+    void setTexts();
     void setRefusesBadText();
     void setRefusesWhenOtherLinesWouldChange();
     void setGoesAheadOverLinesKeptAsTheyAre();
     void errors_data();
     void errors();
     void relativePathsAreTheWorkingFolders();
+    void insideAPedalDrive_data();
+    void insideAPedalDrive();
+    void outsideAnyDrive();
+    void setOnFilesTheProgramSaved();
+    void twoSetsAtOnceLoseNothing();
 
 private:
     QTemporaryDir* Folder = nullptr;
@@ -81,8 +108,66 @@ void TestQuillexCli::helpAndVersion() {
     // Named as it is typed, not by the path it was started with.
     QVERIFY2(help.Out.startsWith(QStringLiteral("Usage: quillex-cli [options] command\n")),
              qPrintable(help.Out));
-    QVERIFY(help.Out.contains(QStringLiteral("set FILE INPUT TEXT")));
+    QVERIFY(help.Out.contains(QStringLiteral("set [FILE] INPUT TEXT")));
+    QVERIFY(help.Out.contains(QStringLiteral("Exit status: 0 done")));
     QCOMPARE(Run({QStringLiteral("-h")}).Out, help.Out);
+}
+
+void TestQuillexCli::eachCommandHasHelp_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("usage");
+    QTest::addColumn<QString>("option");
+    QTest::addRow("show") << "show"
+                          << "show [FILE]"
+                          << "--json";
+    QTest::addRow("check") << "check"
+                           << "check [FILE]"
+                           << "";
+    QTest::addRow("get") << "get"
+                         << "get [FILE] INPUT"
+                         << "";
+    QTest::addRow("set") << "set"
+                         << "set [FILE] INPUT TEXT"
+                         << "--force";
+    QTest::addRow("keys") << "keys"
+                          << "keys"
+                          << "--layout";
+}
+
+void TestQuillexCli::eachCommandHasHelp() {
+    QFETCH(QString, command);
+    QFETCH(QString, usage);
+    QFETCH(QString, option);
+    for (const QStringList& arguments : {QStringList{command, QStringLiteral("--help")},
+                                         QStringList{QStringLiteral("-h"), command}}) {
+        const TRun run = Run(arguments);
+        QCOMPARE(run.Exit, 0);
+        QVERIFY2(
+            run.Out.startsWith(QStringLiteral("Usage: quillex-cli [options] ") + usage + u'\n'),
+            qPrintable(run.Out));
+        QVERIFY(run.Out.contains(QStringLiteral("Exit status:")));
+        QVERIFY(option.isEmpty() || run.Out.contains(option));
+        QVERIFY(run.Err.isEmpty());
+    }
+}
+
+// Every key name once, with the name shown and the words a screen reader says.
+void TestQuillexCli::keys() {
+    const TRun run = Run({QStringLiteral("keys")});
+    QCOMPARE(run.Exit, 0);
+    const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+    const TKeyService service;
+    QSet<QString> tokens;
+    for (const TKeyRow& key : service.KeyTable())
+        tokens.insert(key.Token);
+    QCOMPARE(lines.size(), tokens.size());
+    QVERIFY(lines.contains(QStringLiteral("{escape}\tescape\tEscape key")));
+    QVERIFY(lines.contains(QStringLiteral("{F5}\tF5\tF5 key")));
+    QVERIFY(lines.contains(QStringLiteral("{d500}\td500\tdelay 500 milliseconds")));
+    for (const QString& line : lines)
+        QCOMPARE(line.count(u'\t'), 2);
+    const TRun german = Run({QStringLiteral("keys"), QStringLiteral("--layout=de")});
+    QVERIFY(german.Out.split(u'\n').contains(QStringLiteral("{y}\tz\tY key")));
 }
 
 // The keys are named as the running platform's keyboards print them.
@@ -152,7 +237,10 @@ void TestQuillexCli::showMarksKeysHeldAcrossTheSeparator() {
 }
 
 void TestQuillexCli::check() {
-    QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
+    const TRun clean = Run({QStringLiteral("check"), Path});
+    QCOMPARE(clean.Exit, 0);
+    QCOMPARE(clean.Out, Path + QStringLiteral(": nothing to report; the pedal and the editor read "
+                                              "every line as written\n"));
     WriteAll(Path, Typos);
     const TRun run = Run({QStringLiteral("check"), Path});
     QCOMPARE(run.Exit, 1);
@@ -185,6 +273,50 @@ void TestQuillexCli::setWritesWhatTheEditorWould() {
     QVERIFY(ReadAll(Path).contains("\n[lpedal]>[F5]\n"));
 }
 
+// clang-format off
+void TestQuillexCli::setTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line"); // jack3's, written; empty: refused
+    QTest::addColumn<QString>("error");
+    QTest::addRow("a macro") << "{-ctrl}{c}{+ctrl}" << QByteArray("{jack3}>{-ctrl}{c}{+ctrl}") << "";
+    QTest::addRow("a single action") << "[escape]" << QByteArray("[jack3]>[escape]") << "";
+    QTest::addRow("the empty text: an empty macro") << "" << QByteArray("{jack3}>") << "";
+    QTest::addRow("an empty single action") << "[]" << QByteArray("[jack3]>") << "";
+    QTest::addRow("a key named as the table does") << "{F5}" << QByteArray("{jack3}>{F5}") << "";
+    QTest::addRow("a key named in lower case") << "[f5]" << QByteArray("[jack3]>[F5]") << "";
+    QTest::addRow("a letter in capitals") << "{a}{G}" << QByteArray()
+        << "\"{G}\" is no key name: key names are written as 'quillex-cli keys' lists them, here \"g\"; a capital is typed with shift: {-shift}{g}{+shift}; nothing was written";
+    QTest::addRow("a single letter in capitals") << "[G]" << QByteArray() << "\"[G]\" is no key name";
+    QTest::addRow("a word in capitals") << "{ESCAPE}" << QByteArray() << "\"{ESCAPE}\" is no key name";
+    QTest::addRow("an unknown key") << "{a}{ctlr}" << QByteArray()
+        << "the text is refused at \"{ctlr}\": no key is called \"ctlr\"; nothing was written";
+    QTest::addRow("an unknown single action") << "[foo]" << QByteArray() << "at \"[foo]\": no key is called \"foo\"";
+    QTest::addRow("an empty item at the end") << "{a}{}" << QByteArray() << "at \"{}\": an empty item at the end";
+    QTest::addRow("no item") << "escape" << QByteArray() << "\"escape\" is no macro text";
+}
+// clang-format on
+
+// Each text is written as the editor writes it, or refused with what is
+// wrong quoted, the file untouched.
+void TestQuillexCli::setTexts() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, error);
+    const TRun run = Run({QStringLiteral("set"), Path, QStringLiteral("jack3"), text});
+    if (line.isEmpty()) {
+        QCOMPARE(run.Exit, 2);
+        QVERIFY2(OneErrorLine(run) && run.Err.contains(error), qPrintable(run.Err));
+        QCOMPARE(ReadAll(Path), Clean);
+        return;
+    }
+    QCOMPARE(run.Exit, 0);
+    QVERIFY(run.Err.isEmpty());
+    QByteArray expected = Clean;
+    expected.replace("\r\n", "\n");
+    QCOMPARE(ReadAll(Path), expected + line + '\n');
+    QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
+}
+
 void TestQuillexCli::setRefusesBadText() {
     const TRun run =
         Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("{ctlr}")});
@@ -202,6 +334,7 @@ void TestQuillexCli::setRefusesWhenOtherLinesWouldChange() {
     const TRun refused =
         Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("[escape]")});
     QCOMPARE(refused.Exit, 2);
+    QVERIFY2(OneErrorLine(refused), qPrintable(refused.Err));
     QVERIFY(refused.Err.contains(QStringLiteral(":4: jack1: ")));
     QVERIFY(!refused.Err.contains(QStringLiteral(":2: lpedal")));
     QCOMPARE(ReadAll(Path), Typos);
@@ -233,7 +366,11 @@ void TestQuillexCli::errors_data() {
     QTest::addRow("unknown option") << QStringList{"--frob"} << "Unknown option 'frob'.";
     QTest::addRow("a folder") << QStringList{"check", "folder"} << "not a regular file";
     QTest::addRow("a pipe") << QStringList{"show", "fifo"} << "not a regular file";
-    QTest::addRow("missing text") << QStringList{"set", "pedals.txt", "lpedal"} << "arguments";
+    QTest::addRow("missing text") << QStringList{"set", "pedals.txt", "lpedal"}
+                                  << "set takes [FILE] INPUT TEXT (see quillex-cli set --help)";
+    QTest::addRow("too many arguments")
+        << QStringList{"check", "pedals.txt", "x"} << "check takes [FILE]";
+    QTest::addRow("no command") << QStringList{} << "a command is needed";
     QTest::addRow("unknown layout")
         << QStringList{"show", "--layout", "xx", "pedals.txt"} << "no keyboard layout \"xx\"";
 }
@@ -251,8 +388,7 @@ void TestQuillexCli::errors() {
     }
     const TRun run = Run(arguments);
     QCOMPARE(run.Exit, 2);
-    QVERIFY2(run.Err.startsWith(QStringLiteral("quillex-cli: ")) && run.Err.contains(error),
-             qPrintable(run.Err));
+    QVERIFY2(OneErrorLine(run) && run.Err.contains(error), qPrintable(run.Err));
     QVERIFY(run.Out.isEmpty());
 }
 
@@ -273,6 +409,121 @@ void TestQuillexCli::relativePathsAreTheWorkingFolders() {
              qPrintable(failed.Err));
     QCOMPARE(QDir(Folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("folder"), QStringLiteral("pedals.txt")}));
+}
+
+void TestQuillexCli::insideAPedalDrive_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addRow("its top folder") << "";
+    QTest::addRow("its active folder") << "active";
+    QTest::addRow("a folder below it") << "Logs/old";
+}
+
+// Every command finds the drive the working folder is on, set included.
+void TestQuillexCli::insideAPedalDrive() {
+    QFETCH(QString, where);
+    const QString drive = Folder->filePath(QStringLiteral("TD3"));
+    const QString pedals = drive + QStringLiteral("/active/pedals.txt");
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/active")));
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/Logs/old")));
+    WriteAll(pedals, Clean);
+    const QString work = where.isEmpty() ? drive : drive + u'/' + where;
+
+    const TRun shown = Run({QStringLiteral("show")}, work);
+    QCOMPARE(shown.Exit, 0);
+    QVERIFY(shown.Out.startsWith(QStringLiteral("lpedal\tsingle\t[escape]\n")));
+    const TRun checked = Run({QStringLiteral("check")}, work);
+    QCOMPARE(checked.Exit, 0);
+    QVERIFY2(checked.Out.startsWith(pedals + QStringLiteral(": nothing to report")),
+             qPrintable(checked.Out));
+    const TRun set =
+        Run({QStringLiteral("set"), QStringLiteral("jack1"), QStringLiteral("[a]")}, work);
+    QCOMPARE(set.Exit, 0);
+    QCOMPARE(Run({QStringLiteral("get"), QStringLiteral("jack1")}, work).Out,
+             QStringLiteral("[a]\n"));
+    QVERIFY(ReadAll(pedals).endsWith("\n[jack1]>[a]\n"));
+}
+
+void TestQuillexCli::outsideAnyDrive() {
+    const QString work = Folder->filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
+    const TRun run =
+        Run({QStringLiteral("set"), QStringLiteral("jack1"), QStringLiteral("[a]")}, work);
+    if (run.Err.contains(QStringLiteral("several pedal drives")) || run.Exit == 0)
+        QSKIP("this machine has a pedal drive mounted");
+    QCOMPARE(run.Exit, 2);
+    QCOMPARE(run.Err, QStringLiteral("quillex-cli: no pedal drive found: none is mounted, and the "
+                                     "working folder is not on one; name the file: quillex-cli "
+                                     "set FILE INPUT TEXT\n"));
+    const TRun get = Run({QStringLiteral("get"), QStringLiteral("jack1")}, work);
+    QVERIFY2(OneErrorLine(get) && get.Err.endsWith(QStringLiteral("quillex-cli get FILE INPUT\n")),
+             qPrintable(get.Err));
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
+// Whatever the window saved (lines of one input repeated, notes, line ends
+// of another system read before), the command line goes on from it.
+void TestQuillexCli::setOnFilesTheProgramSaved() {
+    const TKeyService keys;
+    QRandomGenerator random(34);
+    const QByteArray notes[] = {"# notes", "", "note: keep me", " [lpedal]>[a]", "{jack9}>{b}"};
+    // Nothing else writes the files here: this process's own load and save
+    // need not wait for a writer.
+    SetPauseForOthers([](int) {});
+    const auto restore = qScopeGuard([] { SetPauseForOthers({}); });
+    for (int round = 0; round < 15; ++round) {
+        QByteArray before;
+        for (TPedalInput input : PedalInputs) {
+            for (int line = random.bounded(3); line > 0; --line)
+                before += TFileService::BuildPedalLine({QStringLiteral("[a]"), false}, input) +
+                          (random.bounded(2) ? "\r\n" : "\n");
+            before += notes[random.bounded(5)] + '\n';
+        }
+        WriteAll(Path, before);
+        TConfiguration document(keys);
+        QString error;
+        QCOMPARE(document.Load(Path, error), TConfiguration::TLoad::Loaded);
+        for (TPedalInput input : PedalInputs) {
+            document.InputList(input) =
+                RandomKeyList(keys, random, {.SingleOdds = 3, .MaxCount = 6, .AsTyped = true});
+            if (random.bounded(2))
+                document.MarkChanged(input);
+        }
+        QVERIFY2(document.Save(error), qPrintable(error));
+        const QByteArray saved = ReadAll(Path);
+
+        const TRun run = Run({QStringLiteral("set"), Path, QStringLiteral("jack2"),
+                              QStringLiteral("{-shift}{h}{+shift}{i}")});
+        QVERIFY2(run.Exit == 0, qPrintable(run.Err + QString::fromUtf8(saved)));
+        // Nothing to report but the notes that look like input lines.
+        const TRun checked = Run({QStringLiteral("check"), Path});
+        for (const QString& line : checked.Out.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.contains(QStringLiteral("nothing to report")) ||
+                         line.contains(QStringLiteral("saving keeps it as it is")),
+                     qPrintable(line));
+        QCOMPARE(Run({QStringLiteral("get"), Path, QStringLiteral("jack2")}).Out,
+                 QStringLiteral("{-shift}{h}{+shift}{i}\n"));
+    }
+}
+
+// Two at the same moment, on different inputs: both say they wrote, and both
+// did; a change is never lost while its set says it was made.
+void TestQuillexCli::twoSetsAtOnceLoseNothing() {
+    for (int round = 0; round < 10; ++round) {
+        WriteAll(Path, Clean);
+        QProcess first;
+        QProcess second;
+        first.start(QStringLiteral(QUILLEX_CLI),
+                    {QStringLiteral("set"), Path, QStringLiteral("jack1"), QStringLiteral("[a]")});
+        second.start(QStringLiteral(QUILLEX_CLI),
+                     {QStringLiteral("set"), Path, QStringLiteral("jack2"), QStringLiteral("[b]")});
+        const TRun one = Finished(first);
+        const TRun two = Finished(second);
+        QVERIFY2(one.Exit == 0 && two.Exit == 0, qPrintable(one.Err + two.Err));
+        const QByteArray after = ReadAll(Path);
+        QVERIFY2(after.contains("\n[jack1]>[a]\n") && after.contains("\n[jack2]>[b]\n"),
+                 after.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuillexCli)

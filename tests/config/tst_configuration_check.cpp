@@ -44,6 +44,8 @@ private slots:
     void findings_data();
     void findings();
     void savingIsSaid();
+    void manyAlikeAreCounted_data();
+    void manyAlikeAreCounted();
     void theProgramsOwnOutputHasNone();
 };
 
@@ -76,6 +78,17 @@ void TestConfigurationCheck::findings_data() {
                                            << QStringList{"dropped|1|jack3|[b]|a single action holds one item: only the first is kept"};
     QTest::addRow("a second line") << QByteArray("[jack4]>[a]\nnote\n[jack4]>[b]\n")
                                    << QStringList{"changed|1|jack4|[jack4]>[a]|a second line for jack4: the last one (line 3) is read and written over this one too"};
+    QTest::addRow("the same line twice, as the program writes it")
+        << QByteArray("[jack4]>[a]\nnote\n[jack4]>[a]\n") << QStringList{};
+    QTest::addRow("alike but for the tag's letters and the separator")
+        << QByteArray("[JACK4]x[A]\n[jack4]>[a]\n") << QStringList{};
+    QTest::addRow("a repeat in the other form")
+        << QByteArray("{jack4}>{a}\n[jack4]>{a}\n")
+        << QStringList{"changed|1|jack4|{jack4}>{a}|a second line for jack4: the last one (line 2) is read and written over this one too"};
+    QTest::addRow("a macro ending in an empty item") << QByteArray("{lpedal}>{a}{}")
+                                                     << QStringList{"dropped|1|lpedal|{}|an empty item at the end: reading stops there"};
+    QTest::addRow("an empty single action") << QByteArray("[lpedal]>[]")
+                                            << QStringList{"dropped|1|lpedal|[]|an empty item: nothing is read"};
     QTest::addRow("no such input") << QByteArray("{jack5}>{a}\n")
                                    << QStringList{"kept|1||{jack5}|no input is called \"jack5\": the line is not read as an input's"};
     QTest::addRow("tag after a space") << QByteArray("note\n [lpedal]>[a]\n")
@@ -107,6 +120,54 @@ void TestConfigurationCheck::savingIsSaid() {
     QCOMPARE(findings.size(), 1);
     QVERIFY2(findings[0].Message.endsWith(QStringLiteral("; saving writes {lpedal}>{a}{b}")),
              qPrintable(findings[0].Message));
+}
+
+// clang-format off
+void TestConfigurationCheck::manyAlikeAreCounted_data() {
+    QTest::addColumn<QByteArray>("line");     // repeated
+    QTest::addColumn<QByteArray>("last");     // once at the end
+    QTest::addColumn<QByteArray>("item");     // repeated in the last line
+    QTest::addColumn<qsizetype>("faults");
+    QTest::addColumn<QString>("standing");    // what the last listed finding adds
+    QTest::addRow("lines of one input read otherwise than its last")
+        << QByteArray("[lpedal]>[x]") << QByteArray("[lpedal]>[y]") << QByteArray()
+        << qsizetype(999) << "(and 995 more like it, to line 999)";
+    QTest::addRow("lines of one input read alike")
+        << QByteArray("[lpedal]>[y]") << QByteArray("[LPEDAL]>[Y]") << QByteArray()
+        << qsizetype(0) << "";
+    QTest::addRow("lines of no input")
+        << QByteArray("{jack9}>{a}") << QByteArray("# end") << QByteArray()
+        << qsizetype(999) << "(and 995 more like it, to line 999)";
+    QTest::addRow("items of one line")
+        << QByteArray() << QByteArray("{lpedal}>") << QByteArray("{ctlr}")
+        << qsizetype(999) << "(and 995 more like it on this line)";
+}
+// clang-format on
+
+// A fault repeated a thousand times (a million in a large file) makes a few
+// findings, the last of which tells how many more there are.
+void TestConfigurationCheck::manyAlikeAreCounted() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, last);
+    QFETCH(QByteArray, item);
+    QFETCH(qsizetype, faults);
+    QFETCH(QString, standing);
+    TLines lines;
+    for (int i = 0; i < 999 && !line.isEmpty(); ++i)
+        lines.Append(line);
+    lines.Append(QByteArray(last + item.repeated(999)));
+    const TKeyService keys;
+    const QList<TFinding> findings = Check(lines, keys);
+    qsizetype told = 0;
+    for (const TFinding& finding : findings)
+        told += 1 + finding.More;
+    QCOMPARE(told, faults);
+    if (faults == 0)
+        return;
+    QCOMPARE(findings.size(), 4);
+    QVERIFY2(findings.constLast().Message.contains(standing),
+             qPrintable(findings.constLast().Message));
+    QCOMPARE(findings.constLast().More, faults - 4);
 }
 
 // Whatever lists the program holds, the lines it writes have nothing to report.

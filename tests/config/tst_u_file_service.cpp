@@ -547,15 +547,14 @@ void TestFileService::linesFromElsewhereKeepTheTarget() {
 }
 
 // What the file holds is known by its fingerprint, from a load (CR LF and
-// all, not the lines as split) and from a save.
+// all, not the lines as split) and from a save; a target chosen rather than
+// read has none.
 void TestFileService::digestIsOfTheBytesReadAndWritten() {
     const QByteArray original = "# notes\r\n[LPEDAL]>[ESCAPE]\r\n";
     WriteAll(PedalsPath, original);
     TFileService service;
     QString error;
-    service.LoadFile(PedalsPath, error);
-    QCOMPARE(service.Digest(), QByteArray()); // not asked for
-    service.KeepDigest();
+    QCOMPARE(service.Digest(), QByteArray());
     service.LoadFile(PedalsPath, error);
     QCOMPARE(service.Digest(), ContentDigest(original));
     QVERIFY(service.SaveFile(error));
@@ -605,7 +604,6 @@ void TestFileService::failedFolderSyncIsAFailedSave() {
     TFileService service;
     QString error;
     service.LoadFile(PedalsPath, error);
-    service.KeepDigest();
     service.StartNew(); // kept, as after any failed save
     service.SetPedal(TPedalInput::lpedal, {QStringLiteral("[b]"), false});
     QVERIFY(!service.SaveFile(error));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "file_contents.h"
 #include "file_size_limit.h"
 
 namespace {
@@ -16,6 +17,8 @@ void Touch(const QString& path, const QDateTime& modified) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("old report\n");
+    // Written out first: bytes still buffered would date the file anew when closed.
+    QVERIFY(file.flush());
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
@@ -40,6 +43,7 @@ private slots:
     void noDriveNoReport();
     void reportThatDoesNotFitLeavesNothing_data();
     void reportThatDoesNotFitLeavesNothing();
+    void reportOnAFullDriveLeavesNothing_data();
     void reportOnAFullDriveLeavesNothing();
     void pruneKeepsNewest_data();
     void pruneKeepsNewest();
@@ -165,7 +169,7 @@ void TestLogFiles::reportThatDoesNotFitLeavesNothing_data() {
 }
 
 // A report is written whole or not at all: an empty or cut report would only
-// take the little room left on the drive.
+// take the little room left on the drive. Nor is the folder made for it left.
 void TestLogFiles::reportThatDoesNotFitLeavesNothing() {
     QFETCH(int, bytes);
     const QString logs = Root + QStringLiteral("Logs");
@@ -174,12 +178,21 @@ void TestLogFiles::reportThatDoesNotFitLeavesNothing() {
         LogException({QStringLiteral("WriteError"), QStringLiteral("full")},
                      QStringLiteral("Error saving file: /p, full"));
     }
-    QCOMPARE(QDir(logs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QVERIFY(!QFileInfo::exists(logs));
+    QCOMPARE(QDir(Root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("active")});
     QCOMPARE(ErrorBoxes, QStringList{QStringLiteral("Error saving file: /p, full")});
+}
+
+void TestLogFiles::reportOnAFullDriveLeavesNothing_data() {
+    QTest::addColumn<bool>("hasLogs");
+    QTest::addRow("reports there before") << true;
+    QTest::addRow("the first report") << false;
 }
 
 // The same on a drive that is really full, where creating a file still works.
 void TestLogFiles::reportOnAFullDriveLeavesNothing() {
+    QFETCH(bool, hasLogs);
     const QString drive = Root + QStringLiteral("full");
     QVERIFY(QDir().mkpath(drive));
     if (QProcess::execute(QStringLiteral("mount"),
@@ -190,7 +203,8 @@ void TestLogFiles::reportOnAFullDriveLeavesNothing() {
         QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), drive});
     });
     QVERIFY(QDir().mkpath(drive + QStringLiteral("/active")));
-    QVERIFY(QDir().mkpath(drive + QStringLiteral("/Logs")));
+    if (hasLogs)
+        QVERIFY(QDir().mkpath(drive + QStringLiteral("/Logs")));
     InitLocations(drive + QStringLiteral("/Quillex.app/Contents/MacOS/quillex"), {});
     QFile filler(drive + QStringLiteral("/filler"));
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -201,6 +215,7 @@ void TestLogFiles::reportOnAFullDriveLeavesNothing() {
 
     LogException({QStringLiteral("WriteError"), QStringLiteral("No space left on device")},
                  QStringLiteral("Error saving file: /p, No space left on device"));
+    QCOMPARE(QFileInfo(drive + QStringLiteral("/Logs")).isDir(), hasLogs);
     QCOMPARE(
         QDir(drive + QStringLiteral("/Logs")).entryList(QDir::Files | QDir::Hidden | QDir::System),
         QStringList());
@@ -212,18 +227,24 @@ void TestLogFiles::reportOnAFullDriveLeavesNothing() {
 void TestLogFiles::pruneKeepsNewest_data() {
     QTest::addColumn<int>("existing");
     QTest::addColumn<int>("expected");
-    QTest::addRow("99 old and the new one") << 99 << 100;
-    QTest::addRow("100 old and the new one") << 100 << 100;
-    QTest::addRow("120 old and the new one") << 120 << 100;
+    QTest::addColumn<int>("daysAhead"); // of the old reports' dates
+    QTest::addRow("99 old and the new one") << 99 << 100 << -10;
+    QTest::addRow("100 old and the new one") << 100 << 100 << -10;
+    QTest::addRow("120 old and the new one") << 120 << 100 << -10;
+    QTest::addRow("100 dated in the future and the new one") << 100 << 100 << 365;
+    QTest::addRow("150 dated in the future and the new one") << 150 << 100 << 365;
 }
 // clang-format on
 
+// The report just written stays whatever the others' dates: it is the one
+// that tells of this failure.
 void TestLogFiles::pruneKeepsNewest() {
     QFETCH(int, existing);
     QFETCH(int, expected);
+    QFETCH(int, daysAhead);
     const QString logs = Root + QStringLiteral("Logs/");
     QVERIFY(QDir().mkpath(logs + QStringLiteral("sub.txt")));
-    const QDateTime base = QDateTime::currentDateTime().addDays(-10);
+    const QDateTime base = QDateTime::currentDateTime().addDays(daysAhead);
     // The oldest entry of all is a foreign ".txt" file: it counts and goes first.
     Touch(logs + QStringLiteral(".hidden notes.txt"), base.addSecs(-60));
     for (int i = 1; i < existing; ++i)
@@ -235,6 +256,9 @@ void TestLogFiles::pruneKeepsNewest() {
 
     const QStringList left = TxtFiles(logs);
     QCOMPARE(left.size(), expected);
+    const QStringList stamped = left.filter(QRegularExpression(QStringLiteral("^\\d{17}\\.txt$")));
+    QCOMPARE(stamped.size(), 1);
+    QVERIFY(ReadAll(logs + stamped[0]).startsWith("msg\n"));
     const int removed = existing + 1 - expected;
     QCOMPARE(left.contains(QStringLiteral(".hidden notes.txt")), removed == 0);
     for (int i = 1; i < existing; ++i)
