@@ -28,6 +28,10 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         auto* widget = static_cast<QWidget*>(object);
         if (widget->objectName() == QLatin1String("Announcement"))
             return new QAccessibleWidget(widget, QAccessible::Notification);
+        // What holds the notices: a reader speaks a notice in a status bar
+        // without calling it one.
+        if (widget->objectName() == QLatin1String("Announcements"))
+            return new QAccessibleWidget(widget, QAccessible::StatusBar);
         return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
     }
     return nullptr;

@@ -3,5 +3,5 @@
 // What assistive technology (screen readers, voice control) is told about the
 // main window beyond what Qt tells by itself: the window as a frame, its
 // push buttons, its macro boxes in words, the lines that divide, and the
-// notification that carries what is said.
+// status bar of notices that carry what is said.
 void InstallAccessibleInterfaces();

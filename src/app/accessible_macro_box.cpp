@@ -43,6 +43,9 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
             return Box()->SpokenText();
+        // Not the tooltip in its place: a reader would say it at every visit.
+        if (t == QAccessible::Description)
+            return Box()->accessibleDescription();
         return QAccessibleWidget::text(t);
     }
 

@@ -1,31 +1,79 @@
 #include "app/announcements.h"
 
 #include <QAccessible>
+#include <QEvent>
+#include <QStringList>
 #include <QWidget>
 
-void Announce(QWidget* control, const QString& words) {
-    control->setAccessibleDescription(words);
-    // Qt's bridge passes a changed description on without its text, and a
-    // screen reader cannot say it; a notification appearing it says.
-    AnnounceOver(control->window(), words);
-}
+#include <utility>
 
-void AnnounceOver(QWidget* window, const QString& words) {
-    // Nobody to hear it: no widget shown and hidden at every key.
-    if (!QAccessible::isActive())
-        return;
-    auto* notice =
-        window->findChild<QWidget*>(QStringLiteral("Announcement"), Qt::FindDirectChildrenOnly);
-    if (!notice) {
-        notice = new QWidget(window);
-        notice->setObjectName(QStringLiteral("Announcement"));
-        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-        notice->setFocusPolicy(Qt::NoFocus);
-        notice->setGeometry(0, 0, 1, 1); // draws nothing
+namespace {
+
+// The notices said last, taken in turn: a reader still reading one finds
+// its words there while the next ones are said.
+class TAnnouncements : public QWidget {
+public:
+    static constexpr int Kept = 16;
+
+    explicit TAnnouncements(QWidget* window) : QWidget(window) {
+        setObjectName(QStringLiteral("Announcements"));
+        window->installEventFilter(this);
+        Place(this);
+        for (int i = 0; i < Kept; ++i) {
+            auto* notice = new QWidget(this);
+            notice->setObjectName(QStringLiteral("Announcement"));
+            Place(notice);
+            notice->hide();
+        }
+        show();
     }
-    notice->hide();
-    notice->setAccessibleName(words);
-    notice->show();
+
+    void Say(const QString& words) {
+        // A reader listens to the active window only: words said as a
+        // dialog closes wait for the window to be active again.
+        if (!window()->isActiveWindow()) {
+            Held.append(words);
+            return;
+        }
+        auto* notice = static_cast<QWidget*>(children().at(Next));
+        Next = (Next + 1) % Kept;
+        notice->hide();
+        notice->setAccessibleName(words);
+        notice->show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched == window())
+            for (const QString& words : std::exchange(Held, {}))
+                Say(words);
+        return false;
+    }
+
+private:
+    // Draws nothing, takes no click and no key.
+    static void Place(QWidget* widget) {
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        widget->setFocusPolicy(Qt::NoFocus);
+        widget->setGeometry(0, 0, 1, 1);
+    }
+
+    int Next = 0;
+    QStringList Held;
+};
+
+} // namespace
+
+void Announce(QWidget* over, const QString& words) {
+    // Nobody to hear it: no widget shown and hidden at every key.
+    if (!QAccessible::isActive() || words.isEmpty())
+        return;
+    QWidget* window = over->window();
+    auto* said = static_cast<TAnnouncements*>(
+        window->findChild<QWidget*>(QStringLiteral("Announcements"), Qt::FindDirectChildrenOnly));
+    if (!said)
+        said = new TAnnouncements(window);
+    said->Say(words);
 }
 
 void TellWordsChanged(TMacroBox* box, int from, std::span<const TMacroBox::TReadAction> removed) {

@@ -8,12 +8,12 @@
 
 class QWidget;
 
-// Says words through a control that has the keyboard focus: a screen reader
-// speaks a change of the focused control's description, where it passes over
-// text added to a read-only box. Said again when the words are the same.
-void Announce(QWidget* control, const QString& words);
-// Says words over window, whatever has the focus (a menu open over it).
-void AnnounceOver(QWidget* window, const QString& words);
+// Says words to a screen reader over the window that holds over, whatever
+// has the focus there (a menu open over it): a notice shown in the window's
+// status bar, which Orca speaks as it is, without calling it a notification.
+// Each message is a notice of its own, so that one equal to the one before is
+// still said and a reader that reads it late finds its words unchanged.
+void Announce(QWidget* over, const QString& words);
 
 // Tells a screen reader that box's words read changed from the offset from
 // on: removed, the actions read there before (none when only added to).

@@ -14,9 +14,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,8 +148,11 @@ void TSwitchPad::Open() {
     if (!isVisible()) {
         Tester = std::make_unique<TSwitchTest>(Keys);
         LinesTold = 0;
+        Reading = 0;
+        ShownFirst = ShownLast = 0;
+        ShownLastClosed = false;
         memoPadLines->clear();
-        memoPadLines->setAccessibleDescription(QString());
+        memoPadLines->setExtraSelections({});
         lblPadStatus->setText(EscapeNote);
         // Fits small screens: no more than nine tenths of the free area of the
         // main window's screen.
@@ -191,8 +198,15 @@ bool TSwitchPad::Take(QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        // Resolved against the layout as the editor records it.
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Up and Down read the results again, one by one.
+        if (const int step = ReadingStep(*key)) {
+            if (event->type() == QEvent::KeyPress)
+                ReadLine(step);
+            event->accept();
+            return true;
+        }
+        // Resolved against the layout as the editor records it.
         const TXkbKeyResult resolved = KeyOfEvent(*key, Keys.Layout()).Key;
         const quint64 time = EventTime(*key);
         const bool press = event->type() == QEvent::KeyPress;
@@ -221,37 +235,80 @@ bool TSwitchPad::Take(QEvent* event) {
     default: return false;
     }
     event->accept();
-    Show(change);
-    if (Tester->EscapeTwice())
+    // Leaving: the Escape before is not a result to tell.
+    if (Tester->EscapeTwice()) {
         close();
-    else
-        lblPadStatus->setText(Tester->EscapeOnce()
-                                  ? QStringLiteral("Press Escape again to close the test.")
-                                  : EscapeNote);
+        return true;
+    }
+    Show(change);
+    lblPadStatus->setText(Tester->EscapeOnce()
+                              ? QStringLiteral("Press Escape again to close the test.")
+                              : EscapeNote);
     return true;
 }
 
 void TSwitchPad::Show(TSwitchTest::TChange change) {
-    if (change == TSwitchTest::TChange::None)
+    if (change == TSwitchTest::TChange::None || !isVisible())
         return;
     const std::deque<TSwitchLine>& lines = Tester->Lines();
     if (change == TSwitchTest::TChange::Changed)
         (Tester->HoldEnded() ? tmrPadHoldEnd : tmrPadIdle)->start();
-    memoPadLines->setHtml(LinesHtml());
-    memoPadLines->verticalScrollBar()->setValue(memoPadLines->verticalScrollBar()->maximum());
+    ShowLines();
     // Each line is said once, when it ended (the next press may have ended
-    // it): a screen reader follows the description of the focused control.
+    // it).
     QStringList said;
     for (const TSwitchLine& line : lines) {
         if (!line.Closed || line.Number <= LinesTold)
             continue;
         LinesTold = line.Number;
-        said.append(
-            SpokenLine(Keys, line, MatchLine(line.Actions, InputLists()), Document.Modified()));
+        Reading = line.Number;
+        said.append(Spoken(line));
     }
     if (said.isEmpty())
         return;
-    Announce(memoPadLines, said.join(u' '));
+    Announce(this, said.join(u' '));
+}
+
+QString TSwitchPad::Spoken(const TSwitchLine& line) const {
+    return SpokenLine(Keys, line, MatchLine(line.Actions, InputLists()), Document.Modified());
+}
+
+int TSwitchPad::ReadingStep(const QKeyEvent& key) {
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return 0;
+    return key.key() == Qt::Key_Up ? -1 : key.key() == Qt::Key_Down ? 1 : 0;
+}
+
+// The line before or after the one read last, said and marked; past the
+// first or the last, the same again.
+void TSwitchPad::ReadLine(int step) {
+    const std::deque<TSwitchLine>& lines = Tester->Lines();
+    if (lines.empty()) {
+        Announce(this, QStringLiteral("No results yet"));
+        return;
+    }
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [this](const TSwitchLine& line) { return line.Number == Reading; });
+    if (at == lines.end())
+        at = step < 0 ? lines.end() : lines.begin();
+    else if (step < 0 && at != lines.begin())
+        --at;
+    else if (step > 0 && std::next(at) != lines.end())
+        ++at;
+    if (at == lines.end())
+        --at;
+    Reading = at->Number;
+    QTextEdit::ExtraSelection marked;
+    marked.cursor = QTextCursor(
+        memoPadLines->document()->findBlockByNumber(int(std::distance(lines.begin(), at))));
+    marked.cursor.select(QTextCursor::BlockUnderCursor);
+    marked.format.setBackground(memoPadLines->palette().color(QPalette::AlternateBase));
+    memoPadLines->setExtraSelections({marked});
+    const QRect where = memoPadLines->cursorRect(marked.cursor);
+    memoPadLines->verticalScrollBar()->setValue(memoPadLines->verticalScrollBar()->value() +
+                                                where.top() -
+                                                memoPadLines->viewport()->height() / 3);
+    Announce(this, Spoken(*at));
 }
 
 TInputLists TSwitchPad::InputLists() const {
@@ -261,32 +318,61 @@ TInputLists TSwitchPad::InputLists() const {
     return inputs;
 }
 
-QString TSwitchPad::LinesHtml() const {
-    const TInputLists inputs = InputLists();
-    QString html;
-    for (const TSwitchLine& line : Tester->Lines()) {
-        html += QStringLiteral("<p style=\"white-space:pre-wrap\">");
-        for (const TLinePart& part : LineParts(Keys, line)) {
-            if (part.Note.isEmpty())
-                html += NotationHtml(part.Notation);
-            else
-                html += QStringLiteral(" <span style=\"") + NoteStyle + QStringLiteral("\">") +
-                        part.Note.toHtmlEscaped() + QStringLiteral("</span> ");
-        }
-        const TSwitchMatch match = MatchLine(line.Actions, inputs);
-        const QStringList sentences = MatchSentences(Keys, match, Document.Modified());
-        html += QStringLiteral("<br>");
-        for (qsizetype i = 0; i < sentences.size(); ++i) {
-            if (i > 0)
-                html += u' ';
-            if (i == 0 && !match.Inputs.isEmpty())
-                html += QStringLiteral("<span style=\"") + MatchStyle +
-                        QStringLiteral("\">\u2714 ") + sentences[i].toHtmlEscaped() +
-                        QStringLiteral("</span>");
-            else
-                html += sentences[i].toHtmlEscaped();
-        }
-        html += QStringLiteral("</p>");
+// The lines, each a paragraph: those gone from the tester taken away, the
+// last drawn again while it grows, new ones added; what was shown stays, so
+// that a screen reader is not told the whole text anew at every key.
+void TSwitchPad::ShowLines() {
+    const std::deque<TSwitchLine>& lines = Tester->Lines();
+    QTextDocument* document = memoPadLines->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (; ShownLast > 0 && ShownFirst < lines.front().Number; ++ShownFirst) {
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
     }
-    return html;
+    const TInputLists inputs = InputLists();
+    for (const TSwitchLine& line : lines) {
+        if (line.Number < ShownLast || (line.Number == ShownLast && ShownLastClosed))
+            continue;
+        ShownLastClosed = line.Closed;
+        if (line.Number == ShownLast) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        } else {
+            cursor.movePosition(QTextCursor::End);
+            if (ShownLast > 0)
+                cursor.insertBlock();
+            else
+                ShownFirst = line.Number;
+            ShownLast = line.Number;
+        }
+        cursor.insertHtml(LineHtml(line, inputs));
+    }
+    cursor.endEditBlock();
+    memoPadLines->verticalScrollBar()->setValue(memoPadLines->verticalScrollBar()->maximum());
+}
+
+QString TSwitchPad::LineHtml(const TSwitchLine& line, const TInputLists& inputs) const {
+    QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">");
+    for (const TLinePart& part : LineParts(Keys, line)) {
+        if (part.Note.isEmpty())
+            html += NotationHtml(part.Notation);
+        else
+            html += QStringLiteral(" <span style=\"") + NoteStyle + QStringLiteral("\">") +
+                    part.Note.toHtmlEscaped() + QStringLiteral("</span> ");
+    }
+    const TSwitchMatch match = MatchLine(line.Actions, inputs);
+    const QStringList sentences = MatchSentences(Keys, match, Document.Modified());
+    html += QStringLiteral("<br>");
+    for (qsizetype i = 0; i < sentences.size(); ++i) {
+        if (i > 0)
+            html += u' ';
+        if (i == 0 && !match.Inputs.isEmpty())
+            html += QStringLiteral("<span style=\"") + MatchStyle + QStringLiteral("\">\u2714 ") +
+                    sentences[i].toHtmlEscaped() + QStringLiteral("</span>");
+        else
+            html += sentences[i].toHtmlEscaped();
+    }
+    return html + QStringLiteral("</span>");
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QInputEvent;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -40,7 +41,12 @@ private:
     bool Take(QEvent* event);
     quint64 EventTime(const QInputEvent& event);
     void Show(TSwitchTest::TChange change);
-    QString LinesHtml() const;
+    void ShowLines();
+    QString LineHtml(const TSwitchLine& line, const TInputLists& inputs) const;
+    QString Spoken(const TSwitchLine& line) const;
+    // -1 for a key that reads the line before, 1 the one after, else 0.
+    static int ReadingStep(const QKeyEvent& key);
+    void ReadLine(int step);
     // The inputs as the window holds them now.
     TInputLists InputLists() const;
 
@@ -49,7 +55,10 @@ private:
     std::unique_ptr<TSwitchTest> Tester;
     QElapsedTimer Clock; // for events the platform gives no time
     quint64 MadeUpTime = 0;
-    quint64 LinesTold = 0; // the number of the last line said
+    quint64 LinesTold = 0;                 // the number of the last line said
+    quint64 Reading = 0;                   // the line read last, by its number
+    quint64 ShownFirst = 0, ShownLast = 0; // the lines in the box, by number
+    bool ShownLastClosed = false;          // the last shown whole: it stays as it is
     QLabel* lblPadStatus = nullptr;
     QTextEdit* memoPadLines = nullptr;
     QPushButton* bPadClose = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/accessibility.h"
 #include "app/announcements.h"
+#include "app/dialog_return.h"
 #include "app/editing_keys.h"
 #include "app/form_controls.h"
 #include "app/key_capture.h"
@@ -103,6 +104,7 @@ void TFormKeyPress::FormCreate() {
     CreateKeyboardRoutes();
     Model->SetComputerLayout(ComputerLayout());
     ConnectModel();
+    ReturnAfterDialogs(this);
     ShowChanges();
     ShowEditState();
 }
@@ -118,6 +120,8 @@ void TFormKeyPress::ConnectModel() {
     connect(&Model->Edited(), &TEditDisplay::Appended, this, &TFormKeyPress::ShowAddedEntry);
     connect(&Model->Edited(), &TEditDisplay::Emptied, memoConfig, &TMacroBox::ClearText);
     connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
+    connect(&session, &TEditSession::ListChanged, this, &TFormKeyPress::DescribeEditingBox);
+    connect(&session, &TEditSession::EntryAdded, this, &TFormKeyPress::DescribeEditingBox);
     connect(&session, &TEditSession::Ended, this, &TFormKeyPress::ShowEnded);
     connect(&document, &TConfiguration::ChangesChanged, this, &TFormKeyPress::ShowChanges);
     connect(&document, &TConfiguration::TargetBack, this,
@@ -143,12 +147,8 @@ void TFormKeyPress::ConnectModel() {
     connect(Capture.get(), &TKeyCapture::Unsendable, Narration.get(), &TNarration::Unsendable);
 }
 
-void TFormKeyPress::Say(const QString& words, TSpoken where, TPedalInput input) {
-    switch (where) {
-    case TSpoken::EditingBox: Announce(memoConfig, words); return;
-    case TSpoken::Input: Announce(Row(input).Configure, words); return;
-    case TSpoken::Window: AnnounceOver(this, words); return;
-    }
+void TFormKeyPress::Say(const QString& words) {
+    Announce(this, words);
 }
 
 // The size was taken from the free area before the window had a frame; the
@@ -299,6 +299,7 @@ void TFormKeyPress::ShowEditState() {
     const QString name = EditingBoxName(*Model);
     if (memoConfig->accessibleName() != name)
         memoConfig->setAccessibleName(name);
+    DescribeEditingBox();
     if (editing) {
         // Only an edit has a mode: idle, the disabled buttons keep the last one.
         (Model->Session().Mode() == TActionMode::Macro ? bMultipleKeys : bSingleKey)
@@ -320,8 +321,16 @@ void TFormKeyPress::ShowEditState() {
     ShowConfigureButtons();
 }
 
+void TFormKeyPress::DescribeEditingBox() {
+    const QString description = EditingBoxDescription(*Model);
+    if (memoConfig->accessibleDescription() != description)
+        memoConfig->setAccessibleDescription(description);
+}
+
 void TFormKeyPress::ShowChanges() {
     bSave->setEnabled(Model->Document().Modified());
+    // Its key, with nothing to save, says so rather than nothing.
+    findChild<QAction*>(QStringLiteral("actNothingToSave"))->setEnabled(!bSave->isEnabled());
     for (TPedalInput input : PedalInputs)
         Row(input).Marker->setVisible(Model->Document().IsMarked(input));
     DescribeRows();

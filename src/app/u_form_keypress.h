@@ -123,7 +123,8 @@ private:
     void ShowLayout();
     void DescribeRows();
     // Words said where the narration says them.
-    void Say(const QString& words, TSpoken where, TPedalInput input);
+    void Say(const QString& words);
+    void DescribeEditingBox();
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
     std::unique_ptr<TWidgetQuestions> Questions;

@@ -173,8 +173,11 @@ void TFormKeyPress::CreateControls() {
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
     pmSpecial->setAccessibleName(QStringLiteral("Special actions"));
     connect(pmSpecial, &QMenu::aboutToShow, this, [this] { Narration->MenuOpened(); });
-    connect(pmSpecial, &QMenu::hovered, this,
-            [this](QAction* row) { Narration->MenuRow(row->data().toLongLong()); });
+    // After Qt has told a reader of the row, which it says first.
+    connect(
+        pmSpecial, &QMenu::hovered, this,
+        [this](QAction* row) { Narration->MenuRow(row->data().toLongLong()); },
+        Qt::QueuedConnection);
     // Its headings are disabled rows, drawn as dark as the others.
     QPalette headings = pmSpecial->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})

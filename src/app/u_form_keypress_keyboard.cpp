@@ -71,6 +71,11 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     // key capture keeps these keys for the macro.
     setKey(button("bOpenFile"), QKeySequence(QKeySequence::Open));
     setKey(bSave, QKeySequence(QKeySequence::Save));
+    auto* nothingToSave = new QAction(this);
+    nothingToSave->setObjectName(QStringLiteral("actNothingToSave"));
+    nothingToSave->setShortcut(QKeySequence::Save);
+    connect(nothingToSave, &QAction::triggered, this, [this] { Narration->NothingToSave(); });
+    addAction(nothingToSave);
     setKey(button("bSaveAs"), StandardKey(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     setKey(button("bExit"), StandardKey(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
     QAction* miHelp = pmHelp->findChild<QAction*>(QStringLiteral("miHelp"));

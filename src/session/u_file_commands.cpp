@@ -94,8 +94,10 @@ void TFileCommands::Open() {
         emit Cancelled();
         return;
     }
-    Load(*path);
+    const bool read = Load(*path);
     SetUnmodified();
+    if (read)
+        emit Opened(*path);
 }
 
 bool TFileCommands::AskToSaveChanges() {

@@ -66,6 +66,8 @@ signals:
     // change elsewhere (reloaded); findings follow.
     void Loaded(const QString& path);
     void Reloaded(const QString& path);
+    // A file the person chose to open was read.
+    void Opened(const QString& path);
     void FindingsChanged();
     void LoadFailed(const QString& error);
     void Saved(const QString& path);

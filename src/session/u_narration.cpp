@@ -29,11 +29,17 @@ QString EditingBoxName(const TEditor& editor) {
     const TEditSession& session = editor.Session();
     if (!session.Editing())
         return QStringLiteral("The input being programmed");
-    return QStringLiteral("Programming the ") + InputSpoken(session.Input()) +
-           QStringLiteral(", ") + ModeWords(session.Mode() == TActionMode::Macro) +
-           QStringLiteral(". Done: ") + EditingChordText(TEditingCommand::Done) +
-           QStringLiteral(". Cancel: ") + EditingChordText(TEditingCommand::Cancel) +
-           QStringLiteral(". Read back: ") + EditingChordText(TEditingCommand::ReadBack);
+    return QStringLiteral("Programming the ") + InputSpoken(session.Input());
+}
+
+QString EditingBoxDescription(const TEditor& editor) {
+    const TEditSession& session = editor.Session();
+    if (!session.Editing() || (session.List() && session.List()->Count() > 0))
+        return {};
+    return ModeWords(session.Mode() == TActionMode::Macro) + QStringLiteral(". Done: ") +
+           EditingChordText(TEditingCommand::Done) + QStringLiteral(". Cancel: ") +
+           EditingChordText(TEditingCommand::Cancel) + QStringLiteral(". Read back: ") +
+           EditingChordText(TEditingCommand::ReadBack);
 }
 
 TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Editor(editor) {
@@ -44,7 +50,6 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     connect(&session, &TEditSession::Began, this, [this] { KeptTold = false; });
     connect(&session, &TEditSession::SingleKept, this, &TNarration::SingleKept);
     connect(&session, &TEditSession::ModeChanged, this, &TNarration::ModeChanged);
-    connect(&session, &TEditSession::Ended, this, &TNarration::EditEnded);
     connect(&editor, &TEditor::LayoutChanged, this, &TNarration::LayoutChanged);
     connect(&editor.History(), &TEditHistory::Undone, this,
             [this](TPedalInput input) { Restored(QStringLiteral("undone"), input); });
@@ -53,14 +58,15 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     // Nothing on screen says so.
     connect(&editor.Files(), &TFileCommands::Reloaded, this, [this](const QString& path) {
         emit Said(QFileInfo(path).fileName() +
-                      QStringLiteral(" was changed elsewhere and has been read again"),
-                  TSpoken::Window, TPedalInput::none);
+                  QStringLiteral(" was changed elsewhere and has been read again"));
+    });
+    connect(&editor.Files(), &TFileCommands::Opened, this, [this](const QString& path) {
+        emit Said(QFileInfo(path).fileName() + QStringLiteral(" opened"));
     });
     connect(&editor.Document(), &TConfiguration::FileGone, this, [this] {
         emit Said(QFileInfo(Editor.Document().FullPath()).fileName() +
-                      QStringLiteral(" is gone: removed, or its drive taken away. What is shown "
-                                     "here stays"),
-                  TSpoken::Window, TPedalInput::none);
+                  QStringLiteral(" is gone: removed, or its drive taken away. What is shown "
+                                 "here stays"));
     });
     // A message stays until the next key or command of the edit.
     connect(&session, &TEditSession::StateChanged, this, [this] { emit Status({}); });
@@ -76,7 +82,7 @@ void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
     const QString words =
         kept.isEmpty() ? ChangeWords(was, Editor.Edited().Display().Spoken, cleared) : kept;
     if (!words.isEmpty())
-        emit Said(words, TSpoken::EditingBox, TPedalInput::none);
+        emit Said(words);
 }
 
 void TNarration::EditExtended(size_t saidFrom) {
@@ -86,30 +92,13 @@ void TNarration::EditExtended(size_t saidFrom) {
     for (size_t i = saidFrom; i < spoken.size(); ++i)
         added.append(spoken[i].Words);
     if (!added.isEmpty())
-        emit Said(added.join(QStringLiteral(", ")), TSpoken::EditingBox, TPedalInput::none);
-}
-
-void TNarration::EditEnded(TPedalInput input, TEditEnd how) {
-    switch (how) {
-    case TEditEnd::Stopped: return;
-    case TEditEnd::Cancelled:
-        emit Said(QStringLiteral("cancelled, unchanged"), TSpoken::Input, input);
-        return;
-    case TEditEnd::Applied:
-    case TEditEnd::Unchanged:
-        emit Said(InputSummary(Editor.Keys(), Editor.Document().InputList(input)) +
-                      (how == TEditEnd::Applied ? QStringLiteral(", modified")
-                                                : QStringLiteral(", unchanged")),
-                  TSpoken::Input, input);
-        return;
-    }
+        emit Said(added.join(QStringLiteral(", ")));
 }
 
 // What came back, the input first.
 void TNarration::Restored(const QString& how, TPedalInput input) {
     emit Said(how + QStringLiteral(": ") + InputSpoken(input) + QStringLiteral(", ") +
-                  InputSummary(Editor.Keys(), Editor.Document().InputList(input)),
-              TSpoken::Window, TPedalInput::none);
+              InputSummary(Editor.Keys(), Editor.Document().InputList(input)));
 }
 
 QString TNarration::ActionWords(const TKey& entry) const {
@@ -144,12 +133,12 @@ void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 rep
 }
 
 void TNarration::ModeChanged(TActionMode mode) {
-    emit Said(ModeWords(mode == TActionMode::Macro), TSpoken::EditingBox, TPedalInput::none);
+    emit Said(ModeWords(mode == TActionMode::Macro));
 }
 
 void TNarration::ReadBack() {
     if (Editor.Session().Editing())
-        emit Said(Editor.Edited().SpokenText(), TSpoken::EditingBox, TPedalInput::none);
+        emit Said(Editor.Edited().SpokenText());
 }
 
 void TNarration::Unsendable(const QString& character) {
@@ -158,27 +147,35 @@ void TNarration::Unsendable(const QString& character) {
             "\u201C%1\u201D cannot be sent by the switch: no key of the %2 keyboard types it")
             .arg(character, LayoutName(Editor.Keys().Layout()));
     emit Status(message);
-    emit Said(message, TSpoken::EditingBox, TPedalInput::none);
+    emit Said(message);
 }
 
 void TNarration::MenuOpened() {
-    emit Said(QStringLiteral("Special actions menu"), TSpoken::Window, TPedalInput::none);
+    MenuGroup.clear();
+    emit Said(QStringLiteral("Special actions menu"));
 }
 
-// A row's group and place, which a reader does not say by itself: the
-// headings are rows that cannot be chosen.
+// A row's group, which a reader does not say by itself (the headings are
+// rows that cannot be chosen): where it changes, after the row, which these
+// words cut short.
 void TNarration::MenuRow(qsizetype index) {
     const TRowPlace place = SpecialActionPlace(index);
-    if (place.Count > 0)
-        emit Said(
-            QStringLiteral("%1, %2 of %3").arg(place.Group).arg(place.Position).arg(place.Count),
-            TSpoken::Window, TPedalInput::none);
+    if (place.Count == 0 || std::exchange(MenuGroup, place.Group) == place.Group)
+        return;
+    const QString row = QString::fromUtf8(
+        SpecialActionCaption(SpecialActions()[size_t(index)], Editor.Keys().Names()));
+    emit Said(
+        QStringLiteral("%1, in %2")
+            .arg(QString(row).replace(QStringLiteral("&&"), QStringLiteral("&")), place.Group));
+}
+
+void TNarration::NothingToSave() {
+    emit Said(QStringLiteral("Nothing to save: no changes since the file was read"));
 }
 
 // Chosen now: the choice is said; taken from the last run, it is in the title.
 void TNarration::LayoutChanged(bool kept) {
     if (kept)
         emit Said(QStringLiteral("Keys shown for the %1 keyboard")
-                      .arg(LayoutName(Editor.Keys().Layout())),
-                  TSpoken::Window, TPedalInput::none);
+                      .arg(LayoutName(Editor.Keys().Layout())));
 }

@@ -10,13 +10,7 @@
 
 class TEditDisplay;
 class TEditor;
-enum class TEditEnd;
 enum class TActionMode;
-
-// Where words are said: at the editing box, at an input's Configure button
-// (where the keyboard goes after its edit), or over the window, whatever has
-// the keyboard (a menu open over it).
-enum class TSpoken { EditingBox, Input, Window };
 
 // What an input does, in words and in short ("a, F5 key, space" or "2,000
 // actions: a, ... and 1,972 more"); only the start of a long macro is built.
@@ -27,9 +21,13 @@ QString InputSummary(const TKeyService& keys, const TKeyList& list);
 // written.
 QString InputDescription(const TEditor& editor, TPedalInput input);
 
-// The editing box's name: the input being programmed, its mode, and the
-// keys that end the edit and read it back.
+// The editing box's name, short as a screen reader says it at every visit:
+// the input being programmed.
 QString EditingBoxName(const TEditor& editor);
+// Its description: the mode and the keys that end the edit and read it back,
+// while nothing is recorded yet; said as the edit begins, not again after
+// each pick from a menu.
+QString EditingBoxDescription(const TEditor& editor);
 
 // What the person is told as things happen: each event of the model, in
 // the words a screen reader says, and the line above the editing box. One
@@ -47,17 +45,18 @@ public:
     // The row of the special-actions menu the keyboard is on (its index
     // among the rows).
     void MenuRow(qsizetype index);
+    // Save asked for with no change to save.
+    void NothingToSave();
 
 signals:
-    // Words to say, where; input: the one whose Configure button says them.
-    void Said(const QString& words, TSpoken where, TPedalInput input);
+    // Words to say, once, over whatever has the keyboard.
+    void Said(const QString& words);
     // The line above the editing box: a message, or (empty) its instructions.
     void Status(const QString& message);
 
 private:
     void EditRewritten(const std::vector<TSpokenItem>& was);
     void EditExtended(size_t saidFrom);
-    void EditEnded(TPedalInput input, TEditEnd how);
     void ModeChanged(TActionMode mode);
     void LayoutChanged(bool kept);
     void SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced);
@@ -70,4 +69,5 @@ private:
     bool Clearing = false; // the next redraw is Clear's
     QString Kept;          // what the next redraw says instead: a single action's key
     bool KeptTold = false; // said in full once in an edit, then shortly
+    QString MenuGroup;     // the group of the menu row said last
 };

@@ -1,6 +1,7 @@
 #include "session/u_switch_test.h"
 
 #include "keys/u_key_codes.h"
+#include "keys/u_spoken_words.h"
 
 #include <QStringList>
 
@@ -329,34 +330,38 @@ TSwitchMatch MatchLine(const TKeyList& arrived, const TInputLists& inputs) {
     return match;
 }
 
-QStringList MatchSentences(const TKeyService& keys, const TSwitchMatch& match, bool unsaved) {
+namespace {
+
+// An action as the ear has it: "Volume Up key", not "{vol+}".
+QString SpokenAction(const TKeyService& keys, const TKey& key) {
+    TKeyList one;
+    one.SetMacro(true);
+    one.Add(key);
+    const TDisplayText display = keys.KeyListToDisplayText(one);
+    return display.Spoken.empty() ? keys.Shown(key).DisplayName : display.Spoken.front().Words;
+}
+
+// What follows a match's first sentence: where the nearest input parts from
+// the line, and whether the switch has what the window shows.
+QStringList MatchDetails(const TKeyService& keys, const TSwitchMatch& match, bool unsaved,
+                         QString (*action)(const TKeyService&, const TKey&)) {
     QStringList sentences;
-    if (!match.Inputs.isEmpty()) {
-        QString named = InputCaption(match.Inputs.front());
-        if (match.Inputs.size() > 1) {
-            QStringList others;
-            for (qsizetype i = 1; i < match.Inputs.size(); ++i)
-                others.append(InputCaption(match.Inputs[i]));
-            named += QStringLiteral(" (the same as ") + others.join(QStringLiteral(", ")) + u')';
-        }
-        sentences.append(named);
-    } else {
-        sentences.append(QStringLiteral("Matches no input."));
+    if (match.Inputs.isEmpty()) {
         if (match.Closest != TPedalInput::none) {
             const QString closest = InputCaption(match.Closest);
             const QString place = QStringLiteral("action ") + QString::number(match.At + 1);
             if (match.Expected && match.Arrived)
                 sentences.append(closest + QStringLiteral(" would send ") +
-                                 ActionText(keys, *match.Expected) + QStringLiteral(" here (") +
-                                 place + QStringLiteral(", where ") +
-                                 ActionText(keys, *match.Arrived) + QStringLiteral(" arrived)."));
+                                 action(keys, *match.Expected) + QStringLiteral(" here (") + place +
+                                 QStringLiteral(", where ") + action(keys, *match.Arrived) +
+                                 QStringLiteral(" arrived)."));
             else if (match.Expected)
                 sentences.append(closest + QStringLiteral(" would go on with ") +
-                                 ActionText(keys, *match.Expected) + QStringLiteral(" (") + place +
+                                 action(keys, *match.Expected) + QStringLiteral(" (") + place +
                                  QStringLiteral(")."));
             else
                 sentences.append(closest + QStringLiteral(" would stop before ") +
-                                 ActionText(keys, *match.Arrived) + QStringLiteral(" (") + place +
+                                 action(keys, *match.Arrived) + QStringLiteral(" (") + place +
                                  QStringLiteral(")."));
         }
         sentences.append(
@@ -368,15 +373,58 @@ QStringList MatchSentences(const TKeyService& keys, const TSwitchMatch& match, b
     return sentences;
 }
 
+// The inputs a line matches, by name: the first, and those that send the
+// same.
+QString MatchedNames(const TSwitchMatch& match) {
+    QString named = InputCaption(match.Inputs.front());
+    if (match.Inputs.size() > 1) {
+        QStringList others;
+        for (qsizetype i = 1; i < match.Inputs.size(); ++i)
+            others.append(InputCaption(match.Inputs[i]));
+        named += QStringLiteral(" (the same as ") + others.join(QStringLiteral(", ")) + u')';
+    }
+    return named;
+}
+
+} // namespace
+
+QStringList MatchSentences(const TKeyService& keys, const TSwitchMatch& match, bool unsaved) {
+    QStringList sentences(match.Inputs.isEmpty() ? QStringLiteral("Matches no input.")
+                                                 : MatchedNames(match));
+    return sentences + MatchDetails(keys, match, unsaved, ActionText);
+}
+
 QString SpokenLine(const TKeyService& keys, const TSwitchLine& line, const TSwitchMatch& match,
                    bool unsaved) {
-    QStringList words;
+    // The result first, then as much of the line as fits in a breath: the
+    // name and the start of what arrived are heard before anything else.
+    QString said =
+        match.Inputs.isEmpty() ? QStringLiteral("Matches no input") : MatchedNames(match);
+    said += QStringLiteral(": ");
+    const qsizetype room = SpokenResultLength - 18; // what "and 1,234 more" takes
+    qsizetype actions = 0, told = 0, items = 0;
+    bool full = false;
     for (const TLinePart& part : LineParts(keys, line)) {
-        if (!part.Note.isEmpty())
-            words.append(part.Note);
-        for (const TSpokenItem& item : part.Notation.Spoken)
-            words.append(item.Words);
+        const bool action = part.Note.isEmpty();
+        QStringList words(part.Note);
+        if (action) {
+            words.clear();
+            for (const TSpokenItem& item : part.Notation.Spoken)
+                words.append(item.Words);
+        }
+        for (const QString& word : std::as_const(words)) {
+            actions += action ? 1 : 0;
+            full = full || said.size() + word.size() + 2 > room;
+            if (full)
+                continue;
+            if (items++ > 0)
+                said += QStringLiteral(", ");
+            said += word;
+            told += action ? 1 : 0;
+        }
     }
-    return words.join(QStringLiteral(", ")) + QStringLiteral(". ") +
-           MatchSentences(keys, match, unsaved).join(u' ');
+    if (actions > told)
+        said += QStringLiteral(", and ") + HowManyMore(actions - told);
+    const QStringList details = MatchDetails(keys, match, unsaved, SpokenAction);
+    return said + u'.' + (details.isEmpty() ? QString() : u' ' + details.join(u' '));
 }

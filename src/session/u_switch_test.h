@@ -131,7 +131,10 @@ TSwitchMatch MatchLine(const TKeyList& arrived, const TInputLists& inputs);
 // holds changes the switch does not have yet.
 QStringList MatchSentences(const TKeyService& keys, const TSwitchMatch& match, bool unsaved);
 
-// What a screen reader says for a line: its actions in words ("Alt+F4"), not
-// in the notation.
+// What a screen reader says for a line: the input it matches and its actions
+// in words ("Jack 3: Alt+F4."), not in the notation, within the first
+// SpokenResultLength characters, a long line cut short with how many more
+// actions it holds; then what did not match, in words too.
+inline constexpr qsizetype SpokenResultLength = 80;
 QString SpokenLine(const TKeyService& keys, const TSwitchLine& line, const TSwitchMatch& match,
                    bool unsaved);

@@ -36,7 +36,8 @@ public:
     TAccessibilityEvents& operator=(const TAccessibilityEvents&) = delete;
 
     // "caret 12", "insert 5 [, F5 key]", "remove 0 [a]", "update 3 [..] [..]",
-    // "description [..]", "notification [..]": what the bridge sends, in turn.
+    // "description [..]", "notification [..]" (one in a status bar): what the
+    // bridge sends, in turn.
     static QStringList Take() { return std::exchange(Heard, {}); }
 
 private:
@@ -45,7 +46,12 @@ private:
         QAccessibleInterface* face = event->accessibleInterface();
         if (event->type() == QAccessible::ObjectShow && face &&
             face->role() == QAccessible::Notification) {
-            Heard.append(u"notification " + Quoted(face->text(QAccessible::Name)));
+            // Orca calls one "notification" unless it is in a status bar.
+            bool inStatusBar = false;
+            for (QAccessibleInterface* up = face->parent(); up && !inStatusBar; up = up->parent())
+                inStatusBar = up->role() == QAccessible::StatusBar;
+            Heard.append((inStatusBar ? u"notification " : u"notification outside a status bar ") +
+                         Quoted(face->text(QAccessible::Name)));
             return;
         }
         if (Watched && event->object() != Watched)

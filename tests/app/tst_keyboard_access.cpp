@@ -457,27 +457,40 @@ void TestKeyboardAccess::windowIsAFrame() {
              QAccessible::Separator);
 }
 
+// Short, as a reader says it at every visit; the mode and the keys that
+// end the edit in its description until something is recorded. Nothing of
+// an input edited before stays.
 void TestKeyboardAccess::editingBoxNamesTheInput() {
     TMacroBox* box = Box(Window, "memoConfig");
     Configure(Window, 1)->click();
-    // The input, the mode, and the keys that end the edit and read it back.
     QCOMPARE(Accessible(box)->text(QAccessible::Name),
-             QStringLiteral("Programming the left pedal, single action mode. Done: "
-                            "Ctrl+Alt+Shift+D. Cancel: Ctrl+Alt+Shift+C. Read back: "
-                            "Ctrl+Alt+Shift+R"));
+             QStringLiteral("Programming the left pedal"));
+    QCOMPARE(Accessible(box)->text(QAccessible::Description),
+             QStringLiteral("single action mode. Done: Ctrl+Alt+Shift+D. Cancel: "
+                            "Ctrl+Alt+Shift+C. Read back: Ctrl+Alt+Shift+R"));
     QVERIFY(!Accessible(box)->state().readOnly);
+    PressChord(Qt::Key_M);
     Keys->Tap(Qt::Key_A);
-    TDialogAnswerer answerer;
-    answerer.Then(TDialogAnswerer::Press(QStringLiteral("No")));
-    Configure(Window, 4)->click();
-    QVERIFY(answerer.AllAnswered());
-    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Apply changes"));
-    QTRY_VERIFY(Accessible(box)
-                    ->text(QAccessible::Name)
-                    .startsWith(QStringLiteral("Programming the jack 1, single action mode.")));
+    Keys->Tap(Qt::Key_F5);
+    PressChord(Qt::Key_R);
+    QCOMPARE(Accessible(box)->text(QAccessible::Description), QString());
+    PressChord(Qt::Key_D);
+    Configure(Window, 3)->click(); // nothing yet
+    QCOMPARE(Accessible(box)->text(QAccessible::Name),
+             QStringLiteral("Programming the right pedal"));
+    QCOMPARE(Accessible(box)->text(QAccessible::Description),
+             QStringLiteral("single action mode. Done: Ctrl+Alt+Shift+D. Cancel: "
+                            "Ctrl+Alt+Shift+C. Read back: Ctrl+Alt+Shift+R"));
+    QCOMPARE(Accessible(box)->text(QAccessible::Value), QString());
     Button(Window, "bCancel")->click();
     QCOMPARE(Accessible(box)->text(QAccessible::Name),
              QStringLiteral("The input being programmed"));
+    QCOMPARE(Accessible(box)->text(QAccessible::Description), QString());
+    // Tab on to the buttons: each tells its input as it is now.
+    QCOMPARE(Accessible(Configure(Window, 3))->text(QAccessible::Description),
+             QStringLiteral("no action"));
+    QCOMPARE(Accessible(Configure(Window, 1))->text(QAccessible::Description),
+             QStringLiteral("a, F5 key; modified"));
 }
 
 // A box and its Configure button tell what the input does, in words, and
@@ -492,7 +505,7 @@ void TestKeyboardAccess::boxDescriptionTellsModified() {
     Button(Window, "bDone")->click();
     QCOMPARE(Accessible(box)->text(QAccessible::Description), QStringLiteral("x; modified"));
     QCOMPARE(Accessible(Configure(Window, 3))->text(QAccessible::Description),
-             QStringLiteral("x, modified"));
+             QStringLiteral("x; modified"));
     QCOMPARE(Accessible(Memo(Window, 1))->text(QAccessible::Description),
              QStringLiteral("Escape key"));
 
@@ -543,21 +556,23 @@ void TestKeyboardAccess::menuHeadingsAreNotActions() {
              menu->palette().color(QPalette::Active, QPalette::Text));
 }
 
-// Each step of an edit is said where the keyboard is, as a change of the
-// focused control's description (a screen reader speaks that): the actions as
-// they are recorded, what Backspace removed, the mode, the recording read
-// back, the result of Done. (Offscreen, Qt has no accessibility bridge to send
-// the change events on; what they carry is read here.)
+// Each step of an edit is said once, as a notice a screen reader speaks:
+// the actions as they are recorded, what Backspace removed, the mode, the
+// recording read back. Done and Cancel take the keyboard to the input's
+// Configure button, which tells what the input does now, and nothing more is
+// said.
 void TestKeyboardAccess::editHeardStepByStep() {
-    TMacroBox* box = Box(Window, "memoConfig");
+    const TAccessibilityEvents events(Window.get());
     QStringList heard;
-    const auto hear = [&heard](QWidget* control) {
-        heard.append(control->objectName() + u": " +
-                     Accessible(control)->text(QAccessible::Description));
+    const auto hear = [&heard] {
+        for (const QString& event : TAccessibilityEvents::Take())
+            if (event.startsWith(QStringLiteral("notification")))
+                heard.append(event);
     };
     Configure(Window, 1)->click();
+    hear();
+    QCOMPARE(heard, QStringList());
     PressChord(Qt::Key_M);
-    hear(box);
     for (const auto& [key, flag] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifier>>{
              {Qt::Key_A, Qt::NoModifier},
              {Qt::Key_F5, Qt::NoModifier},
@@ -567,32 +582,35 @@ void TestKeyboardAccess::editHeardStepByStep() {
             Keys->Chord(Qt::Key_Shift, flag, key);
         else
             Keys->Tap(key);
-        hear(box);
     }
     PressChord(Qt::Key_B);
-    hear(box);
     PressChord(Qt::Key_R);
-    hear(box);
+    PressChord(Qt::Key_R); // the same words again: heard again
     PressChord(Qt::Key_D);
-    hear(Configure(Window, 1));
+    hear();
+    QCOMPARE(Accessible(Configure(Window, 1))->text(QAccessible::Description),
+             QStringLiteral("a, F5 key, space; modified"));
     Configure(Window, 1)->click();
     Keys->Tap(Qt::Key_B);
     Keys->Tap(Qt::Key_C);
     PressChord(Qt::Key_E);
-    hear(box);
     PressChord(Qt::Key_C);
-    hear(Configure(Window, 1));
+    hear();
+    QCOMPARE(Accessible(Configure(Window, 1))->text(QAccessible::Description),
+             QStringLiteral("a, F5 key, space; modified"));
     QCOMPARE(heard, (QStringList{
-                        "memoConfig: macro mode, several actions",
-                        "memoConfig: a",
-                        "memoConfig: F5 key",
-                        "memoConfig: space",
-                        "memoConfig: capital Z",
-                        "memoConfig: removed capital Z",
-                        "memoConfig: a, F5 key, space",
-                        "bLeft: a, F5 key, space, modified",
-                        "memoConfig: cleared",
-                        "bLeft: cancelled, unchanged",
+                        "notification [macro mode, several actions]",
+                        "notification [a]",
+                        "notification [F5 key]",
+                        "notification [space]",
+                        "notification [capital Z]",
+                        "notification [removed capital Z]",
+                        "notification [a, F5 key, space]",
+                        "notification [a, F5 key, space]",
+                        "notification [b]",
+                        "notification [Single Action keeps one key: c, in place of b; choose "
+                        "Multiple Actions to keep them all]",
+                        "notification [cleared]",
                     }));
 }
 
@@ -855,8 +873,8 @@ void TestKeyboardAccess::specialKeyRunsToldApartWithoutColour() {
 }
 
 // What a screen reader is told while keys are added: the caret at the end
-// of the words, each action said once, through the notification; what is
-// taken away in words. Never the notation.
+// of the words, each action said once, through a notice; what is taken away
+// in words. Never the notation, nor a description changed to carry words.
 void TestKeyboardAccess::addedKeysHeardInWords() {
     TMacroBox* box = Box(Window, "memoConfig");
     Configure(Window, 1)->click();
@@ -869,17 +887,13 @@ void TestKeyboardAccess::addedKeysHeardInWords() {
     PressChord(Qt::Key_C);
     QCOMPARE(TAccessibilityEvents::Take(), (QStringList{
                                                "caret 9",
-                                               "description [F5 key]",
                                                "notification [F5 key]",
                                                "caret 21",
-                                               "description [left brace]",
                                                "notification [left brace]",
-                                               "description [removed left brace]",
                                                "notification [removed left brace]",
                                                "caret 9",
                                                "remove 9 [, left brace]",
                                                "remove 0 [a, F5 key]",
-                                               "notification [cancelled, unchanged]",
                                            }));
 }
 
@@ -908,7 +922,6 @@ void TestKeyboardAccess::rowBoxToldOnlyWhatChanged() {
                           "notification [b]",
                           "notification [c]",
                           "insert 4 [, c]",
-                          "notification [a, b, c, modified]",
                       }));
 }
 

@@ -2,6 +2,7 @@
 #include "app/u_form_keypress.h"
 #include "config/u_configuration.h"
 
+#include "accessibility_events.h"
 #include "keyboard.h"
 #include "switch_keys.h"
 #include "test_drive.h"
@@ -11,8 +12,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <limits>
 
 // The switch tester as a person uses it: opened from the window, the switch's
 // events sent into it, the input that sent them named.
@@ -26,16 +31,37 @@ private slots:
     void demoInputsNamed();
     void matchingNothing();
     void lineToldToScreenReaders();
+    void longLineToldShortly();
+    void resultsReadAgainByArrows();
+    void linesAddedNotRewritten();
     void unsavedChangesSaid();
     void keysGoNowhereElse();
     void escapeTwiceCloses();
+    void escapeTestedThenCloseSaysNothing();
     void closeButton();
 
 private:
     TSwitchPad* OpenPad();
     QTextEdit* Lines() const { return WindowParts::Part<QTextEdit>(Pad, "memoPadLines"); }
+    // What a screen reader was told since the last call, a notice a line.
+    QStringList Heard() {
+        QStringList heard;
+        for (const QString& event : TAccessibilityEvents::Take()) {
+            if (event.startsWith(QStringLiteral("notification [")))
+                heard.append(event.mid(14).chopped(1));
+        }
+        return heard;
+    }
     // The last line and what it matched, once it ended.
-    QString Said() const { return Lines()->accessibleDescription(); }
+    QString Said() {
+        const QStringList heard = Heard();
+        if (!heard.isEmpty())
+            LastSaid = heard.last();
+        return LastSaid;
+    }
+
+    std::unique_ptr<TAccessibilityEvents> Events;
+    QString LastSaid;
 
     TTestDrive* Drive = nullptr;
     std::unique_ptr<TFormKeyPress> Window;
@@ -49,9 +75,12 @@ void TestSwitchPad::init() {
     Drive->WritePedals(demo.readAll());
     Window = Drive->OpenWindow();
     QVERIFY(Window);
+    Events = std::make_unique<TAccessibilityEvents>();
+    LastSaid.clear();
 }
 
 void TestSwitchPad::cleanup() {
+    Events.reset();
     Window.reset();
     Pad = nullptr;
     delete Drive;
@@ -106,7 +135,8 @@ void TestSwitchPad::demoInputsNamed() {
     TSwitchKeys pedal(Lines());
     pedal.Press(Window->Document().InputList(input));
     // Said when the press ended, and shown.
-    QTRY_VERIFY2(Said().endsWith(u". " + caption), qPrintable(Said()));
+    QTRY_VERIFY2(Said().startsWith(caption + u": "), qPrintable(Said()));
+    QVERIFY2(Said().size() <= SpokenResultLength, qPrintable(Said()));
     QVERIFY2(Lines()->toPlainText().contains(u"\u2714 " + caption),
              qPrintable(Lines()->toPlainText()));
     QVERIFY(!Window->Document().Modified());
@@ -119,25 +149,87 @@ void TestSwitchPad::matchingNothing() {
     for (quint16 code : {KeyCode::VolumeUp, KeyCode::VolumeDown, KeyCode::Mute})
         list.Add(TKey(code));
     TSwitchKeys(Lines()).Press(list);
-    QTRY_VERIFY2(Said().contains(QStringLiteral("Matches no input. Jack 2 would send {vol+} here "
-                                                "(action 2, where {vol-} arrived).")),
-                 qPrintable(Said()));
+    // In words, never the notation.
+    QTRY_COMPARE(Said(), QStringLiteral("Matches no input: Volume Up key, Volume Down key, Mute "
+                                        "key. Jack 2 would send Volume Up key here (action 2, "
+                                        "where Volume Down key arrived). Is the switch in play "
+                                        "mode? Was the configuration saved?"));
     QVERIFY(Lines()->toPlainText().contains(
         QStringLiteral("Is the switch in play mode? Was the configuration saved?")));
 }
 
 // Each line is said once, as it ends: by the next press, or by the pause
-// after it. (The offscreen platform has no accessibility bridge to hear the
-// change itself.)
+// after it; the result first. The same result again is told again.
 void TestSwitchPad::lineToldToScreenReaders() {
     QVERIFY(OpenPad());
+    Heard();
     TSwitchKeys pedal(Lines());
     // Events are taken as they come, timers only run between presses.
     pedal.Press(Window->Document().InputList(TPedalInput::jack2));
-    QCOMPARE(Said(), QString());
+    QCOMPARE(Heard(), QStringList());
     pedal.Press(Window->Document().InputList(TPedalInput::lpedal));
-    QCOMPARE(Said(), QStringLiteral("Volume Up key, Volume Up key, 509 ms, Mute key. Jack 2"));
-    QTRY_COMPARE(Said(), QStringLiteral("Escape key. Left pedal"));
+    QCOMPARE(Heard(), QStringList{"Jack 2: Volume Up key, Volume Up key, 509 ms, Mute key."});
+    QTRY_COMPARE(Said(), QStringLiteral("Left pedal: Escape key."));
+    pedal.Press(Window->Document().InputList(TPedalInput::jack2));
+    QStringList again;
+    QTRY_VERIFY(!(again += Heard()).isEmpty());
+    QCOMPARE(again, QStringList{"Jack 2: Volume Up key, Volume Up key, 509 ms, Mute key."});
+}
+
+// A long macro's result is told, its name and first actions within the
+// first 80 characters, and how many more it holds.
+void TestSwitchPad::longLineToldShortly() {
+    TKeyList list;
+    list.SetMacro(true);
+    for (int i = 0; i < 40; ++i)
+        for (quint16 code :
+             {quint16('A'), quint16(KeyCode::F1 + 4), KeyCode::Space, KeyCode::Return})
+            list.Add(TKey(code));
+    Window->Document().InputList(TPedalInput::jack3) = list;
+    QVERIFY(OpenPad());
+    TSwitchKeys(Lines()).Press(list);
+    QTRY_VERIFY(!Said().isEmpty());
+    QVERIFY2(Said().startsWith(QStringLiteral("Jack 3: a, F5 key, space, Enter key, a,")),
+             qPrintable(Said()));
+    QVERIFY2(Said().endsWith(QStringLiteral(" more.")), qPrintable(Said()));
+    QVERIFY2(Said().size() <= SpokenResultLength, qPrintable(Said()));
+}
+
+// Up and Down go through the results, each said again; they are not tested.
+void TestSwitchPad::resultsReadAgainByArrows() {
+    QVERIFY(OpenPad());
+    TKeyboard keys(Pad);
+    keys.Tap(Qt::Key_Down);
+    QCOMPARE(Heard(), QStringList{"No results yet"});
+    TSwitchKeys pedal(Lines());
+    pedal.Press(Window->Document().InputList(TPedalInput::jack2));
+    pedal.Press(Window->Document().InputList(TPedalInput::lpedal));
+    QTRY_COMPARE(Said(), QStringLiteral("Left pedal: Escape key."));
+    keys.Tap(Qt::Key_Up);
+    keys.Tap(Qt::Key_Up); // the first: said again
+    keys.Tap(Qt::Key_Down);
+    QCOMPARE(Heard(), (QStringList{"Jack 2: Volume Up key, Volume Up key, 509 ms, Mute key.",
+                                   "Jack 2: Volume Up key, Volume Up key, 509 ms, Mute key.",
+                                   "Left pedal: Escape key."}));
+    QCOMPARE(Lines()->document()->blockCount(), 2);
+    QVERIFY(!Lines()->toPlainText().contains(QStringLiteral("{up}")));
+}
+
+// What was shown stays: a press adds its line, and changes only its own.
+void TestSwitchPad::linesAddedNotRewritten() {
+    QVERIFY(OpenPad());
+    TSwitchKeys pedal(Lines());
+    pedal.Press(Window->Document().InputList(TPedalInput::lpedal));
+    QTRY_COMPARE(Said(), QStringLiteral("Left pedal: Escape key."));
+    const QTextBlock first = Lines()->document()->firstBlock();
+    const QString firstText = first.text();
+    int changedFrom = std::numeric_limits<int>::max();
+    connect(Lines()->document(), &QTextDocument::contentsChange, this,
+            [&changedFrom](int at, int, int) { changedFrom = std::min(changedFrom, at); });
+    pedal.Press(Window->Document().InputList(TPedalInput::jack2));
+    QTRY_COMPARE(Lines()->document()->blockCount(), 2);
+    QCOMPARE(Lines()->document()->firstBlock().text(), firstText);
+    QVERIFY2(changedFrom >= firstText.size(), qPrintable(QString::number(changedFrom)));
 }
 
 void TestSwitchPad::unsavedChangesSaid() {
@@ -180,6 +272,21 @@ void TestSwitchPad::escapeTwiceCloses() {
     // Opened again, it starts afresh.
     QVERIFY(OpenPad());
     QVERIFY(Lines()->toPlainText().isEmpty());
+}
+
+// One Escape is tested as any key; a second closes the test, and the first
+// is not told as a result.
+void TestSwitchPad::escapeTestedThenCloseSaysNothing() {
+    QVERIFY(OpenPad());
+    TKeyboard keys(Pad);
+    keys.Tap(Qt::Key_Escape);
+    keys.Tap(Qt::Key_Escape);
+    QVERIFY(!Pad->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(Heard(), QStringList());
+    QVERIFY(OpenPad());
+    keys.Tap(Qt::Key_Escape);
+    QTRY_COMPARE(Said(), QStringLiteral("Left pedal: Escape key."));
 }
 
 void TestSwitchPad::closeButton() {

@@ -38,14 +38,15 @@ private slots:
     void singleActionTellsWhatItLeftOut_data();
     void singleActionTellsWhatItLeftOut();
     void readBack();
-    void menuRowsSayTheirPlace();
+    void menuRowsSayTheirGroup();
+    void saveWithNothingToSaveSaysSo();
+    void openSaysTheFileName();
     void layoutSaidWhenChosen();
     void descriptionsFollowTheState();
 
 private:
-    // What was said since the last call: "where: words".
+    // What was said since the last call.
     QStringList Heard();
-    TSpoken Place(const QString& where) const;
 
     QTemporaryDir* Dir = nullptr;
     TScriptedQuestions* Questions = nullptr;
@@ -82,14 +83,9 @@ void TestNarration::cleanup() {
 }
 
 QStringList TestNarration::Heard() {
-    static const char* const Places[] = {"box", "input", "window"};
     QStringList heard;
-    for (const QList<QVariant>& said : std::as_const(*Said)) {
-        QString where = QString::fromLatin1(Places[int(said.at(1).value<TSpoken>())]);
-        if (said.at(1).value<TSpoken>() == TSpoken::Input)
-            where += u' ' + InputName(said.at(2).value<TPedalInput>());
-        heard.append(where + QStringLiteral(": ") + said.at(0).toString());
-    }
+    for (const QList<QVariant>& said : std::as_const(*Said))
+        heard.append(said.at(0).toString());
     Said->clear();
     return heard;
 }
@@ -97,40 +93,54 @@ QStringList TestNarration::Heard() {
 void TestNarration::editSaysEachStepOnce() {
     TEditSession& session = Editor->Session();
     session.Begin(TPedalInput::jack1);
-    QCOMPARE(EditingBoxName(*Editor),
-             QStringLiteral("Programming the jack 1, single action mode. Done: Ctrl+Alt+Shift+D. "
-                            "Cancel: Ctrl+Alt+Shift+C. Read back: Ctrl+Alt+Shift+R"));
-    QCOMPARE(Heard(), QStringList()); // the name says it
+    QCOMPARE(EditingBoxName(*Editor), QStringLiteral("Programming the jack 1"));
+    QCOMPARE(EditingBoxDescription(*Editor),
+             QStringLiteral("single action mode. Done: Ctrl+Alt+Shift+D. Cancel: "
+                            "Ctrl+Alt+Shift+C. Read back: Ctrl+Alt+Shift+R"));
+    QCOMPARE(Heard(), QStringList()); // the name and description say it
     session.SetMode(TActionMode::Macro);
     session.KeyDown('A');
     session.KeyUp('A');
     session.KeyDown(KeyCode::F1 + 4);
-    QCOMPARE(Heard(), (QStringList{"box: macro mode, several actions", "box: a", "box: F5 key"}));
+    QCOMPARE(Heard(), (QStringList{"macro mode, several actions", "a", "F5 key"}));
+    // Heard once, as the edit began: not again at each visit.
+    QCOMPARE(EditingBoxDescription(*Editor), QString());
     session.SetMode(TActionMode::Macro); // the mode it is in: nothing
     session.Backspace();
-    QCOMPARE(Heard(), QStringList{"box: removed F5 key"});
+    QCOMPARE(Heard(), QStringList{"removed F5 key"});
     session.Clear();
-    QCOMPARE(Heard(), QStringList{"box: cleared"});
+    QCOMPARE(Heard(), QStringList{"cleared"});
     session.KeyDown('B');
     session.SetMode(TActionMode::Single);
-    QCOMPARE(Heard(), (QStringList{"box: b", "box: removed b", "box: single action mode"}));
-    QCOMPARE(EditingBoxName(*Editor).left(40),
-             QStringLiteral("Programming the jack 1, single action mo"));
+    QCOMPARE(Heard(), (QStringList{"b", "removed b", "single action mode"}));
+    for (TPedalInput input : PedalInputs) {
+        session.Begin(input);
+        QVERIFY(EditingBoxName(*Editor).size() <= 40);
+    }
+    session.End();
+    QCOMPARE(EditingBoxName(*Editor), QStringLiteral("The input being programmed"));
+    QCOMPARE(EditingBoxDescription(*Editor), QString());
 }
 
+// The keyboard goes on to the input's Configure button, whose description
+// a reader says: what the input does now, and whether it was changed.
+// Nothing more is said, nor stays behind.
 void TestNarration::endOfAnEdit_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QStringList>("heard");
-    QTest::addRow("Done with a change") << "done" << QStringList{"input lpedal: F7 key, modified"};
-    QTest::addRow("Done with none") << "same" << QStringList{"input lpedal: Escape key, unchanged"};
-    QTest::addRow("Cancel") << "cancel" << QStringList{"input lpedal: cancelled, unchanged"};
-    // A save or another file ends it: what follows says what happened.
-    QTest::addRow("stopped") << "stop" << QStringList{};
+    QTest::addColumn<QString>("described");
+    QTest::addRow("Done with a change") << "done"
+                                        << "F7 key; modified";
+    QTest::addRow("Done with none") << "same"
+                                    << "Escape key";
+    QTest::addRow("Cancel") << "cancel"
+                            << "Escape key";
+    QTest::addRow("stopped") << "stop"
+                             << "F7 key";
 }
 
 void TestNarration::endOfAnEdit() {
     QFETCH(QString, how);
-    QFETCH(QStringList, heard);
+    QFETCH(QString, described);
     TEditSession& session = Editor->Session();
     session.Begin(TPedalInput::lpedal);
     session.KeyDown(how == u"same" ? KeyCode::Escape : KeyCode::F1 + 6);
@@ -141,7 +151,8 @@ void TestNarration::endOfAnEdit() {
         session.Cancel();
     else
         session.End();
-    QCOMPARE(Heard(), heard);
+    QCOMPARE(Heard(), QStringList());
+    QCOMPARE(InputDescription(*Editor, TPedalInput::lpedal), described);
 }
 
 void TestNarration::undoAndRedoSayWhatCameBack() {
@@ -151,9 +162,9 @@ void TestNarration::undoAndRedoSayWhatCameBack() {
     session.Done();
     Heard();
     Editor->History().Undo();
-    QCOMPARE(Heard(), QStringList{"window: undone: left pedal, Escape key"});
+    QCOMPARE(Heard(), QStringList{"undone: left pedal, Escape key"});
     Editor->History().Redo();
-    QCOMPARE(Heard(), QStringList{"window: redone: left pedal, a"});
+    QCOMPARE(Heard(), QStringList{"redone: left pedal, a"});
     Editor->History().Redo(); // nothing to redo: nothing said
     QCOMPARE(Heard(), QStringList());
 }
@@ -162,14 +173,12 @@ void TestNarration::changesOutsideAreSaid() {
     TFileWatch* watch = Editor->Document().findChild<TFileWatch*>();
     Replace(Locations().PedalsFilePath, "[lpedal]>[F2]\n");
     watch->CheckNow();
-    QCOMPARE(Heard(),
-             QStringList{"window: pedals.txt was changed elsewhere and has been read again"});
+    QCOMPARE(Heard(), QStringList{"pedals.txt was changed elsewhere and has been read again"});
     QVERIFY(QFile::remove(Locations().PedalsFilePath));
     watch->CheckNow();
     watch->CheckNow();
-    QCOMPARE(Heard(),
-             QStringList{"window: pedals.txt is gone: removed, or its drive taken away. What is "
-                         "shown here stays"});
+    QCOMPARE(Heard(), QStringList{"pedals.txt is gone: removed, or its drive taken away. What is "
+                                  "shown here stays"});
 }
 
 // A question or a notice is read by the screen reader as it opens: nothing
@@ -192,7 +201,7 @@ void TestNarration::unsendableIsShownAndSaid() {
     const QString message = QStringLiteral(
         "\u201C\u00E7\u201D cannot be sent by the switch: no key of the English (US) keyboard "
         "types it");
-    QCOMPARE(Heard(), QStringList{"box: " + message});
+    QCOMPARE(Heard(), QStringList{"" + message});
     QCOMPARE(Status->count(), 1);
     QCOMPARE(Status->takeFirst().at(0).toString(), message);
     // Gone with the next key: the instructions again.
@@ -207,28 +216,26 @@ void TestNarration::singleActionTellsWhatItLeftOut_data() {
     const QString ctrlLeft = QStringLiteral(
         "Single Action keeps one key: Left Arrow key. Control was not kept; choose Multiple "
         "Actions to keep it");
-    QTest::addRow("a chord") << "ctrl+left" << QStringList{"box: " + ctrlLeft} << ctrlLeft;
+    QTest::addRow("a chord") << "ctrl+left" << QStringList{"" + ctrlLeft} << ctrlLeft;
     QTest::addRow("two modifiers")
         << "ctrl+shift+left"
-        << QStringList{"box: Single Action keeps one key: Left Arrow key. Control and Shift were "
+        << QStringList{"Single Action keeps one key: Left Arrow key. Control and Shift were "
                        "not kept; choose Multiple Actions to keep them"}
         << "";
     QTest::addRow("a second key, then a third")
         << "g i"
-        << QStringList{"box: g",
-                       "box: Single Action keeps one key: i, in place of g; choose Multiple "
-                       "Actions to keep them all"}
+        << QStringList{"g", "Single Action keeps one key: i, in place of g; choose Multiple "
+                            "Actions to keep them all"}
         << "";
     QTest::addRow("said in full once, then shortly")
         << "g i ctrl+left"
-        << QStringList{"box: g",
-                       "box: Single Action keeps one key: i, in place of g; choose Multiple "
+        << QStringList{"g",
+                       "Single Action keeps one key: i, in place of g; choose Multiple "
                        "Actions to keep them all",
-                       "box: Left Arrow key kept, in place of i, Control not"}
+                       "Left Arrow key kept, in place of i, Control not"}
         << "";
-    QTest::addRow("the same key again: nothing lost") << "g g" << QStringList{"box: g"} << "";
-    QTest::addRow("a modifier alone is its own key")
-        << "ctrl" << QStringList{"box: Control key"} << "";
+    QTest::addRow("the same key again: nothing lost") << "g g" << QStringList{"g"} << "";
+    QTest::addRow("a modifier alone is its own key") << "ctrl" << QStringList{"Control key"} << "";
 }
 
 void TestNarration::singleActionTellsWhatItLeftOut() {
@@ -266,25 +273,56 @@ void TestNarration::readBack() {
     session.KeyDown(KeyCode::Space);
     Heard();
     Narration->ReadBack();
-    QCOMPARE(Heard(), QStringList{"box: a, space"});
+    QCOMPARE(Heard(), QStringList{"a, space"});
     session.End();
     Narration->ReadBack(); // no edit: nothing to read back
     QCOMPARE(Heard(), QStringList());
 }
 
-void TestNarration::menuRowsSayTheirPlace() {
+// The group once, where it changes, after the row; afresh each time the
+// menu opens.
+void TestNarration::menuRowsSayTheirGroup() {
     Narration->MenuOpened();
     Narration->MenuRow(3); // Left Mouse Click
+    Narration->MenuRow(4); // Right Mouse Click
     Narration->MenuRow(1); // a heading
-    QCOMPARE(Heard(),
-             (QStringList{"window: Special actions menu", "window: Mouse actions, 1 of 4"}));
+    Narration->MenuRow(3);
+    QCOMPARE(Heard(), (QStringList{"Special actions menu", "Left Mouse Click, in Mouse actions"}));
+    qsizetype other = 4;
+    while (SpecialActionPlace(other).Count == 0 ||
+           SpecialActionPlace(other).Group == SpecialActionPlace(3).Group)
+        ++other;
+    Narration->MenuRow(other);
+    Narration->MenuRow(3);
+    QCOMPARE(Heard().size(), 2);
+    Narration->MenuOpened();
+    Narration->MenuRow(3);
+    QCOMPARE(Heard(), (QStringList{"Special actions menu", "Left Mouse Click, in Mouse actions"}));
+}
+
+void TestNarration::saveWithNothingToSaveSaysSo() {
+    Narration->NothingToSave();
+    QCOMPARE(Heard(), QStringList{"Nothing to save: no changes since the file was read"});
+}
+
+// Said once, by its name; a file that would not open says nothing here (the
+// question about it speaks), nor does a dialog given up.
+void TestNarration::openSaysTheFileName() {
+    const QString other = Dir->filePath(QStringLiteral("other.txt"));
+    WriteAll(other, "[lpedal]>[F3]\n");
+    Questions->ExpectFileToOpen(other);
+    Editor->Files().Open();
+    QCOMPARE(Heard(), QStringList{"other.txt opened"});
+    Questions->ExpectFileToOpen(std::nullopt);
+    Editor->Files().Open();
+    QCOMPARE(Heard(), QStringList());
 }
 
 void TestNarration::layoutSaidWhenChosen() {
     Editor->ChooseLayout(QStringLiteral("de"), false); // taken from the last run
     QCOMPARE(Heard(), QStringList());
     Editor->ChooseLayout(QStringLiteral("fr"), true);
-    QCOMPARE(Heard(), QStringList{"window: Keys shown for the French keyboard"});
+    QCOMPARE(Heard(), QStringList{"Keys shown for the French keyboard"});
 }
 
 void TestNarration::descriptionsFollowTheState() {

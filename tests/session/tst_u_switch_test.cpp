@@ -69,6 +69,7 @@ private slots:
     void escapeTwice();
     void match_data();
     void match();
+    void spokenLine_data();
     void spokenLine();
 };
 
@@ -212,13 +213,49 @@ void TestSwitchTest::match() {
     QCOMPARE(MatchSentences(keys, match, unsaved).join(u' '), said);
 }
 
+// The result first and in words, within the first 80 characters however
+// long the line; what did not match after it, in words too.
+void TestSwitchTest::spokenLine_data() {
+    QTest::addColumn<QString>("jack4");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("said");
+    const QString hint =
+        QStringLiteral(" Is the switch in play mode? Was the configuration saved?");
+    QTest::addRow("a chord") << ""
+                             << "d18@1000 d115@1008 u115@1016 u18@1024 idle"
+                             << "Jack 3: Alt+F4.";
+    QTest::addRow("nothing in common") << ""
+                                       << "d116@1000 u116@1010 idle"
+                                       << "Matches no input: F5 key." + hint;
+    QTest::addRow("parted")
+        << ""
+        << "d175@1000 u175@1010 d174@1100 u174@1110 idle"
+        << "Matches no input: Volume Up key, 100 ms, Volume Down key. Jack 2 would "
+           "send Volume Up key here (action 2, where Volume Down key "
+           "arrived)." +
+               hint;
+    QString many, events;
+    for (int i = 0; i < 100; ++i) {
+        many += QStringLiteral("{a}");
+        events += QStringLiteral("d65@%1 u65@%2 ").arg(1000 + i * 20).arg(1010 + i * 20);
+    }
+    QTest::addRow("long") << many << events + "idle"
+                          << "Jack 4: a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, and "
+                             "82 more.";
+}
+
 void TestSwitchTest::spokenLine() {
+    QFETCH(QString, jack4);
+    QFETCH(QString, events);
+    QFETCH(QString, said);
     TKeyService keys(TKeyNames::PC);
     TSwitchTest tester(keys);
-    Play(tester, QStringLiteral("d18@1000 d115@1008 u115@1016 u18@1024 idle"));
+    Play(tester, events);
     const TSwitchLine& line = tester.Lines().front();
-    const TSwitchMatch match = MatchLine(line.Actions, Inputs(keys, {}));
-    QCOMPARE(SpokenLine(keys, line, match, false), QStringLiteral("Alt+F4. Jack 3"));
+    const TSwitchMatch match = MatchLine(line.Actions, Inputs(keys, jack4));
+    const QString spoken = SpokenLine(keys, line, match, false);
+    QCOMPARE(spoken, said);
+    QVERIFY(spoken.indexOf(u'.') < SpokenResultLength);
 }
 
 QTEST_GUILESS_MAIN(TestSwitchTest)
