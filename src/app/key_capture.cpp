@@ -4,6 +4,7 @@
 #include "app/key_mapping.h"
 #include "session/u_edit_session.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
@@ -73,6 +74,9 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         key->accept(); // a key of the macro: no shortcut of the window
         return true;
     }
+    // Asked at each key: a screen reader may start or stop at any time.
+    // Qt's bridge is active once AT-SPI says one is enabled.
+    Session.SetReaderListening(QAccessible::isActive());
     const TEventKey eventKey = KeyOfEvent(*key, Session.KeyService().Layout());
     const TXkbKeyResult& resolved = eventKey.Key;
     const quint16 code = resolved.Code;

@@ -194,7 +194,7 @@ void TFormKeyPress::ShowFindings() {
     for (TPedalInput input : PedalInputs) {
         const QString& list = Model->Files().Findings(input);
         Row(input).Check->setToolTip(list);
-        Row(input).Check->setAccessibleDescription(list);
+        Row(input).Check->setAccessibleDescription(FindingsSpoken(*Model, input));
         Row(input).Check->setVisible(!list.isEmpty());
     }
     DescribeRows();

@@ -1,9 +1,13 @@
 #include "keys/u_spoken_words.h"
 
+#include "keys/u_inputs.h"
 #include "keys/u_key_codes.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringBuilder>
+
+#include <algorithm>
 
 namespace {
 
@@ -252,4 +256,29 @@ QString ChangeWords(const std::vector<TSpokenItem>& was, const std::vector<TSpok
     if (words.isEmpty())
         return {};
     return QStringLiteral("removed ") + words.join(QStringLiteral(", "));
+}
+
+QString SpokenItems(const TKeyService& keys, const QString& text) {
+    static const QRegularExpression item(QStringLiteral("[\\[{]([^\\[\\]{}]*)[\\]}]"));
+    QString spoken;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& found : item.globalMatch(text)) {
+        spoken += QStringView(text).mid(at, found.capturedStart() - at);
+        at = found.capturedEnd();
+        const auto input = std::find_if(
+            std::begin(PedalInputs), std::end(PedalInputs),
+            [&found](TPedalInput input) { return found.captured(1) == InputName(input); });
+        if (input != std::end(PedalInputs)) {
+            spoken += InputSpoken(*input) + QStringLiteral(" tag");
+            continue;
+        }
+        TKeyList list;
+        keys.LoadKeyList(list, {u'{' + found.captured(1) + u'}', true});
+        const TDisplayText display = keys.KeyListToDisplayText(list);
+        if (list.Count() == 1 && display.Spoken.size() == 1)
+            spoken += display.Spoken.front().Words;
+        else
+            spoken += u'\u201C' + found.captured(1) + u'\u201D';
+    }
+    return spoken + QStringView(text).mid(at);
 }

@@ -40,6 +40,12 @@ QString HowManyMore(qsizetype count);
 QString HiddenActionsNote(qsizetype count);
 QString HiddenActionsWords(qsizetype count);
 
+// A text that quotes a file's items ("Line 1: [escpe] — ...", "would send
+// {vol+}"), as the ear has it: an item that names a key in its words
+// ("Volume Up key"), an input's tag by the input ("left pedal tag"), any
+// other by its name in quotes ("“escpe”").
+QString SpokenItems(const TKeyService& keys, const QString& text);
+
 // The mode of a list as it is said: "single action mode", "macro mode,
 // several actions".
 QString ModeWords(bool macro);

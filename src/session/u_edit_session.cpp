@@ -98,7 +98,10 @@ bool TEditSession::KeyUp(quint16 code, quint64 timestamp, bool autoRepeat) {
     if (code == LastAcceptedKey)
         LastAcceptedKey = 0;
     bool taken = false;
-    if (code == LastKeyDown && IsModifierCode(code) && !ChordSpent) {
+    const bool readersKey =
+        ReaderListening &&
+        (code == KeyCode::Control || code == KeyCode::LeftControl || code == KeyCode::RightControl);
+    if (code == LastKeyDown && IsModifierCode(code) && !ChordSpent && !readersKey) {
         // A modifier pressed and released on its own: its letters still hold it.
         ReleaseAdded = AddKey(code, Modifiers());
         taken = true;

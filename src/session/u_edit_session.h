@@ -63,6 +63,10 @@ public:
     // arrive (a screen reader hands them on only after it has seen them),
     // until every modifier is up.
     void CommandChord();
+    // A screen reader listens: Control pressed and released alone is its key
+    // to stop speaking, not an action (the special-actions menu still adds
+    // one).
+    void SetReaderListening(bool listening) { ReaderListening = listening; }
 
     bool Backspace();
     void Clear();
@@ -108,6 +112,7 @@ private:
     TKeyList BackupList; // the edited list as it was when editing began
     TModifierState HeldModifiers;
     quint16 LastKeyDown = 0;
+    bool ReaderListening = false;
     quint16 LastAcceptedKey = 0;
     // The last release, until the next key event: a press of the same key at
     // the same moment makes it a repeat.

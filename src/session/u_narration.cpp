@@ -20,9 +20,13 @@ QString InputDescription(const TEditor& editor, TPedalInput input) {
     QStringList state(InputSummary(editor.Keys(), editor.Document().InputList(input)));
     if (editor.Document().IsMarked(input))
         state.append(QStringLiteral("modified"));
-    if (const QString& findings = editor.Files().Findings(input); !findings.isEmpty())
+    if (const QString findings = FindingsSpoken(editor, input); !findings.isEmpty())
         state.append(QStringLiteral("Check: ") + findings);
     return state.join(QStringLiteral("; "));
+}
+
+QString FindingsSpoken(const TEditor& editor, TPedalInput input) {
+    return SpokenItems(editor.Keys(), editor.Files().Findings(input));
 }
 
 QString EditingBoxName(const TEditor& editor) {

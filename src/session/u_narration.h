@@ -21,6 +21,10 @@ QString InputSummary(const TKeyService& keys, const TKeyList& list);
 // written.
 QString InputDescription(const TEditor& editor, TPedalInput input);
 
+// What the file said of an input that will not be read as written, its
+// items in words.
+QString FindingsSpoken(const TEditor& editor, TPedalInput input);
+
 // The editing box's name, short as a screen reader says it at every visit:
 // the input being programmed.
 QString EditingBoxName(const TEditor& editor);

@@ -705,7 +705,11 @@ void TestFileCommands::findingsShownAfterLoading() {
     QCOMPARE(left->text(), QStringLiteral("Check"));
     QVERIFY2(left->toolTip().contains(QStringLiteral("no key is called \"escpe\"")),
              qPrintable(left->toolTip()));
-    QCOMPARE(left->accessibleDescription(), left->toolTip());
+    // Heard in words: no brackets read out.
+    QCOMPARE(
+        left->accessibleDescription(),
+        QStringLiteral("Line 2: \u201Cescpe\u201D \u2014 no key is called \"escpe\"; saving drops "
+                       "it; saving writes left pedal tag>"));
     QVERIFY(Label(Window, "lblJack1Check")->toolTip().startsWith(QStringLiteral("Line 4: {ctlr}")));
 
     // Re-programmed, an input's marker goes; saved, all go.

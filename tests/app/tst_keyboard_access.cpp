@@ -84,6 +84,8 @@ private slots:
     void specialKeyRunsToldApartWithoutColour();
     void addedKeysHeardInWords();
     void rowBoxToldOnlyWhatChanged();
+    void loneControlIsTheReadersWhileOneListens();
+    void saveWithNothingToSaveSaysSo();
 
 private:
     // A chord as a keyboard gives it: each modifier down in turn, the key,
@@ -532,8 +534,11 @@ void TestKeyboardAccess::checkMessageNamesInputs() {
                             "this editor: Left Pedal, Jack 2, 1 other line. Saving will write "
                             "them as the boxes show."));
     const QString description = Accessible(Memo(Window, 1))->text(QAccessible::Description);
-    QVERIFY2(description.startsWith(QStringLiteral("no action; Check: Line 1: [escpe]")),
+    // Heard in words: the file's item by its name, not its brackets.
+    QVERIFY2(description.startsWith(QStringLiteral("no action; Check: Line 1: \u201Cescpe\u201D")),
              qPrintable(description));
+    QCOMPARE(Window->findChild<QWidget*>(QStringLiteral("lblLeftCheck"))->accessibleDescription(),
+             description.mid(QStringLiteral("no action; Check: ").size()));
     QCOMPARE(Accessible(Memo(Window, 2))->text(QAccessible::Description), QStringLiteral("c"));
 }
 
@@ -923,6 +928,41 @@ void TestKeyboardAccess::rowBoxToldOnlyWhatChanged() {
                           "notification [c]",
                           "insert 4 [, c]",
                       }));
+}
+
+// Control pressed alone stops a screen reader's speech: while one listens it
+// is not recorded, the special-actions menu's row still is; without one it
+// is the Control key.
+void TestKeyboardAccess::loneControlIsTheReadersWhileOneListens() {
+    TMacroBox* box = Box(Window, "memoConfig");
+    Configure(Window, 1)->click();
+    PressChord(Qt::Key_M);
+    {
+        const TAccessibilityEvents events(box);
+        Keys->Tap(Qt::Key_Control);
+        Keys->Tap(Qt::Key_A);
+        QCOMPARE(Accessible(box)->textInterface()->text(0, -1), QStringLiteral("a"));
+    }
+    Keys->Tap(Qt::Key_Control);
+    QCOMPARE(Accessible(box)->textInterface()->text(0, -1), QStringLiteral("a, Control key"));
+}
+
+void TestKeyboardAccess::saveWithNothingToSaveSaysSo() {
+    const TAccessibilityEvents events(Window.get());
+    QVERIFY(!Button(Window, "bSave")->isEnabled());
+    Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_S);
+    QCOMPARE(TAccessibilityEvents::Take().filter(QStringLiteral("notification")),
+             QStringList{"notification [Nothing to save: no changes since the file was read]"});
+    Configure(Window, 1)->click();
+    Keys->Tap(Qt::Key_F2);
+    PressChord(Qt::Key_D);
+    QVERIFY(Button(Window, "bSave")->isEnabled());
+    TAccessibilityEvents::Take();
+    TDialogAnswerer answerer;
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_S);
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY(TAccessibilityEvents::Take().filter(QStringLiteral("Nothing to save")).isEmpty());
 }
 
 QTEST_MAIN(TestKeyboardAccess)

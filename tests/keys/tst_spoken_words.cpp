@@ -32,6 +32,8 @@ private slots:
     void rowPlaces_data();
     void rowPlaces();
     void itemsCoverTheDisplay();
+    void spokenItems_data();
+    void spokenItems();
     void summary_data();
     void summary();
 };
@@ -250,6 +252,31 @@ void TestSpokenWords::summary() {
     const QString summary = SpokenSummary(keys.KeyListToDisplayText(list, 20000), list.Count());
     QCOMPARE(summary, said);
     QVERIFY(summary.size() <= SummaryLength + 40);
+}
+
+// A check's details and a tester's hints are heard in words, never as
+// "left brace F5 right brace".
+void TestSpokenWords::spokenItems_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("said");
+    QTest::addRow("a key") << "Jack 2 would send {vol+} here"
+                           << "Jack 2 would send Volume Up key here";
+    QTest::addRow("a single action's item") << "Line 3: [F5] twice"
+                                            << "Line 3: F5 key twice";
+    QTest::addRow("no such key")
+        << "Line 1: [escpe] \u2014 no key is called \"escpe\"; saving drops it"
+        << "Line 1: \u201Cescpe\u201D \u2014 no key is called \"escpe\"; saving drops it";
+    QTest::addRow("an empty item") << "at {}"
+                                   << "at \u201C\u201D";
+    QTest::addRow("no item") << "plain words"
+                             << "plain words";
+}
+
+void TestSpokenWords::spokenItems() {
+    QFETCH(QString, text);
+    QFETCH(QString, said);
+    const TKeyService keys(TKeyNames::PC);
+    QCOMPARE(SpokenItems(keys, text), said);
 }
 
 QTEST_GUILESS_MAIN(TestSpokenWords)
