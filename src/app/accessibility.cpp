@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
@@ -32,13 +34,34 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         // without calling it one.
         if (widget->objectName() == QLatin1String("Announcements"))
             return new QAccessibleWidget(widget, QAccessible::StatusBar);
+        // A window of its own to a reader, which then says no window around
+        // a notice.
+        if (widget->objectName() == QLatin1String("AnnouncementPane"))
+            return new QAccessibleWidget(widget, QAccessible::Window);
         return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
     }
     return nullptr;
 }
 
+class TListenerWatch : public QObject, public QAccessible::ActivationObserver {
+public:
+    TListenerWatch(QObject* owner, std::function<void()> changed)
+        : QObject(owner), Changed(std::move(changed)) {
+        QAccessible::installActivationObserver(this);
+    }
+    ~TListenerWatch() override { QAccessible::removeActivationObserver(this); }
+    void accessibilityActiveChanged(bool) override { Changed(); }
+
+private:
+    std::function<void()> Changed;
+};
+
 } // namespace
 
 void InstallAccessibleInterfaces() {
     QAccessible::installFactory(Factory);
+}
+
+void WhenListenersChange(QObject* owner, std::function<void()> changed) {
+    new TListenerWatch(owner, std::move(changed));
 }

@@ -19,8 +19,13 @@ public:
         setObjectName(QStringLiteral("Announcements"));
         window->installEventFilter(this);
         Place(this);
+        // Between the notices and a dialog: a reader that finds a notice in
+        // a dialog says the whole dialog before it.
+        Pane = new QWidget(this);
+        Pane->setObjectName(QStringLiteral("AnnouncementPane"));
+        Place(Pane);
         for (int i = 0; i < Kept; ++i) {
-            auto* notice = new QWidget(this);
+            auto* notice = new QWidget(Pane);
             notice->setObjectName(QStringLiteral("Announcement"));
             Place(notice);
             notice->hide();
@@ -35,7 +40,7 @@ public:
             Held.append(words);
             return;
         }
-        auto* notice = static_cast<QWidget*>(children().at(Next));
+        auto* notice = static_cast<QWidget*>(Pane->children().at(Next));
         Next = (Next + 1) % Kept;
         notice->hide();
         notice->setAccessibleName(words);
@@ -58,6 +63,7 @@ private:
         widget->setGeometry(0, 0, 1, 1);
     }
 
+    QWidget* Pane = nullptr;
     int Next = 0;
     QStringList Held;
 };

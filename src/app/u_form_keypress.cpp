@@ -20,6 +20,7 @@
 #include "support/u_form_about.h"
 #include "support/widget_questions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -105,6 +106,12 @@ void TFormKeyPress::FormCreate() {
     Model->SetComputerLayout(ComputerLayout());
     ConnectModel();
     ReturnAfterDialogs(this);
+    const auto wordsForListeners = [this] {
+        Model->Edited().SetWords(QAccessible::isActive());
+        RefreshMacroDisplay();
+    };
+    wordsForListeners();
+    WhenListenersChange(this, wordsForListeners);
     ShowChanges();
     ShowEditState();
 }
@@ -222,8 +229,9 @@ void TFormKeyPress::RefreshMacroDisplay() {
 void TFormKeyPress::ShowInput(TPedalInput input) {
     if (input == TPedalInput::none)
         return;
-    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(Model->Document().InputList(input),
-                                                              TMacroBox::ShownLength));
+    // Words only for a listener: a long macro's cost many times its text.
+    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(
+        Model->Document().InputList(input), TMacroBox::ShownLength, QAccessible::isActive()));
 }
 
 void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {

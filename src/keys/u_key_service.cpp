@@ -368,13 +368,15 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
         result.Ranges.append({qint32(start), qint32(text.size())});
     };
     // The words are made only where they are wanted: nobody may be there to
-    // hear them.
+    // hear them. Where each entry shows is kept all the same: the keys that
+    // move by action go by it.
     const auto say = [&](qsizetype start, const auto& words, bool held) {
-        if (!builder.Words)
-            return;
-        QString said = words();
-        if (held)
-            said += QStringLiteral(", ") + HeldUntilRelease;
+        QString said;
+        if (builder.Words) {
+            said = words();
+            if (held)
+                said += QStringLiteral(", ") + HeldUntilRelease;
+        }
         result.Spoken.push_back({qint32(start), qint32(text.size()), std::move(said)});
     };
     const QChar open = list.IsMacro() ? u'{' : u'[';

@@ -30,7 +30,8 @@ private:
 };
 
 // One action as a screen reader says it ("F5 key", "capital Z"), and the
-// stretch of the display text that shows it.
+// stretch of the display text that shows it (its words empty when made
+// for nobody to hear).
 struct TSpokenItem {
     qint32 Start;
     qint32 End;

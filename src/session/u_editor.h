@@ -31,6 +31,7 @@ public:
     TEditSession& Session() { return EditSession; }
     const TEditSession& Session() const { return EditSession; }
     // What the editing box shows of the edit.
+    TEditDisplay& Edited() { return EditDisplay; }
     const TEditDisplay& Edited() const { return EditDisplay; }
     TEditHistory& History() { return Edits; }
     TFileCommands& Files() { return FileCommands; }

@@ -46,12 +46,23 @@ private:
         QAccessibleInterface* face = event->accessibleInterface();
         if (event->type() == QAccessible::ObjectShow && face &&
             face->role() == QAccessible::Notification) {
-            // Orca calls one "notification" unless it is in a status bar.
+            // Orca calls one "notification" unless it is in a status bar, and
+            // says first the whole dialog that holds it, unless a window
+            // comes between.
             bool inStatusBar = false;
-            for (QAccessibleInterface* up = face->parent(); up && !inStatusBar; up = up->parent())
-                inStatusBar = up->role() == QAccessible::StatusBar;
-            Heard.append((inStatusBar ? u"notification " : u"notification outside a status bar ") +
-                         Quoted(face->text(QAccessible::Name)));
+            QAccessible::Role top = QAccessible::NoRole;
+            for (QAccessibleInterface* up = face->parent(); up; up = up->parent()) {
+                inStatusBar = inStatusBar || up->role() == QAccessible::StatusBar;
+                if (top == QAccessible::NoRole &&
+                    (up->role() == QAccessible::Window || up->role() == QAccessible::Dialog))
+                    top = up->role();
+            }
+            QString heard = QStringLiteral("notification ");
+            if (!inStatusBar)
+                heard += QStringLiteral("outside a status bar ");
+            if (top == QAccessible::Dialog)
+                heard += QStringLiteral("in a dialog ");
+            Heard.append(heard + Quoted(face->text(QAccessible::Name)));
             return;
         }
         if (Watched && event->object() != Watched)

@@ -85,6 +85,7 @@ private slots:
     void addedKeysHeardInWords();
     void rowBoxToldOnlyWhatChanged();
     void loneControlIsTheReadersWhileOneListens();
+    void wordsOnlyForAListener();
     void saveWithNothingToSaveSaysSo();
 
 private:
@@ -629,6 +630,7 @@ void TestKeyboardAccess::macroReadInWords_data() {
 }
 
 void TestKeyboardAccess::macroReadInWords() {
+    const TAccessibilityEvents listening; // words only for a listener
     QFETCH(bool, editing);
     Configure(Window, 1)->click();
     PressChord(Qt::Key_M);
@@ -680,6 +682,7 @@ void TestKeyboardAccess::caretReadAtItsAction_data() {
 }
 
 void TestKeyboardAccess::caretReadAtItsAction() {
+    const TAccessibilityEvents listening; // words only for a listener
     QFETCH(int, position);
     QFETCH(int, start);
     QFETCH(int, offset);
@@ -706,6 +709,7 @@ void TestKeyboardAccess::caretReadAtItsAction() {
 }
 
 void TestKeyboardAccess::selectionReadAsWholeActions() {
+    const TAccessibilityEvents listening; // words only for a listener
     Window.reset();
     Drive->WritePedals("{jack1}>{a}{F5}{space}{b}\n");
     Window = Drive->OpenWindow();
@@ -741,6 +745,7 @@ void TestKeyboardAccess::wordKeysGoByAction_data() {
 }
 
 void TestKeyboardAccess::wordKeysGoByAction() {
+    const TAccessibilityEvents listening; // words only for a listener
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(bool, shift);
@@ -783,6 +788,7 @@ void TestKeyboardAccess::longMacroReadLineByLine_data() {
 }
 
 void TestKeyboardAccess::longMacroReadLineByLine() {
+    const TAccessibilityEvents listening; // words only for a listener
     QFETCH(bool, editing);
     Window.reset();
     Drive->WritePedals("{jack1}>" + QByteArray("{a}{F5}{space}{enter}").repeated(500) + '\n');
@@ -848,6 +854,7 @@ void TestKeyboardAccess::longMacroReadLineByLine() {
 }
 
 void TestKeyboardAccess::specialKeyRunsToldApartWithoutColour() {
+    const TAccessibilityEvents listening; // words only for a listener
     // "{return}" typed character by character, then the Return key.
     Configure(Window, 1)->click();
     Button(Window, "bMultipleKeys")->click();
@@ -912,9 +919,10 @@ void TestKeyboardAccess::rowBoxToldOnlyWhatChanged() {
         PressChord(Qt::Key_D);
     };
     TMacroBox* row = Memo(Window, 2);
+    const TAccessibilityEvents events(row);
     program({Qt::Key_A, Qt::Key_B});
     QCOMPARE(Accessible(row)->textInterface()->text(0, -1), QStringLiteral("a, b"));
-    const TAccessibilityEvents events(row);
+    TAccessibilityEvents::Take();
     program({Qt::Key_A, Qt::Key_B, Qt::Key_C});
     QStringList changes = TAccessibilityEvents::Take();
     changes.removeIf([](const QString& event) {
@@ -941,10 +949,27 @@ void TestKeyboardAccess::loneControlIsTheReadersWhileOneListens() {
         const TAccessibilityEvents events(box);
         Keys->Tap(Qt::Key_Control);
         Keys->Tap(Qt::Key_A);
-        QCOMPARE(Accessible(box)->textInterface()->text(0, -1), QStringLiteral("a"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("a"));
     }
     Keys->Tap(Qt::Key_Control);
-    QCOMPARE(Accessible(box)->textInterface()->text(0, -1), QStringLiteral("a, Control key"));
+    QCOMPARE(box->toPlainText(), QStringLiteral("a{ctrl}"));
+}
+
+// With nobody listening the boxes make no words; a screen reader starting
+// finds them, in the boxes and in the edit; the keys still go by action.
+void TestKeyboardAccess::wordsOnlyForAListener() {
+    TMacroBox* row = Memo(Window, 2);
+    TMacroBox* box = Box(Window, "memoConfig");
+    Configure(Window, 1)->click();
+    PressChord(Qt::Key_M);
+    Keys->Tap(Qt::Key_F5);
+    QVERIFY(!row->ReadActions().empty());
+    QVERIFY(row->ReadActions().front().Words.isEmpty());
+    QVERIFY(box->ReadActions().front().Words.isEmpty());
+    const TAccessibilityEvents listening;
+    QCOMPARE(row->ReadActions().front().Words, QStringLiteral("Command+C"));
+    Keys->Tap(Qt::Key_A);
+    QCOMPARE(Accessible(box)->textInterface()->text(0, -1), QStringLiteral("F5 key, a"));
 }
 
 void TestKeyboardAccess::saveWithNothingToSaveSaysSo() {
