@@ -49,9 +49,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && watched == window())
+        if (watched != window())
+            return false;
+        if (event->type() == QEvent::WindowActivate) {
             for (const QString& words : std::exchange(Held, {}))
                 Say(words);
+        } else if (event->type() == QEvent::Hide) {
+            // Gone with the window: shown again, it would say them all anew.
+            Held.clear();
+            for (QObject* notice : Pane->children())
+                static_cast<QWidget*>(notice)->hide();
+        }
         return false;
     }
 

@@ -82,13 +82,15 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     const quint16 code = resolved.Code;
     const bool press = event->type() == QEvent::KeyPress;
     if (target == ModifierMenu) {
-        if (IsModifierCode(code)) {
-            if (press)
-                Session.KeyDown(code, key->timestamp(), key->isAutoRepeat());
-            else
-                Session.KeyUp(code, key->timestamp(), key->isAutoRepeat());
-        }
-        return false;
+        if (!IsModifierCode(code))
+            return false;
+        if (press)
+            Session.KeyDown(code, key->timestamp(), key->isAutoRepeat());
+        else
+            Session.KeyUp(code, key->timestamp(), key->isAutoRepeat());
+        // Held for a row or let go from the chord that opened it, which a
+        // screen reader may hand on late: the menu closes on a lone Alt.
+        return true;
     }
     if (!ForWindow(target)) {
         // A key there comes between a modifier's press and its release.

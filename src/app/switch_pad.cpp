@@ -136,6 +136,13 @@ TSwitchPad::TSwitchPad(const TKeyService& keys, const TConfiguration& document, 
     tmrPadHoldEnd->setObjectName(QStringLiteral("tmrPadHoldEnd"));
     tmrPadHoldEnd->setSingleShot(true);
     tmrPadHoldEnd->setInterval(int(TSwitchTest::HoldEndsAfter));
+    // A long macro arrives a key every few milliseconds: its line is drawn
+    // again at most this often while it grows, and whole once it ends.
+    tmrPadDraw = new QTimer(this);
+    tmrPadDraw->setObjectName(QStringLiteral("tmrPadDraw"));
+    tmrPadDraw->setSingleShot(true);
+    tmrPadDraw->setInterval(100);
+    connect(tmrPadDraw, &QTimer::timeout, this, &TSwitchPad::ShowLines);
     for (QTimer* timer : {tmrPadIdle, tmrPadHoldEnd})
         connect(timer, &QTimer::timeout, this, [this] { Show(Tester->Idle()); });
     Tester = std::make_unique<TSwitchTest>(keys);
@@ -251,8 +258,15 @@ void TSwitchPad::Show(TSwitchTest::TChange change) {
     if (change == TSwitchTest::TChange::None || !isVisible())
         return;
     const std::deque<TSwitchLine>& lines = Tester->Lines();
-    if (change == TSwitchTest::TChange::Changed)
+    if (change == TSwitchTest::TChange::Changed) {
         (Tester->HoldEnded() ? tmrPadHoldEnd : tmrPadIdle)->start();
+        if (tmrPadDraw->isActive())
+            return;
+        if (Drawn.isValid() && Drawn.elapsed() < tmrPadDraw->interval()) {
+            tmrPadDraw->start();
+            return;
+        }
+    }
     ShowLines();
     // Each line is said once, when it ended (the next press may have ended
     // it).
@@ -322,6 +336,8 @@ TInputLists TSwitchPad::InputLists() const {
 // last drawn again while it grows, new ones added; what was shown stays, so
 // that a screen reader is not told the whole text anew at every key.
 void TSwitchPad::ShowLines() {
+    tmrPadDraw->stop();
+    Drawn.start();
     const std::deque<TSwitchLine>& lines = Tester->Lines();
     QTextDocument* document = memoPadLines->document();
     QTextCursor cursor(document);

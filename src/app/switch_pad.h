@@ -64,4 +64,6 @@ private:
     QPushButton* bPadClose = nullptr;
     QTimer* tmrPadIdle = nullptr;
     QTimer* tmrPadHoldEnd = nullptr;
+    QTimer* tmrPadDraw = nullptr;
+    QElapsedTimer Drawn; // since the lines were last drawn
 };

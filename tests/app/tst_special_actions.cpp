@@ -26,6 +26,7 @@ private slots:
     void differentPressRelease_data();
     void differentPressRelease();
     void menuOpensAtTheButton();
+    void menuStaysOpenForLateModifiers();
     void pcNamesInMenuAndBoxes();
 
 private:
@@ -261,6 +262,30 @@ void TestSpecialActions::menuOpensAtTheButton() {
     QTest::mouseClick(Button(Window, "bSpecialAction"), Qt::LeftButton);
     QTRY_VERIFY(Menu(Window, "pmSpecial")->isVisible());
     Menu(Window, "pmSpecial")->close();
+}
+
+// The keys of the chord that opened it may reach the menu late, a screen
+// reader handing them on after it has seen them: the menu stays open until
+// a row is chosen or Escape.
+void TestSpecialActions::menuStaysOpenForLateModifiers() {
+    Button(Window, "bLeft")->click();
+    QTest::mouseClick(Button(Window, "bSpecialAction"), Qt::LeftButton);
+    QMenu* menu = Menu(Window, "pmSpecial");
+    QTRY_VERIFY(menu->isVisible());
+    for (const auto& [key, modifiers] :
+         std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Control, Qt::ControlModifier},
+             {Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier},
+             {Qt::Key_Shift, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier}}) {
+        QTest::keyPress(menu, key, modifiers);
+        QVERIFY(menu->isVisible());
+    }
+    for (Qt::Key key : {Qt::Key_Alt, Qt::Key_Shift, Qt::Key_Control}) {
+        QTest::keyRelease(menu, key);
+        QVERIFY(menu->isVisible());
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
 }
 
 // Off the Mac, the names printed on PC keyboards; the file says the same.

@@ -101,6 +101,7 @@ TSwitchPad* TestSwitchPad::OpenPad() {
     // A press ends as soon as the events stop, not a second later.
     WindowParts::Part<QTimer>(Pad, "tmrPadIdle")->setInterval(0);
     WindowParts::Part<QTimer>(Pad, "tmrPadHoldEnd")->setInterval(0);
+    WindowParts::Part<QTimer>(Pad, "tmrPadDraw")->setInterval(0);
     return Pad;
 }
 
@@ -284,7 +285,9 @@ void TestSwitchPad::escapeTestedThenCloseSaysNothing() {
     QVERIFY(!Pad->isVisible());
     QCoreApplication::processEvents();
     QCOMPARE(Heard(), QStringList());
+    // Opened again, nothing of before is said.
     QVERIFY(OpenPad());
+    QCOMPARE(Heard(), QStringList());
     keys.Tap(Qt::Key_Escape);
     QTRY_COMPARE(Said(), QStringLiteral("Left pedal: Escape key."));
 }
