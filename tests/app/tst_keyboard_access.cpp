@@ -14,12 +14,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QFocusFrame>
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -86,6 +88,7 @@ private slots:
     void rowBoxToldOnlyWhatChanged();
     void loneControlIsTheReadersWhileOneListens();
     void wordsOnlyForAListener();
+    void windowActiveAgainAfterADialog();
     void saveWithNothingToSaveSaysSo();
 
 private:
@@ -970,6 +973,26 @@ void TestKeyboardAccess::wordsOnlyForAListener() {
     QCOMPARE(row->ReadActions().front().Words, QStringLiteral("Command+C"));
     Keys->Tap(Qt::Key_A);
     QCOMPARE(Accessible(box)->textInterface()->text(0, -1), QStringLiteral("F5 key, a"));
+}
+
+// Where the platform gives the keys to no window once a dialog of the
+// window closes, the window takes them back: a screen reader follows it.
+void TestKeyboardAccess::windowActiveAgainAfterADialog() {
+    Window->activateWindow();
+    QTRY_VERIFY(Window->isActiveWindow());
+    QDialog dialog(Window.get());
+    dialog.show();
+    dialog.activateWindow();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    dialog.hide();
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QTRY_VERIFY(Window->isActiveWindow());
+    // Another program taking the keys keeps them.
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!Window->isActiveWindow());
 }
 
 void TestKeyboardAccess::saveWithNothingToSaveSaysSo() {
