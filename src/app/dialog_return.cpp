@@ -1,6 +1,6 @@
 #include "app/dialog_return.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -10,13 +10,23 @@
 void ReturnAfterDialogs(QWidget* window) {
     auto* last = new QPointer<QWindow>;
     QObject::connect(window, &QObject::destroyed, [last] { delete last; });
+    // Queued: the application has taken the change in by then.
     QObject::connect(
-        qGuiApp, &QGuiApplication::focusWindowChanged, window, [window, last](QWindow* now) {
+        qGuiApp, &QGuiApplication::focusWindowChanged, window,
+        [window, last](QWindow* now) {
             QWindow* was = std::exchange(*last, now);
-            // Another program taking the keys leaves none focused
-            // too: only a dialog of ours gone gives them back.
+            // Given the keys back from a popup of a dialog (the file dialog's
+            // completer), the window is left inactive to its widgets: no
+            // activation is told, and a screen reader hears nothing more.
+            if (now && now == window->windowHandle() && !window->isActiveWindow()) {
+                QApplication::setActiveWindow(window);
+                return;
+            }
+            // Another program taking the keys leaves none focused too: only a
+            // dialog of ours gone gives them back.
             if (now || !was || was->isVisible() || was->transientParent() != window->windowHandle())
                 return;
             window->activateWindow();
-        });
+        },
+        Qt::QueuedConnection);
 }
