@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -10,23 +11,26 @@
 void ReturnAfterDialogs(QWidget* window) {
     auto* last = new QPointer<QWindow>;
     QObject::connect(window, &QObject::destroyed, [last] { delete last; });
-    // Queued: the application has taken the change in by then.
     QObject::connect(
-        qGuiApp, &QGuiApplication::focusWindowChanged, window,
-        [window, last](QWindow* now) {
+        qGuiApp, &QGuiApplication::focusWindowChanged, window, [window, last](QWindow* now) {
             QWindow* was = std::exchange(*last, now);
-            // Given the keys back from a popup of a dialog (the file dialog's
-            // completer), the window is left inactive to its widgets: no
-            // activation is told, and a screen reader hears nothing more.
-            if (now && now == window->windowHandle() && !window->isActiveWindow()) {
-                QApplication::setActiveWindow(window);
+            if (now == window->windowHandle()) {
+                // Given the keys back from a popup of a dialog (the
+                // file dialog's completer), the window is left
+                // inactive to its widgets: no activation is told,
+                // and a screen reader hears nothing more. Looked at
+                // once the application has taken the change in.
+                QTimer::singleShot(0, window, [window] {
+                    if (QGuiApplication::focusWindow() == window->windowHandle() &&
+                        !window->isActiveWindow())
+                        QApplication::setActiveWindow(window);
+                });
                 return;
             }
-            // Another program taking the keys leaves none focused too: only a
-            // dialog of ours gone gives them back.
+            // Another program taking the keys leaves none focused
+            // too: only a dialog of ours gone gives them back.
             if (now || !was || was->isVisible() || was->transientParent() != window->windowHandle())
                 return;
             window->activateWindow();
-        },
-        Qt::QueuedConnection);
+        });
 }
