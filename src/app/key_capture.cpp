@@ -11,7 +11,8 @@
 #include <QWidget>
 
 TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu)
-    : Session(session), StateModifiers(session), Window(window), ModifierMenu(modifierMenu) {
+    : Session(session), Route(session.KeyService(), session), Window(window),
+      ModifierMenu(modifierMenu) {
     // Seen on their way to every widget of the window, those made later
     // included (a key that travels up from a control to the window comes by
     // at each).
@@ -73,10 +74,9 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         key->accept(); // a key of the macro: no shortcut of the window
         return true;
     }
-    const TEventKey eventKey = KeyOfEvent(*key, Session.KeyService().Layout());
-    const TXkbKeyResult& resolved = eventKey.Key;
-    const quint16 code = resolved.Code;
-    const bool press = event->type() == QEvent::KeyPress;
+    TKeyEvent keyEvent = KeyEventOf(*key);
+    const quint16 code = Route.CodeOf(keyEvent);
+    const bool press = keyEvent.Press;
     if (target == ModifierMenu) {
         if (IsModifierCode(code)) {
             if (press)
@@ -120,16 +120,13 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         TypeNextKey = false;
     }
     // A key that is let through travels up to the window and comes by again;
-    // the session gives the same result the second time. A repeat is told as
+    // the route gives the same result the second time. A repeat is told as
     // seen here: a key held since before the edit began (the Space that
     // pressed Configure) comes back as a release and a press the session
     // never saw the first of.
-    if (press && !repeat && Session.Editing()) {
-        if (!resolved.Unsendable.isEmpty())
-            emit Unsendable(resolved.Unsendable);
-        if (resolved.DeadCode)
-            StateModifiers.TypeDeadKey(resolved.DeadCode, resolved.DeadShift, key->timestamp());
-    }
-    return press ? StateModifiers.KeyDown(code, eventKey.Modifiers, key->timestamp(), repeat)
-                 : StateModifiers.KeyUp(code, key->timestamp(), repeat);
+    keyEvent.AutoRepeat = repeat;
+    const TKeyRoute::TTaken taken = Route.Take(keyEvent);
+    if (!taken.Unsendable.isEmpty())
+        emit Unsendable(taken.Unsendable);
+    return taken.Taken;
 }

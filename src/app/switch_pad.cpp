@@ -134,15 +134,21 @@ TSwitchPad::TSwitchPad(const TKeyService& keys, const TConfiguration& document, 
     tmrPadHoldEnd->setInterval(int(TSwitchTest::HoldEndsAfter));
     for (QTimer* timer : {tmrPadIdle, tmrPadHoldEnd})
         connect(timer, &QTimer::timeout, this, [this] { Show(Tester->Idle()); });
-    Tester = std::make_unique<TSwitchTest>(keys);
+    NewTester();
     Clock.start();
+}
+
+void TSwitchPad::NewTester() {
+    Route.reset();
+    Tester = std::make_unique<TSwitchTest>(Keys);
+    Route = std::make_unique<TKeyRoute>(Keys, *Tester);
 }
 
 TSwitchPad::~TSwitchPad() = default;
 
 void TSwitchPad::Open() {
     if (!isVisible()) {
-        Tester = std::make_unique<TSwitchTest>(Keys);
+        NewTester();
         LinesTold = 0;
         memoPadLines->clear();
         memoPadLines->setAccessibleDescription(QString());
@@ -191,19 +197,13 @@ bool TSwitchPad::Take(QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        // Resolved against the layout as the editor records it.
+        // Taken as the editor takes it. A character no key of the layout
+        // types is nothing the switch sent.
         const auto* key = static_cast<QKeyEvent*>(event);
-        const TXkbKeyResult resolved = KeyOfEvent(*key, Keys.Layout()).Key;
-        const quint64 time = EventTime(*key);
-        const bool press = event->type() == QEvent::KeyPress;
-        if (press && resolved.DeadCode && !key->isAutoRepeat()) {
-            Tester->Down(resolved.DeadCode, time);
-            Tester->Up(resolved.DeadCode, time);
-        }
-        // A character no key of the layout types is nothing the switch sent.
-        if (resolved.Code)
-            change = press ? Tester->Down(resolved.Code, time, key->isAutoRepeat())
-                           : Tester->Up(resolved.Code, time, key->isAutoRepeat());
+        TKeyEvent keyEvent = KeyEventOf(*key);
+        keyEvent.Time = EventTime(*key);
+        Route->Take(keyEvent);
+        change = Tester->TakeChange();
         break;
     }
     case QEvent::MouseButtonPress:

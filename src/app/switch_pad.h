@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/u_key_route.h"
 #include "session/u_switch_test.h"
 
 #include <QDialog>
@@ -40,6 +41,7 @@ private:
     bool Take(QEvent* event);
     quint64 EventTime(const QInputEvent& event);
     void Show(TSwitchTest::TChange change);
+    void NewTester();
     QString LinesHtml() const;
     // The inputs as the window holds them now.
     TInputLists InputLists() const;
@@ -47,7 +49,8 @@ private:
     const TKeyService& Keys;
     const TConfiguration& Document;
     std::unique_ptr<TSwitchTest> Tester;
-    QElapsedTimer Clock; // for events the platform gives no time
+    std::unique_ptr<TKeyRoute> Route; // the editor's way from key events to keys, to Tester
+    QElapsedTimer Clock;              // for events the platform gives no time
     quint64 MadeUpTime = 0;
     quint64 LinesTold = 0; // the number of the last line said
     QLabel* lblPadStatus = nullptr;

@@ -85,11 +85,21 @@ void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
     DeadAccents.clear();
     if (!KeyLayout)
         return;
+    DeadNamesPending = false;
+    AltGrTexts.clear();
+    if (!KeyLayout)
+        return;
     for (TKeyRow& key : ShownTable) {
         if (!key.IsCharacter)
             continue;
-        const TKeyboardLayout::TTyped alone = KeyLayout->Typed(key.KeyCode, false);
-        const TKeyboardLayout::TTyped shifted = KeyLayout->Typed(key.KeyCode, true);
+        // A dead key's accent takes the compose rules, read only once a dead
+        // key is shown.
+        const auto typed = [&](bool shift) {
+            return KeyLayout->IsDead(key.KeyCode, shift) ? TKeyboardLayout::TTyped{{}, true}
+                                                         : KeyLayout->Typed(key.KeyCode, shift);
+        };
+        const TKeyboardLayout::TTyped alone = typed(false);
+        const TKeyboardLayout::TTyped shifted = typed(true);
         // A place the layout leaves empty keeps its US name.
         if (!alone.Text.isEmpty())
             key.DisplayName = alone.Text;
@@ -97,12 +107,24 @@ void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
         key.ShiftedChar = shifted.Dead ? QString() : shifted.Text;
         key.HasShiftedChar = !key.ShiftedChar.isEmpty();
         for (const bool shift : {false, true}) {
-            if (const TKeyboardLayout::TTyped typed = shift ? shifted : alone; typed.Dead)
+            if (const TKeyboardLayout::TTyped& level = shift ? shifted : alone; level.Dead)
                 DeadAccents.insert(key.KeyCode | (shift ? 0x10000u : 0u),
                                    KeyLayout->KeysymName(key.KeyCode, shift)
                                        .mid(5) // "dead_"
                                        .replace(u'_', u' '));
+            if (const QString third = KeyLayout->TypedWithAltGr(key.KeyCode, shift);
+                !third.isEmpty())
+                AltGrTexts.insert(key.KeyCode | (shift ? 0x10000u : 0u), third);
         }
+        DeadNamesPending = DeadNamesPending || alone.Dead;
+    }
+}
+
+void TKeyService::NameDeadKeys() const {
+    DeadNamesPending = false;
+    for (TKeyRow& key : ShownTable) {
+        if (key.IsCharacter && KeyLayout->IsDead(key.KeyCode, false))
+            key.DisplayName = KeyLayout->Typed(key.KeyCode, false).Text;
     }
 }
 
@@ -112,15 +134,39 @@ const TKeyRow& TKeyService::Row(const TKey& entry) const {
 
 const TKeyRow& TKeyService::Shown(const TKey& entry) const {
     const qsizetype row = CodeIndex.value(entry.KeyCode);
-    return KeyLayout && Table[size_t(row)].IsCharacter ? ShownTable[size_t(row)]
-                                                       : Table[size_t(row)];
+    if (!KeyLayout || !Table[size_t(row)].IsCharacter)
+        return Table[size_t(row)];
+    if (DeadNamesPending && DeadAccents.contains(entry.KeyCode))
+        NameDeadKeys();
+    return ShownTable[size_t(row)];
+}
+
+QString TKeyService::AltGrText(const TKey& entry) const {
+    if (AltGrTexts.isEmpty() || entry.DifferentPressRelease)
+        return {};
+    // Right Alt alone, or with Shift (either of its keys) in either order.
+    const TModifiers& held = entry.Modifiers;
+    const auto isShift = [](quint16 code) {
+        return code == KeyCode::Shift || code == KeyCode::LeftShift || code == KeyCode::RightShift;
+    };
+    bool altGr = false;
+    bool shift = false;
+    for (int i = 0; i < held.Count(); ++i) {
+        if (held.At(i) == KeyCode::RightOption && !altGr)
+            altGr = true;
+        else if (isShift(held.At(i)) && !shift)
+            shift = true;
+        else
+            return {};
+    }
+    return altGr ? AltGrTexts.value(entry.KeyCode | (shift ? 0x10000u : 0u)) : QString();
 }
 
 quint16 TKeyService::PlaceOfLetter(quint16 code) const {
     if (!KeyLayout || code < KeyCode::A || code > KeyCode::Z)
         return code;
     const auto place = KeyLayout->PlaceOf(u'a' + (code - KeyCode::A));
-    return place && !place->Shift ? place->Code : code;
+    return place && place->Modifiers.IsEmpty() ? place->Code : code;
 }
 
 QString TKeyService::DeadAccent(const TKey& entry) const {
@@ -164,9 +210,9 @@ QString TKeyService::ModifierPrefix(const TModifiers& modifiers) const {
     QString prefix;
     for (int i = 0; i < modifiers.Count(); ++i) {
         const quint16 code = modifiers.At(i);
-        // The right Alt of a PC keyboard is its AltGr.
+        // The right Alt of a PC keyboard is its AltGr, named as printed.
         if (code == KeyCode::RightOption && KeyNames == TKeyNames::PC)
-            prefix += QStringLiteral("altgr");
+            prefix += QStringLiteral("AltGr");
         else
             prefix += Table[size_t(CodeIndex.value(code))].DisplayName;
         prefix += u'+';
@@ -433,6 +479,13 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                     },
                     false);
             }
+            continue;
+        }
+        // With AltGr, the character of the key's third or fourth level.
+        if (const QString third = AltGrText(entry); !third.isEmpty()) {
+            text.append(third);
+            say(
+                start, [&] { return SpokenCharacter(third); }, false);
             continue;
         }
         const TKeyRow& shown = Shown(entry);

@@ -132,10 +132,19 @@ private:
     // A dead key at its level (alone, with Shift) starts the next key's
     // character: the accent's name ("acute"), or empty.
     QString DeadAccent(const TKey& entry) const;
+    // What an entry held with AltGr (and Shift) types on the layout; empty
+    // when it types nothing of its own there.
+    QString AltGrText(const TKey& entry) const;
+    // Dead keys are named by their accents when one is first shown.
+    void NameDeadKeys() const;
 
     std::vector<TKeyRow> Table;
-    // The table as the layout shows it, row for row.
-    std::vector<TKeyRow> ShownTable;
+    // The table as the layout shows it, row for row; its dead keys named
+    // when first shown.
+    mutable std::vector<TKeyRow> ShownTable;
+    mutable bool DeadNamesPending = false;
+    // What the keys type with AltGr, by code, with Shift in the top bit.
+    QHash<quint32, QString> AltGrTexts;
     std::shared_ptr<const TKeyboardLayout> KeyLayout;
     // Dead keys of the layout by code, with Shift in the top bit.
     QHash<quint32, QString> DeadAccents;

@@ -129,6 +129,7 @@ bool TEditSession::RemoveLastKey() {
 }
 
 bool TEditSession::Backspace() {
+    emit Commanded();
     if (!RemoveLastKey())
         return false;
     emit ListChanged();
@@ -142,6 +143,7 @@ void TEditSession::ClearList() {
 }
 
 void TEditSession::Clear() {
+    emit Commanded();
     ClearList();
     emit Cleared();
     emit ListChanged();
@@ -150,6 +152,7 @@ void TEditSession::Clear() {
 void TEditSession::SetMode(TActionMode mode) {
     if (!IsEditing)
         return;
+    emit Commanded();
     const bool macro = mode == TActionMode::Macro;
     // The other mode discards what was typed; the same mode keeps it.
     const bool changes = CurrentList().IsMacro() != macro;
@@ -190,6 +193,7 @@ bool TEditSession::AddKey(quint16 code, const TModifiers& modifiers) {
 TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
     if (!IsEditing || row.Kind != TRowKind::Action)
         return TRowResult::Done;
+    emit Commanded();
     if (row.Mode == TModeChange::ToSingle)
         SetMode(TActionMode::Single);
     else if (row.Mode == TModeChange::ToMacro)

@@ -4,6 +4,7 @@
 #include "config/u_const.h"
 #include "keys/u_key_service.h"
 #include "keys/u_special_actions.h"
+#include "session/u_state_modifiers.h"
 
 #include <QObject>
 
@@ -21,7 +22,7 @@ enum class TEditEnd { Applied, Unchanged, Cancelled, Stopped };
 // and the state of the keys (the last key down, the last key taken, which
 // keeps automatic repeat out, and the release that may turn out to be the
 // first half of a repeat).
-class TEditSession : public QObject {
+class TEditSession : public QObject, public TKeyTarget {
     Q_OBJECT
 public:
     TEditSession(const TKeyService& keys, TConfiguration& document, QObject* parent = nullptr);
@@ -34,7 +35,7 @@ public:
     const TKeyList* List() const;
     const TKeyService& KeyService() const { return Keys; }
     // The modifiers held, in the order they went down.
-    const TModifiers& Modifiers() const { return HeldModifiers.Held(); }
+    const TModifiers& Modifiers() const override { return HeldModifiers.Held(); }
     // Their letters, e.g. "C,S".
     QString ModifierLetters() const { return Modifiers().Letters(); }
 
@@ -52,8 +53,9 @@ public:
     // platform's (0 when unknown): a release followed at once by a press of
     // the same key at the same moment is an automatic repeat, as is an event
     // marked as one. True when the key was taken and must go no further.
-    bool KeyDown(quint16 code, quint64 timestamp = 0, bool autoRepeat = false);
-    bool KeyUp(quint16 code, quint64 timestamp = 0, bool autoRepeat = false);
+    bool KeyDown(quint16 code, quint64 timestamp = 0, bool autoRepeat = false) override;
+    bool KeyUp(quint16 code, quint64 timestamp = 0, bool autoRepeat = false) override;
+    bool Listening() const override { return IsEditing; }
     // Something other than a key (a click on a menu) came between a
     // modifier's press and its release: the modifier is not an action alone.
     void Interrupt();
@@ -84,6 +86,9 @@ signals:
     void Began(TPedalInput input);
     void ModeChanged(TActionMode mode); // in an edit, to the other mode
     void Cleared();                     // Clear emptied the list
+    // A command of the edit other than a key (Backspace, Clear, a mode, a
+    // row of the special-actions menu) was given.
+    void Commanded();
     // A single action took its one key, and left out the modifiers dropped
     // (held with it) or the key it replaced (replaced: its code, else 0).
     // Told before the list shows it.
