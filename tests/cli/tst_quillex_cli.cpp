@@ -72,6 +72,7 @@ private slots:
     void setTexts_data();
     void setTexts();
     void setRefusesBadText();
+    void setKeepsTheSidesOfOtherInputs();
     void setRefusesWhenOtherLinesWouldChange();
     void setGoesAheadOverLinesKeptAsTheyAre();
     void errors_data();
@@ -284,6 +285,8 @@ void TestQuillexCli::setTexts_data() {
     QTest::addRow("an empty single action") << "[]" << QByteArray("[jack3]>") << "";
     QTest::addRow("a key named as the table does") << "{F5}" << QByteArray("{jack3}>{F5}") << "";
     QTest::addRow("a key named in lower case") << "[f5]" << QByteArray("[jack3]>[F5]") << "";
+    QTest::addRow("keys of one side and AltGr") << "{-lshift}{a}{+lshift}{-ralt}{-rshift}{q}{+ralt}{+rshift}"
+        << QByteArray("{jack3}>{-lshift}{a}{+lshift}{-ralt}{-rshift}{q}{+ralt}{+rshift}") << "";
     QTest::addRow("a letter in capitals") << "{a}{G}" << QByteArray()
         << "\"{G}\" is no key name: key names are written as 'quillex-cli keys' lists them, here \"g\"; a capital is typed with shift: {-shift}{g}{+shift}; nothing was written";
     QTest::addRow("a single letter in capitals") << "[G]" << QByteArray() << "\"[G]\" is no key name";
@@ -344,6 +347,18 @@ void TestQuillexCli::setRefusesWhenOtherLinesWouldChange() {
     QCOMPARE(ReadAll(Path),
              QByteArray("# typos\n[lpedal]>[escape]\n{mpedal}>{-win}{c}{+win}\n{jack1}>{c}\n"));
     QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
+}
+
+// Keys held on one side in other inputs are written back as read when one
+// input is set.
+void TestQuillexCli::setKeepsTheSidesOfOtherInputs() {
+    const QByteArray sides = "{lpedal}>{-lshift}{a}{+lshift}{-ralt}{q}{+ralt}\n"
+                             "{mpedal}>{-rctrl}{-lalt}{x}{+rctrl}{+lalt}\n";
+    WriteAll(Path, sides);
+    const TRun run = Run({QStringLiteral("set"), Path, QStringLiteral("jack1"),
+                          QStringLiteral("{-ralt}{e}{+ralt}")});
+    QCOMPARE(run.Exit, 0);
+    QCOMPARE(ReadAll(Path), sides + "{jack1}>{-ralt}{e}{+ralt}\n");
 }
 
 // A line not read as an input's is written back as it is: no reason to refuse.

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(TPedalsPos)
 
 namespace {
@@ -54,6 +56,7 @@ private slots:
     void items();
     void randomRoundTrip();
     void anyWrittenTextReadsBackAsItself();
+    void keysOfOneSideReadBackByteForByte();
     void displayBuiltEntryByEntry_data();
     void displayBuiltEntryByEntry();
 };
@@ -341,6 +344,55 @@ void TestMacroText::anyWrittenTextReadsBackAsItself() {
             service, random, {.SingleOdds = 6, .MaxCount = 9, .Modifiers = letters, .MarkOdds = 3});
         QVERIFY2(WrittenReadsBackAsItself(service, list), qPrintable(QString::number(round)));
     }
+}
+
+// A file's keys held on one side only, or AltGr, among the others, come back
+// as the file has them: the pedal reads them so, and a save that dropped a
+// side would change what it types.
+void TestMacroText::keysOfOneSideReadBackByteForByte() {
+    TKeyService service(TKeyNames::PC);
+    QRandomGenerator random(33);
+    const QStringList modifiers = {QStringLiteral("lshift"), QStringLiteral("rshift"),
+                                   QStringLiteral("lctrl"),  QStringLiteral("rctrl"),
+                                   QStringLiteral("lalt"),   QStringLiteral("ralt"),
+                                   QStringLiteral("shift"),  QStringLiteral("ctrl"),
+                                   QStringLiteral("alt"),    QStringLiteral("win")};
+    const QStringList keys = {QStringLiteral("a"),   QStringLiteral("q"),
+                              QStringLiteral("2"),   QStringLiteral("F5"),
+                              QStringLiteral("tab"), QStringLiteral("hyphen"),
+                              QStringLiteral("kp0"), QStringLiteral("lmouse")};
+    int sided = 0;
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        const int count = 1 + random.bounded(5);
+        for (int item = 0; item < count; ++item) {
+            // Each modifier once, in any order; Shift alone joins a run of its
+            // own with its neighbours, which the writer shares out.
+            QStringList held;
+            for (const QString& modifier : modifiers) {
+                if (random.bounded(4) == 0)
+                    held.insert(random.bounded(held.size() + 1), modifier);
+            }
+            if (held == QStringList(QStringLiteral("shift")))
+                held.clear();
+            sided += std::any_of(held.begin(), held.end(), [](const QString& m) {
+                return m.startsWith(u'l') || m.startsWith(u'r');
+            });
+            const QString key = keys[random.bounded(keys.size())];
+            for (const QString& modifier : held)
+                text += QStringLiteral("{-") + modifier + u'}';
+            if (!held.isEmpty() && random.bounded(4) == 0)
+                text += QStringLiteral("{-") + key + QStringLiteral("}{ }{+") + key + u'}';
+            else
+                text += u'{' + key + u'}';
+            for (const QString& modifier : held)
+                text += QStringLiteral("{+") + modifier + u'}';
+        }
+        TKeyList list;
+        service.LoadKeyList(list, {text.toLower(), true});
+        QCOMPARE(service.KeyListToMacroText(list).Text, text);
+    }
+    QVERIFY(sided > 1000);
 }
 
 // Extended entry by entry, the display is the one built in one go, or the
