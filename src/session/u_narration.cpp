@@ -1,5 +1,6 @@
 #include "session/u_narration.h"
 
+#include "keys/u_key_codes.h"
 #include "keys/u_keyboard_layout.h"
 #include "keys/u_layout_choice.h"
 #include "keys/u_special_actions.h"
@@ -62,14 +63,22 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
                                      "here stays"),
                   TSpoken::Window, TPedalInput::none);
     });
-    // A message stays until the next key or command of the edit.
-    connect(&session, &TEditSession::StateChanged, this, [this] { emit Status({}); });
+    // A message stays until the next key or command of the edit; one that
+    // the pedal cannot send what was typed, until the next command.
+    connect(&session, &TEditSession::StateChanged, this, [this] {
+        Unsent = false;
+        emit Status({});
+    });
+    connect(&session, &TEditSession::Commanded, this, [this] {
+        if (std::exchange(Unsent, false))
+            emit Status({});
+    });
 }
 
 void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
     const bool cleared = std::exchange(Clearing, false);
     const QString kept = std::exchange(Kept, {});
-    if (kept.isEmpty())
+    if (kept.isEmpty() && !Unsent)
         emit Status({});
     if (!Editor.Session().Editing())
         return;
@@ -80,7 +89,8 @@ void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
 }
 
 void TNarration::EditExtended(size_t saidFrom) {
-    emit Status({});
+    if (!Unsent)
+        emit Status({});
     const std::vector<TSpokenItem>& spoken = Editor.Edited().Display().Spoken;
     QStringList added;
     for (size_t i = saidFrom; i < spoken.size(); ++i)
@@ -130,7 +140,12 @@ void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 rep
     const bool several = dropped.Count() > 1;
     QString full = QStringLiteral("Single Action keeps one key: ") + key + instead;
     QString brief = key + QStringLiteral(" kept") + instead;
-    if (!dropped.IsEmpty()) {
+    if (dropped.Contains(KeyCode::RightOption)) {
+        // AltGr typed a character of its own: that is what was lost.
+        full = QStringLiteral("Single Action keeps one key without modifiers: ") + key + instead +
+               QStringLiteral(". Multiple Actions keeps ") + modifiers;
+        brief += QStringLiteral(", ") + modifiers + QStringLiteral(" not");
+    } else if (!dropped.IsEmpty()) {
         full += QStringLiteral(". ") + modifiers +
                 (several ? QStringLiteral(" were") : QStringLiteral(" was")) +
                 QStringLiteral(" not kept; choose Multiple Actions to keep ") +
@@ -139,6 +154,7 @@ void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 rep
     } else {
         full += QStringLiteral("; choose Multiple Actions to keep them all");
     }
+    Unsent = false;
     emit Status(full);
     Kept = std::exchange(KeptTold, true) ? brief : full;
 }
@@ -158,6 +174,7 @@ void TNarration::Unsendable(const QString& character) {
             "\u201C%1\u201D cannot be sent by the switch: no key of the %2 keyboard types it")
             .arg(character, LayoutName(Editor.Keys().Layout()));
     emit Status(message);
+    Unsent = true;
     emit Said(message, TSpoken::EditingBox, TPedalInput::none);
 }
 

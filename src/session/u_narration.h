@@ -41,7 +41,8 @@ public:
 
     // The whole recording of the edit, read back on request.
     void ReadBack();
-    // A character was typed that no key of the layout types.
+    // A character was typed that no key of the layout types: shown until the
+    // next command of the edit.
     void Unsendable(const QString& character);
     void MenuOpened();
     // The row of the special-actions menu the keyboard is on (its index
@@ -70,4 +71,5 @@ private:
     bool Clearing = false; // the next redraw is Clear's
     QString Kept;          // what the next redraw says instead: a single action's key
     bool KeptTold = false; // said in full once in an edit, then shortly
+    bool Unsent = false;   // the line tells of a character the pedal cannot send
 };

@@ -195,8 +195,17 @@ void TestNarration::unsendableIsShownAndSaid() {
     QCOMPARE(Heard(), QStringList{"box: " + message});
     QCOMPARE(Status->count(), 1);
     QCOMPARE(Status->takeFirst().at(0).toString(), message);
-    // Gone with the next key: the instructions again.
+    // It stays over the next keys, for the person to read; the next command
+    // of the edit takes it away: the instructions again.
     Editor->Session().KeyDown('A');
+    Editor->Session().SetMode(TActionMode::Macro);
+    Status->clear();
+    Narration->Unsendable(QStringLiteral("ç"));
+    Editor->Session().KeyDown('B');
+    Editor->Session().KeyDown('C');
+    QCOMPARE(Status->count(), 1);
+    QCOMPARE(Status->constLast().at(0).toString(), message);
+    Editor->Session().Backspace();
     QCOMPARE(Status->constLast().at(0).toString(), QString());
 }
 
@@ -229,6 +238,16 @@ void TestNarration::singleActionTellsWhatItLeftOut_data() {
     QTest::addRow("the same key again: nothing lost") << "g g" << QStringList{"box: g"} << "";
     QTest::addRow("a modifier alone is its own key")
         << "ctrl" << QStringList{"box: Control key"} << "";
+    const QString altGr =
+        QStringLiteral("Single Action keeps one key without modifiers: q. Multiple Actions keeps "
+                       "AltGr");
+    QTest::addRow("AltGr") << "altgr+q" << QStringList{"box: " + altGr} << altGr;
+    QTest::addRow("AltGr, then shortly")
+        << "g altgr+shift+q"
+        << QStringList{"box: g",
+                       "box: Single Action keeps one key without modifiers: q, in place of g. "
+                       "Multiple Actions keeps AltGr and Shift"}
+        << "";
 }
 
 void TestNarration::singleActionTellsWhatItLeftOut() {
@@ -245,6 +264,7 @@ void TestNarration::singleActionTellsWhatItLeftOut() {
             codes.append(part == u"ctrl"    ? KeyCode::Control
                          : part == u"shift" ? KeyCode::Shift
                          : part == u"left"  ? KeyCode::Left
+                         : part == u"altgr" ? KeyCode::RightOption
                                             : quint16(part.toUpper().at(0).unicode()));
         for (quint16 code : codes)
             session.KeyDown(code);
