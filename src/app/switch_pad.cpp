@@ -27,6 +27,12 @@ public:
     TPadLines(QWidget* parent, std::function<bool(QEvent*)> take)
         : QTextEdit(parent), Take(std::move(take)) {}
 
+    // No input method: one would take dead keys and the compose key's
+    // sequences for itself, and the switch's keys would never arrive.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        return query == Qt::ImEnabled ? QVariant(false) : QTextEdit::inputMethodQuery(query);
+    }
+
 protected:
     bool event(QEvent* event) override {
         switch (event->type()) {

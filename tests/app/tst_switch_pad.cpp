@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputMethodQueryEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
@@ -167,6 +168,12 @@ void TestSwitchPad::keysGoNowhereElse() {
     QVERIFY2(shown.startsWith(QStringLiteral("{ctrl+o}{ctrl+t}{tab}{F1}{enter}")),
              qPrintable(shown));
     QVERIFY(!Window->Document().Modified());
+    // Nor to an input method, which would keep dead keys and the compose
+    // key's sequences from the pad.
+    // Asked as the platform's input context asks.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    QVERIFY(!query.value(Qt::ImEnabled).toBool());
 }
 
 void TestSwitchPad::escapeTwiceCloses() {
