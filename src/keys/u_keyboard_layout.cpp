@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -96,6 +97,7 @@ struct TKeyboardLayout::TData {
     // A state for each level looked at: alone, Shift, AltGr, AltGr and Shift.
     std::array<xkb_state*, LevelCount> Levels{};
     std::once_flag ComposeRead;
+    std::atomic<bool> ComposeAsked = false;
     xkb_compose_table* Compose = nullptr;
 
     ~TData() {
@@ -194,9 +196,15 @@ std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromKeymap(xkb_keymap* k
 }
 
 xkb_compose_table* TKeyboardLayout::ComposeTable() const {
-    std::call_once(Data->ComposeRead,
-                   [this] { Data->Compose = NewComposeTable(Data->Context.get()); });
+    std::call_once(Data->ComposeRead, [this] {
+        Data->Compose = NewComposeTable(Data->Context.get());
+        Data->ComposeAsked = true;
+    });
     return Data->Compose;
+}
+
+bool TKeyboardLayout::ComposeRulesRead() const {
+    return Data->ComposeAsked;
 }
 
 TModifiers TKeyboardLayout::ModifiersOfLevel(int level) {

@@ -89,6 +89,10 @@ public:
     };
     std::optional<TDeadPair> DeadPairOf(quint32 keysym) const;
 
+    // Whether the compose rules have been read: not before a dead key or the
+    // compose key wants them.
+    bool ComposeRulesRead() const;
+
     // The modifiers the level at a key that gives keysym takes, Shift left
     // out (the event holds it where it is needed; Caps Lock may stand for
     // it): right Alt for AltGr's levels, with Shift on the fourth.

@@ -34,6 +34,7 @@ private slots:
     void recorded();
     void shown_data();
     void shown();
+    void composeRulesReadWhenWanted();
 };
 
 void TestKeyboardLayout::typed_data() {
@@ -482,6 +483,21 @@ void TestKeyboardLayout::shown() {
         }
     }
     QCOMPARE(builder.Display.Text, shown);
+}
+
+// The compose rules take a while to read: a start shows the boxes without
+// them, and the first dead key shown reads them.
+void TestKeyboardLayout::composeRulesReadWhenWanted() {
+    TKeyService keys;
+    const auto german = Layout(QStringLiteral("de"));
+    keys.SetLayout(german);
+    TKeyList list;
+    keys.LoadKeyList(list, {QStringLiteral("{-ralt}{q}{+ralt}{y}{-shift}{1}{+shift}"), true});
+    QCOMPARE(keys.KeyListToDisplayText(list).Text, QStringLiteral("@z!"));
+    QVERIFY(!german->ComposeRulesRead());
+    keys.LoadKeyList(list, {QStringLiteral("{=}{e}"), true});
+    QCOMPARE(keys.KeyListToDisplayText(list).Text, QStringLiteral("é"));
+    QVERIFY(german->ComposeRulesRead());
 }
 
 QTEST_GUILESS_MAIN(TestKeyboardLayout)
