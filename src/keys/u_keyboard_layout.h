@@ -9,6 +9,7 @@
 #include <optional>
 
 struct xkb_compose_state;
+struct xkb_compose_table;
 struct xkb_keymap;
 
 // A keyboard layout chosen by its xkeyboard-config name: "de", "ch(fr)".
@@ -112,7 +113,7 @@ private:
     QString Compose(quint32 first, quint32 second) const;
     // The compose rules of the user's locale, read when first wanted: they
     // take a while to read, and most starts never need them.
-    struct xkb_compose_table* ComposeTable() const;
+    xkb_compose_table* ComposeTable() const;
 
     std::unique_ptr<TData> Data;
     QString LayoutName;
