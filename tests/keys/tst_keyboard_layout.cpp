@@ -360,6 +360,14 @@ void TestKeyboardLayout::recorded_data() {
                                                       << "{=}{e}"
                                                       << "é"
                                                       << "";
+    QTest::addRow("german compose e equals: the euro on AltGr")
+        << "de:compose:ralt"
+        << "de"
+        << "+108 -108 +26 -26 +50 +19 -19 -50"
+        << "e@R"
+        << "{-ralt}{e}{+ralt}"
+        << "€"
+        << "";
     QTest::addRow("us compose: no key types é") << "us:compose:ralt"
                                                 << "us"
                                                 << "+108 -108 +26 -26 +48 -48 +38 -38"
