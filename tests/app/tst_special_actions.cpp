@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 class TestSpecialActions : public QObject {
@@ -25,6 +26,7 @@ private slots:
     void effects();
     void differentPressRelease_data();
     void differentPressRelease();
+    void delayOfAnyLength();
     void menuOpensAtTheButton();
     void pcNamesInMenuAndBoxes();
 
@@ -86,7 +88,7 @@ void TestSpecialActions::rows_data() {
         {"separator4_2", "", "separator"}, {"miSpeed1", "Slow Output (speed1)", "1"},
         {"miSpeed3", "Default Output (speed3)", "1"}, {"miSpeed5", "Fast Output (speed5)", "1"},
         {"mi125", "Short Delay (125ms)", "1"}, {"mi500", "Long Delay (500ms)", "1"},
-        {"miDifPressRel", "Different Press && Release", "1"},
+        {"miDelay", "Delay...", "1"}, {"miDifPressRel", "Different Press && Release", "1"},
     };
     for (int i = 0; i < rows.size(); ++i)
         QTest::addRow("%d %s", i + 1, qPrintable(rows[i][0])) << i << rows[i][0] << rows[i][1] << rows[i][2];
@@ -99,7 +101,7 @@ void TestSpecialActions::rows() {
     QFETCH(QString, caption);
     QFETCH(QString, kind);
     const QList<QAction*> actions = Menu(Window, "pmSpecial")->actions();
-    QCOMPARE(actions.size(), 42);
+    QCOMPARE(actions.size(), 43);
     QAction* action = actions[index];
     QCOMPARE(action->objectName(), name);
     QCOMPARE(action->isSeparator(), kind == QStringLiteral("separator"));
@@ -252,6 +254,35 @@ void TestSpecialActions::differentPressRelease() {
     QVERIFY(Window->Document().InputList(TPedalInput::jack2).IsMacro());
     if (answer == QStringLiteral("Yes"))
         QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral(u"{cmd+x+{\u2423}}"));
+}
+
+// Delay... asks for milliseconds in a dialog typed into as a person would;
+// the switch's delays are saved, the boxes show one wait (its space a no-break
+// one, which the box gives back as a space: not a typed one).
+void TestSpecialActions::delayOfAnyLength() {
+    Button(Window, "bJack1")->click();
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) {
+        auto* box = dialog->findChild<QSpinBox*>(QStringLiteral("edtNumber"));
+        QVERIFY(box);
+        QCOMPARE(box->accessibleName(), QStringLiteral("Delay"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("1125"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    Row(QStringLiteral("miDelay"))->trigger();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Delay"));
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("{1.125 s}"));
+    QVERIFY(Button(Window, "bMultipleKeys")->isChecked());
+    Button(Window, "bDone")->click();
+    QCOMPARE(Box(Window, "memoJack1")->toPlainText(), QStringLiteral("{1.125 s}"));
+
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY(Drive->ReadPedals().contains("{jack1}>{d500}{d500}{d125}\n"));
 }
 
 void TestSpecialActions::menuOpensAtTheButton() {
