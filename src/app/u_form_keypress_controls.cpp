@@ -4,6 +4,7 @@
 #include "app/device_picture.h"
 #include "app/form_controls.h"
 #include "app/keyboard_choice.h"
+#include "app/menu_search.h"
 #include "keys/u_keyboard_layout.h"
 #include "session/u_edit_history.h"
 #include "session/u_editor.h"
@@ -175,6 +176,11 @@ void TFormKeyPress::CreateControls() {
     connect(pmSpecial, &QMenu::aboutToShow, this, [this] { Narration->MenuOpened(); });
     connect(pmSpecial, &QMenu::hovered, this,
             [this](QAction* row) { Narration->MenuRow(row->data().toLongLong()); });
+    auto* search = new TMenuSearch(pmSpecial, [this](QStringView text, qsizetype from) {
+        return FindSpecialAction(text, from, KeyService.Names());
+    });
+    connect(search, &TMenuSearch::NotFound, this,
+            [this](const QString& text) { Narration->MenuSearchMissed(text); });
     // Its headings are disabled rows, drawn as dark as the others.
     QPalette headings = pmSpecial->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})

@@ -97,6 +97,25 @@ const char* SpecialActionCaption(const TSpecialAction& row, TKeyNames names) {
     return row.Caption;
 }
 
+QString SpecialActionShown(const TSpecialAction& row, TKeyNames names) {
+    return QString::fromLatin1(SpecialActionCaption(row, names))
+        .replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+qsizetype FindSpecialAction(QStringView text, qsizetype from, TKeyNames names) {
+    const auto rows = SpecialActions();
+    const qsizetype count = qsizetype(rows.size());
+    if (text.isEmpty())
+        return -1;
+    for (qsizetype step = 0; step < count; ++step) {
+        const qsizetype index = (std::max<qsizetype>(from, 0) + step) % count;
+        if (rows[index].Kind == TRowKind::Action &&
+            SpecialActionShown(rows[index], names).contains(text, Qt::CaseInsensitive))
+            return index;
+    }
+    return -1;
+}
+
 TRowPlace SpecialActionPlace(qsizetype index) {
     const auto rows = SpecialActions();
     TRowPlace place;

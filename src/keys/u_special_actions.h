@@ -48,6 +48,12 @@ std::vector<quint16> DelayCodes(int milliseconds);
 // on a PC.
 const char* SpecialActionCaption(const TSpecialAction& row, TKeyNames names);
 
+// The caption as the menu shows it ("Different Press & Release").
+QString SpecialActionShown(const TSpecialAction& row, TKeyNames names);
+// The first action row from index from on, round to the start, whose shown
+// caption holds the text, in any case; -1 when none does.
+qsizetype FindSpecialAction(QStringView text, qsizetype from, TKeyNames names);
+
 // Where a row stands in the menu for someone who hears it: its group's
 // heading in words ("Mouse actions"), and its place among the group's rows.
 struct TRowPlace {

@@ -189,6 +189,11 @@ void TNarration::MenuRow(qsizetype index) {
             TSpoken::Window, TPedalInput::none);
 }
 
+void TNarration::MenuSearchMissed(const QString& text) {
+    emit Said(QStringLiteral("No special action holds \u201C%1\u201D").arg(text), TSpoken::Window,
+              TPedalInput::none);
+}
+
 // Chosen now: the choice is said; taken from the last run, it is in the title.
 void TNarration::LayoutChanged(bool kept) {
     if (kept)

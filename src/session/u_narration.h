@@ -47,6 +47,8 @@ public:
     // The row of the special-actions menu the keyboard is on (its index
     // among the rows).
     void MenuRow(qsizetype index);
+    // Typed in the menu: no row's caption holds it.
+    void MenuSearchMissed(const QString& text);
 
 signals:
     // Words to say, where; input: the one whose Configure button says them.

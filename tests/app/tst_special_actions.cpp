@@ -1,3 +1,4 @@
+#include "app/menu_search.h"
 #include "app/u_form_keypress.h"
 #include "keys/u_key_service.h"
 
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -28,6 +30,8 @@ private slots:
     void differentPressRelease();
     void delayOfAnyLength();
     void menuOpensAtTheButton();
+    void typingInTheMenuFindsARow_data();
+    void typingInTheMenuFindsARow();
     void pcNamesInMenuAndBoxes();
 
 private:
@@ -292,6 +296,75 @@ void TestSpecialActions::menuOpensAtTheButton() {
     QTest::mouseClick(Button(Window, "bSpecialAction"), Qt::LeftButton);
     QTRY_VERIFY(Menu(Window, "pmSpecial")->isVisible());
     Menu(Window, "pmSpecial")->close();
+}
+
+void TestSpecialActions::typingInTheMenuFindsARow_data() {
+    QTest::addColumn<QString>("typed");   // "<" takes a character back
+    QTest::addColumn<QString>("row");     // where the keyboard is then
+    QTest::addColumn<QString>("missed");  // the text no caption held, if any
+    QTest::addColumn<QString>("entries"); // after Return; empty: not chosen
+    QTest::addRow("a word's start") << "mu"
+                                    << "miVolMute"
+                                    << ""
+                                    << "mute";
+    QTest::addRow("in capitals") << "MUTE"
+                                 << "miVolMute"
+                                 << ""
+                                 << "mute";
+    QTest::addRow("the first that holds it") << "pa"
+                                             << "miPaste"
+                                             << ""
+                                             << "v@W";
+    QTest::addRow("inside a caption, with a space") << "volume d"
+                                                    << "miVolMin"
+                                                    << ""
+                                                    << "vol-";
+    QTest::addRow("an ampersand") << "s & r"
+                                  << "miDifPressRel"
+                                  << ""
+                                  << "";
+    QTest::addRow("a character too many") << "copyx"
+                                          << "miCopy"
+                                          << "copyx"
+                                          << "c@W";
+    QTest::addRow("taken back") << "volume u<d"
+                                << "miVolMin"
+                                << ""
+                                << "vol-";
+}
+
+// Typing while the menu is open goes to the row whose caption holds the
+// text; Return chooses it.
+void TestSpecialActions::typingInTheMenuFindsARow() {
+    QFETCH(QString, typed);
+    QFETCH(QString, row);
+    QFETCH(QString, missed);
+    QFETCH(QString, entries);
+    Button(Window, "bJack1")->click();
+    QTest::mouseClick(Button(Window, "bSpecialAction"), Qt::LeftButton);
+    QMenu* menu = Menu(Window, "pmSpecial");
+    QTRY_VERIFY(menu->isVisible());
+    auto* search = menu->findChild<TMenuSearch*>();
+    QVERIFY(search);
+    QSignalSpy notFound(search, &TMenuSearch::NotFound);
+    for (const QChar character : typed) {
+        if (character == u'<')
+            QTest::keyClick(menu, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(menu, QString(character));
+    }
+    QVERIFY(menu->activeAction());
+    QCOMPARE(menu->activeAction()->objectName(), row);
+    QCOMPARE(notFound.count(), missed.isEmpty() ? 0 : 1);
+    if (!missed.isEmpty())
+        QCOMPARE(notFound.front().at(0).toString(), missed);
+    if (entries.isEmpty()) {
+        menu->close();
+        return;
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(KeyListNotation(Window->Document().InputList(TPedalInput::jack1)), entries);
 }
 
 // Off the Mac, the names printed on PC keyboards; the file says the same.
