@@ -392,7 +392,7 @@ void TestKeyboardAccess::boxesReadAndScrolledByKeys() {
     // Read, never changed.
     Keys->Tap(Qt::Key_X);
     Keys->Tap(Qt::Key_Backspace);
-    QVERIFY(box->toPlainText().endsWith(QStringLiteral("word ")));
+    QVERIFY(box->toPlainText().endsWith(QStringLiteral("word\u2423")));
     QCOMPARE(Entries(*Window, 5).count(u'|'), 199);
 }
 
