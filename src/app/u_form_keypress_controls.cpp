@@ -2,6 +2,7 @@
 #include "app/u_form_keypress.h"
 
 #include "app/device_picture.h"
+#include "app/editing_keys.h"
 #include "app/form_controls.h"
 #include "app/keyboard_choice.h"
 #include "app/menu_search.h"
@@ -204,6 +205,23 @@ void TFormKeyPress::CreateControls() {
     addActions({UndoAction, RedoAction});
     connect(UndoAction, &QAction::triggered, &Edits, &TEditHistory::Undo);
     connect(RedoAction, &QAction::triggered, &Edits, &TEditHistory::Redo);
+    // And as buttons in the picture's empty corner, so that they are seen:
+    // what they would change, and their keys.
+    const auto mirror = [this](QAction* action, const char* name, QRect geometry) {
+        QPushButton* button = MakeButton(pnlLeft, name, action->text(), geometry);
+        const QKeySequence key = action->shortcut();
+        const auto show = [button, action, key] {
+            button->setText(action->text());
+            button->setEnabled(action->isEnabled());
+            button->setToolTip(WithKey(action->text(), key));
+            button->setAccessibleDescription(key.toString(QKeySequence::NativeText));
+        };
+        connect(action, &QAction::changed, button, show);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        show();
+    };
+    mirror(UndoAction, "bUndo", {14, 124, 140, 25});
+    mirror(RedoAction, "bRedo", {160, 124, 140, 25});
 }
 
 // The keyboard the keys are shown for: the computer's, or that of the
