@@ -297,8 +297,10 @@ void TFormKeyPress::CreateInputRows() {
 void TFormKeyPress::CreateEditingControls() {
     Instructions =
         QStringLiteral("SELECT SINGLE OR MULTIPLE THEN TYPE IN THE BOX OR SELECT SPECIAL ACTION");
-    lblInfoConfig2 = MakeLabel(pnlRight, "lblInfoConfig2", Instructions, {-6, 10, 491, 22}, 12);
+    // A message told here takes two lines where one does not hold it.
+    lblInfoConfig2 = MakeLabel(pnlRight, "lblInfoConfig2", Instructions, {-6, 1, 491, 32}, 12);
     lblInfoConfig2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblInfoConfig2->setWordWrap(true);
     lblPedal = MakeLabel(pnlRight, "lblPedal", QString(), {8, 35, 113, 21}, 16, true);
     lblPedal->setAlignment(Qt::AlignCenter);
 

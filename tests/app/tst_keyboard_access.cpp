@@ -913,7 +913,11 @@ void TestKeyboardAccess::singleActionTellsWhatItLeftOut() {
         Keys->Tap(Qt::Key_I);
     }
     QCOMPARE(Entries(*Window, 1), entries);
-    QCOMPARE(WindowParts::Part<QLabel>(Window, "lblInfoConfig2")->text(), told);
+    auto* status = WindowParts::Part<QLabel>(Window, "lblInfoConfig2");
+    QCOMPARE(status->text(), told);
+    // Whole, not cut at the panel's edge.
+    QVERIFY(status->wordWrap() || status->fontMetrics().horizontalAdvance(told) <= status->width());
+    QVERIFY(status->heightForWidth(status->width()) <= status->height());
     QStringList notifications = TAccessibilityEvents::Take().filter(QStringLiteral("notification"));
     QCOMPARE(notifications.constLast(), QStringLiteral("notification [") + told + u']');
     QCOMPARE(notifications.count(QStringLiteral("notification [") + told + u']'), 1);
