@@ -300,7 +300,6 @@ void TFormKeyPress::CreateEditingControls() {
     // A message told here takes two lines where one does not hold it.
     lblInfoConfig2 = MakeLabel(pnlRight, "lblInfoConfig2", Instructions, {-6, 1, 491, 32}, 12);
     lblInfoConfig2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblInfoConfig2->setWordWrap(true);
     lblPedal = MakeLabel(pnlRight, "lblPedal", QString(), {8, 35, 113, 21}, 16, true);
     lblPedal->setAlignment(Qt::AlignCenter);
 

@@ -5,6 +5,7 @@
 #include "support/user_dialog.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QSpinBox>
 
 TDialogResult TWidgetQuestions::Ask(TQuestion question, const QString& detail) {
@@ -31,6 +32,9 @@ std::optional<int> TWidgetQuestions::Number(TQuestion question, int minimum, int
         box->setAccessibleDescription(dialog.labelText());
         box->setGroupSeparatorShown(true);
     }
+    // A question of some words on lines of a reading width.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setWordWrap(true);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.intValue();
