@@ -109,7 +109,9 @@ const QList<TCommand>& Commands() {
              "--layout names (by default the US keyboard), as a macro, and writes the file as "
              "set does: the switch sends keys, and the computer's layout makes the characters, "
              "so name the layout the computer uses. A character that takes Shift is typed "
-             "with it ('{-shift}{d}{+shift}'), an accent with the layout's dead key before the "
+             "with it ('{-shift}{d}{+shift}'), one that only AltGr types with the right Alt "
+             "key ('{-ralt}{q}{+ralt}' for @ on de), an accent with the layout's dead key before "
+             "the "
              "letter, a line end with Return. A text with a character that no key of the "
              "layout types is refused, the character quoted, and nothing is written. ") +
              WithoutFile,

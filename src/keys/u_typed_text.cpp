@@ -22,6 +22,10 @@ TTypedText KeysThatType(const TKeyboardLayout& layout, QStringView text) {
             character == U'\n' ? xkb_keysym_t(XKB_KEY_Return) : xkb_utf32_to_keysym(character);
         if (const auto place = layout.PlaceOf(keysym)) {
             typed.Keys.Add(TKey(place->Code, ShiftIf(place->Shift)));
+        } else if (const auto altGr = layout.PlaceWithAltGr(keysym)) {
+            // The switch's right Alt is the computer's AltGr.
+            typed.Keys.Add(
+                TKey(altGr->Code, TModifiers::FromLetters(altGr->Shift ? u"R,S" : u"R")));
         } else if (const auto pair = layout.DeadPairOf(keysym)) {
             typed.Keys.Add(TKey(pair->Dead.Code, ShiftIf(pair->Dead.Shift)));
             typed.Keys.Add(TKey(pair->Letter.Code, ShiftIf(pair->Letter.Shift)));

@@ -368,18 +368,20 @@ void TestQuillexCli::typeTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("layout"); // empty: none named
     QTest::addColumn<QByteArray>("line"); // jack1's, written; empty: refused
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("out");     // what it prints; when refused, the error
     QTest::addRow("capitals with shift, on de") << "Dear Sir," << "de"
-        << QByteArray("{jack1}>{-shift}{d}{+shift}{e}{a}{r}{space}{-shift}{s}{+shift}{i}{r}{,}") << "";
+        << QByteArray("{jack1}>{-shift}{d}{+shift}{e}{a}{r}{space}{-shift}{s}{+shift}{i}{r}{,}") << "Dear Sir,";
     // The switch sends places: the German z is where the US keyboard has y.
     QTest::addRow("a key elsewhere on de") << "Zoo" << "de"
-        << QByteArray("{jack1}>{-shift}{y}{+shift}{o}{o}") << "";
+        << QByteArray("{jack1}>{-shift}{y}{+shift}{o}{o}") << "Zoo";
     QTest::addRow("the US keyboard by default") << "git status\n" << ""
-        << QByteArray("{jack1}>{g}{i}{t}{space}{s}{t}{a}{t}{u}{s}{enter}") << "";
+        << QByteArray("{jack1}>{g}{i}{t}{space}{s}{t}{a}{t}{u}{s}{enter}") << "git status{enter}";
     QTest::addRow("a character of its own key, on fr") << "\u00E7a" << "fr"
-        << QByteArray("{jack1}>{9}{q}") << "";
+        << QByteArray("{jack1}>{9}{q}") << "\u00E7a";
     QTest::addRow("an accent by its dead key, on fr") << "\u00EA" << "fr"
-        << QByteArray("{jack1}>{obrack}{e}") << "";
+        << QByteArray("{jack1}>{obrack}{e}") << "\u00EA";
+    QTest::addRow("AltGr, on de") << "me@x" << "de"
+        << QByteArray("{jack1}>{m}{e}{-ralt}{q}{+ralt}{x}") << "me{altgr+q}x";
     QTest::addRow("nothing: an empty macro") << "" << "de" << QByteArray("{jack1}>") << "";
     QTest::addRow("a character no key types") << "Gar\u00E7on" << "us" << QByteArray()
         << "\"\u00E7\" cannot be typed: no key of the English (US) keyboard (us) types it; nothing was written";
@@ -394,14 +396,14 @@ void TestQuillexCli::typeTexts() {
     QFETCH(QString, text);
     QFETCH(QString, layout);
     QFETCH(QByteArray, line);
-    QFETCH(QString, error);
+    QFETCH(QString, out);
     QStringList arguments{QStringLiteral("type"), QStringLiteral("jack1"), text, Path};
     if (!layout.isEmpty())
         arguments << QStringLiteral("--layout") << layout;
     const TRun run = Run(arguments);
     if (line.isEmpty()) {
         QCOMPARE(run.Exit, 2);
-        QVERIFY2(OneErrorLine(run) && run.Err.contains(error), qPrintable(run.Err));
+        QVERIFY2(OneErrorLine(run) && run.Err.contains(out), qPrintable(run.Err));
         QCOMPARE(ReadAll(Path), Clean);
         return;
     }
@@ -410,9 +412,8 @@ void TestQuillexCli::typeTexts() {
     QByteArray expected = Clean;
     expected.replace("\r\n", "\n");
     QCOMPARE(ReadAll(Path), expected + line + '\n');
-    // What it now types is shown as the layout types it.
-    if (!text.contains(u'\n'))
-        QCOMPARE(run.Out, text + u'\n');
+    // What it now types, shown as the layout types it.
+    QCOMPARE(run.Out, out + u'\n');
     QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
 }
 
