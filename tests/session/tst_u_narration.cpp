@@ -16,6 +16,8 @@
 // What the person is told of each event of the model, and that each event
 // is told once.
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Never = 3600 * 1000;
@@ -310,6 +312,9 @@ void TestNarration::menuRowsSayTheirPlace() {
     Narration->MenuRow(1); // a heading
     QCOMPARE(Heard(),
              (QStringList{"window: Special actions menu", "window: Mouse actions, 1 of 4"}));
+    // Typed in the menu, a text no row holds.
+    Narration->MenuSearchMissed(QStringLiteral("copyx"));
+    QCOMPARE(Heard(), QStringList{u"window: No special action holds \u201Ccopyx\u201D"_s});
 }
 
 void TestNarration::layoutSaidWhenChosen() {
