@@ -348,11 +348,18 @@ void TestSpecialActions::typingInTheMenuFindsARow() {
     QVERIFY(search);
     QSignalSpy notFound(search, &TMenuSearch::NotFound);
     for (const QChar character : typed) {
-        if (character == u'<')
+        if (character == u'<') {
             QTest::keyClick(menu, Qt::Key_Backspace);
-        else
+        } else if (character.isUpper()) {
+            // Shift held for a capital is no Shift of the macro.
+            QTest::keyPress(menu, Qt::Key_Shift, Qt::ShiftModifier);
+            QTest::keyClicks(menu, QString(character), Qt::ShiftModifier);
+            QTest::keyRelease(menu, Qt::Key_Shift);
+        } else {
             QTest::keyClicks(menu, QString(character));
+        }
     }
+    QCOMPARE(KeyListNotation(Window->Document().InputList(TPedalInput::jack1)), QString());
     QVERIFY(menu->activeAction());
     QCOMPARE(menu->activeAction()->objectName(), row);
     QCOMPARE(notFound.count(), missed.isEmpty() ? 0 : 1);
