@@ -1,16 +1,16 @@
 #include "app/keyboard_choice.h"
 
 #include "keys/u_keyboard_layout.h"
-
 #include "keys/u_layout_choice.h"
 
 #include <QGuiApplication>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #define QUILLEX_XKB_DESKTOP
+#include "keys/u_x11_keyboard.h"
+
 #include <wayland-client.h>
 #include <xcb/xcb.h>
-#include <xkbcommon/xkbcommon-x11.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,24 +19,6 @@
 namespace {
 
 #ifdef QUILLEX_XKB_DESKTOP
-std::shared_ptr<const TKeyboardLayout> ServerLayout() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                                    XKB_X11_MIN_MINOR_XKB_VERSION,
-                                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr,
-                                                    nullptr, nullptr, nullptr))
-        return {};
-    const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (device < 0 || !context)
-        return {};
-    xkb_keymap* keymap =
-        xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    xkb_context_unref(context); // the keymap keeps it
-    return TKeyboardLayout::FromKeymap(keymap, QString());
-}
-
 // The keymap a Wayland compositor gives its clients' keyboards, asked for on
 // a connection of our own: Qt keeps its own to itself.
 class TWaylandKeymap {
@@ -120,28 +102,66 @@ private:
 
 #endif
 
-// Elsewhere none yet: the keys are shown as the US keyboard prints them,
-// and the window's choice applies.
-std::shared_ptr<const TKeyboardLayout> ReadComputerLayout() {
-#ifdef QUILLEX_XKB_DESKTOP
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb"))
-        return ServerLayout();
-    if (platform.startsWith(QLatin1String("wayland"))) {
-        if (const QByteArray keymap = TWaylandKeymap::Read(); !keymap.isEmpty()) {
-            if (auto layout = TKeyboardLayout::FromText(keymap, QString()))
-                return layout;
-        }
-        const QString name = DesktopLayoutName();
-        return TKeyboardLayout::FromName(name.isEmpty() ? QStringLiteral("us") : name);
-    }
-#endif
-    return {};
-}
-
 } // namespace
 
-std::shared_ptr<const TKeyboardLayout> ComputerLayout() {
-    static const std::shared_ptr<const TKeyboardLayout> layout = ReadComputerLayout();
-    return layout;
+#ifndef QUILLEX_XKB_DESKTOP
+class TX11Keyboard {};
+#endif
+
+TComputerKeyboard::TComputerKeyboard(QObject* parent) : QObject(parent) {
+#ifdef QUILLEX_XKB_DESKTOP
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        // Qt's own connection, on which Qt already has the server send the
+        // XKB events of the keyboard; they pass here before Qt takes them.
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        X11 = std::make_unique<TX11Keyboard>(x11 ? x11->connection() : nullptr);
+        Current = X11->Read();
+        KeymapRead.setSingleShot(true);
+        KeymapRead.setInterval(100);
+        connect(&KeymapRead, &QTimer::timeout, this, &TComputerKeyboard::ReadKeymap);
+        qApp->installNativeEventFilter(this);
+    } else if (platform.startsWith(QLatin1String("wayland"))) {
+        if (const QByteArray keymap = TWaylandKeymap::Read(); !keymap.isEmpty())
+            Current = TKeyboardLayout::FromText(keymap, QString());
+        // No keyboard on the seat yet: what the desktop is set to.
+        if (!Current)
+            Current = FindComputerLayout({}).Layout;
+    }
+#endif
+}
+
+TComputerKeyboard::~TComputerKeyboard() {
+    if (X11)
+        qApp->removeNativeEventFilter(this);
+}
+
+bool TComputerKeyboard::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+#ifdef QUILLEX_XKB_DESKTOP
+    if (!X11 || type != "xcb_generic_event_t")
+        return false;
+    quint32 group = 0;
+    switch (X11->ChangeOf(message, group)) {
+    case TX11Keyboard::TChange::Group:
+        // Taken in at once: the key after the switch is already the group's.
+        if (Current && group != Current->Group() && !KeymapRead.isActive()) {
+            Current = Current->InGroup(group);
+            emit Changed();
+        }
+        break;
+    case TX11Keyboard::TChange::Keymap: KeymapRead.start(); break;
+    case TX11Keyboard::TChange::None: break;
+    }
+#else
+    Q_UNUSED(type)
+    Q_UNUSED(message)
+#endif
+    return false;
+}
+
+void TComputerKeyboard::ReadKeymap() {
+#ifdef QUILLEX_XKB_DESKTOP
+    Current = X11->Read();
+    emit Changed();
+#endif
 }

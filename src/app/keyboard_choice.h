@@ -1,15 +1,40 @@
 #pragma once
 
-#include "keys/u_layout_choice.h"
-
-#include <QString>
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QTimer>
 
 #include <memory>
 
 class TKeyboardLayout;
+class TX11Keyboard;
 
-// The computer's own layout, read once: on X11 the server's keymap, on
-// Wayland the layout the desktop is set to (XKB_DEFAULT_LAYOUT, else the
-// system's keyboard setting). None where neither can be read: the keys are
-// then shown as the US keyboard prints them.
-std::shared_ptr<const TKeyboardLayout> ComputerLayout();
+// The computer's own layout, followed while the program runs. On X11 the
+// server's keymap at the group in use, taken in again when the person
+// switches to another of its layouts or sets another keymap; on Wayland the
+// compositor's keymap as it is at start, or where the seat has no keyboard
+// yet the layout the desktop is set to. None where neither can be read: the
+// keys are then shown as the US keyboard prints them.
+class TComputerKeyboard : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    explicit TComputerKeyboard(QObject* parent = nullptr);
+    ~TComputerKeyboard() override;
+
+    const std::shared_ptr<const TKeyboardLayout>& Layout() const { return Current; }
+
+signals:
+    // Layout() is another now.
+    void Changed();
+
+protected:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+private:
+    void ReadKeymap();
+
+    std::unique_ptr<TX11Keyboard> X11;
+    std::shared_ptr<const TKeyboardLayout> Current;
+    // Setting a keymap sends a burst of events: it is read once they are in.
+    QTimer KeymapRead;
+};

@@ -101,7 +101,8 @@ void TFormKeyPress::FormCreate() {
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
     CreateKeyboardRoutes();
-    Model->SetComputerLayout(ComputerLayout());
+    ComputerKeyboard = new TComputerKeyboard(this);
+    Model->SetComputerLayout(ComputerKeyboard->Layout());
     ConnectModel();
     ShowChanges();
     ShowEditState();
@@ -129,6 +130,8 @@ void TFormKeyPress::ConnectModel() {
     connect(&files, &TFileCommands::Reloaded, this, &TFormKeyPress::RefreshMacroDisplay);
     connect(&files, &TFileCommands::FindingsChanged, this, &TFormKeyPress::ShowFindings);
     connect(Model.get(), &TEditor::LayoutChanged, this, &TFormKeyPress::ShowLayout);
+    connect(ComputerKeyboard, &TComputerKeyboard::Changed, this,
+            [this] { Model->SetComputerLayout(ComputerKeyboard->Layout()); });
     // Only undo and redo change a list behind its box's back.
     connect(&Edits, &TEditHistory::Undone, this, &TFormKeyPress::ShowInput);
     connect(&Edits, &TEditHistory::Redone, this, &TFormKeyPress::ShowInput);
@@ -249,10 +252,6 @@ void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
 
 void TFormKeyPress::ShowLayout() {
     const QString& name = Model->ChosenLayout();
-    for (QAction* action : pmLayout->actions()) {
-        if (action->isCheckable() && action->data().toString() == name)
-            action->setChecked(true);
-    }
     // A layout other than the computer's is in sight all along.
     setWindowTitle(name.isEmpty() ? Locations().AppTitle
                                   : QStringLiteral("%1 \u2014 %2 keyboard")
@@ -443,4 +442,8 @@ void TFormKeyPress::miTestSwitchClick() {
     if (!SwitchPad)
         SwitchPad = new TSwitchPad(KeyService, Model->Document(), this);
     SwitchPad->Open();
+}
+
+void TFormKeyPress::miKeyboardLayoutClick() {
+    Model->AskLayout();
 }

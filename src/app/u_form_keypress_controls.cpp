@@ -3,7 +3,6 @@
 
 #include "app/device_picture.h"
 #include "app/form_controls.h"
-#include "app/keyboard_choice.h"
 #include "keys/u_keyboard_layout.h"
 #include "session/u_edit_history.h"
 #include "session/u_editor.h"
@@ -12,7 +11,6 @@
 #include "support/set_form_font.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
@@ -168,7 +166,12 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miAbout"));
     pmHelp->addAction(QStringLiteral("Test the switch"), this, &TFormKeyPress::miTestSwitchClick)
         ->setObjectName(QStringLiteral("miTestSwitch"));
-    CreateLayoutMenu();
+    // The keyboard the keys are shown for: the computer's, or that of the
+    // computer the switch is programmed for.
+    pmHelp
+        ->addAction(QStringLiteral("Keyboard layout\u2026"), this,
+                    &TFormKeyPress::miKeyboardLayoutClick)
+        ->setObjectName(QStringLiteral("miKeyboardLayout"));
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
     pmSpecial->setAccessibleName(QStringLiteral("Special actions"));
@@ -198,30 +201,6 @@ void TFormKeyPress::CreateControls() {
     addActions({UndoAction, RedoAction});
     connect(UndoAction, &QAction::triggered, &Edits, &TEditHistory::Undo);
     connect(RedoAction, &QAction::triggered, &Edits, &TEditHistory::Redo);
-}
-
-// The keyboard the keys are shown for: the computer's, or that of the
-// computer the switch is programmed for.
-void TFormKeyPress::CreateLayoutMenu() {
-    pmLayout = pmHelp->addMenu(QStringLiteral("Keyboard layout"));
-    pmLayout->setObjectName(QStringLiteral("pmLayout"));
-    auto* group = new QActionGroup(pmLayout);
-    const auto add = [this, group](const QString& caption, const QString& name) {
-        QAction* action = pmLayout->addAction(caption);
-        // "ch(fr)" is "miLayout_ch_fr".
-        QString id = name.isEmpty() ? QStringLiteral("computer") : name;
-        id.replace(u'(', u'_').remove(u')');
-        action->setObjectName(QStringLiteral("miLayout_") + id);
-        action->setData(name);
-        action->setCheckable(true);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, name] { SetKeyboardLayout(name); });
-    };
-    add(QStringLiteral("The computer's (%1)").arg(LayoutName(ComputerLayout().get())), QString());
-    pmLayout->addSeparator();
-    for (const TLayoutChoice& choice : LayoutChoices())
-        add(choice.Caption, choice.Name);
-    pmLayout->actions().first()->setChecked(true);
 }
 
 void TFormKeyPress::CreateInputRows() {

@@ -25,12 +25,13 @@ QString FirstLayout(const QString& layouts, const QString& variants) {
 
 } // namespace
 
-QString DesktopLayoutName() {
-    if (const QString set = FirstLayout(qEnvironmentVariable("XKB_DEFAULT_LAYOUT"),
-                                        qEnvironmentVariable("XKB_DEFAULT_VARIANT"));
+QString DesktopLayoutName(const TDesktopSettings& settings) {
+    if (const QString set =
+            FirstLayout(settings.Environment.value(QStringLiteral("XKB_DEFAULT_LAYOUT")),
+                        settings.Environment.value(QStringLiteral("XKB_DEFAULT_VARIANT")));
         !set.isEmpty())
         return set;
-    QFile file(QStringLiteral("/etc/default/keyboard"));
+    QFile file(settings.SystemKeyboard);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QString layouts, variants;
@@ -43,6 +44,23 @@ QString DesktopLayoutName() {
                 match.captured(2);
     }
     return FirstLayout(layouts, variants);
+}
+
+TFoundLayout
+FindComputerLayout(const std::function<std::shared_ptr<const TKeyboardLayout>()>& display,
+                   const TDesktopSettings& settings) {
+    if (auto layout = display ? display() : nullptr)
+        return {std::move(layout), {}};
+    const QString name = DesktopLayoutName(settings);
+    if (auto layout = name.isEmpty() ? nullptr : TKeyboardLayout::FromName(name))
+        return {std::move(layout), {}};
+    return {nullptr,
+            name.isEmpty()
+                ? QStringLiteral("the computer's keyboard layout is not known: keys are shown as "
+                                 "on US keyboards")
+                : QStringLiteral("the desktop's keyboard layout \"%1\" is not installed: keys "
+                                 "are shown as on US keyboards")
+                      .arg(name)};
 }
 
 QString ChosenLayoutName() {
@@ -58,5 +76,5 @@ void KeepChosenLayoutName(const QString& name) {
 }
 
 QString LayoutName(const TKeyboardLayout* layout) {
-    return layout ? layout->Name() : LayoutCaption(QStringLiteral("us"));
+    return layout ? layout->Name() : QStringLiteral("English (US)");
 }
