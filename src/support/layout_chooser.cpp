@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The search field keeps the focus while the arrows and page keys move
@@ -34,13 +36,17 @@ private:
     QListWidget* List;
 };
 
-// Only the rows that hold the text; the current row stays when it is one of
+// Only the rows that hold every word of the text, in any order ("german no"
+// finds "German (no dead keys)"); the current row stays when it is one of
 // them, else it is the first of them.
 void Narrow(QListWidget& list, const QString& text) {
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
     QListWidgetItem* first = nullptr;
     for (int row = 0; row < list.count(); ++row) {
         QListWidgetItem* item = list.item(row);
-        const bool shown = item->text().contains(text, Qt::CaseInsensitive);
+        const bool shown = std::all_of(words.begin(), words.end(), [item](const QString& word) {
+            return item->text().contains(word, Qt::CaseInsensitive);
+        });
         item->setHidden(!shown);
         if (shown && !first)
             first = item;

@@ -1,7 +1,9 @@
 #include "app/u_form_keypress.h"
 #include "config/u_configuration.h"
+#include "keys/u_keyboard_layout.h"
 #include "keys/u_layout_choice.h"
 #include "keys/u_layout_list.h"
+#include "session/u_editor.h"
 
 #include "keyboard.h"
 #include "test_drive.h"
@@ -62,6 +64,7 @@ private slots:
     void boxesShowTheChosenLayout();
     void everyLayoutAndVariantTheComputersFirst();
     void cancelledKeepsTheLayout();
+    void theComputersSwitchedWhileRunning();
     void choiceKeptForTheNextStart();
     void editShowsTheLayoutAndSavesPlaces();
     void menuShortcutsFollowTheLetters();
@@ -141,6 +144,39 @@ void TestLayoutChoice::cancelledKeepsTheLayout() {
     ChooseLayout(window, std::nullopt);
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("[a]"));
     QCOMPARE(ChosenLayoutName(), QStringLiteral("fr"));
+}
+
+// The person switches the computer to the German group of its us,de keymap
+// while the window runs: the boxes and the editing box show it at once, and
+// keys go on being recorded by their places; a layout chosen stays.
+void TestLayoutChoice::theComputersSwitchedWhileRunning() {
+    TTestDrive drive;
+    drive.WritePedals("{lpedal}>{y}{z}\n");
+    const auto window = drive.OpenWindow();
+    QVERIFY(window);
+    const auto computer = TKeyboardLayout::FromName(QStringLiteral("us,de"));
+    QVERIFY(computer);
+    window->Editor().SetComputerLayout(computer);
+    Configure(window, 2)->click();
+    Button(window, "bMultipleKeys")->click();
+    TKeyboard keyboard(window.get());
+    keyboard.Tap(Qt::Key_Y);
+    QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("yz"));
+    QCOMPARE(Box(window, "memoConfig")->toPlainText(), QStringLiteral("y"));
+
+    window->Editor().SetComputerLayout(computer->InGroup(1));
+    QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("zy"));
+    QCOMPARE(Box(window, "memoConfig")->toPlainText(), QStringLiteral("z"));
+    // The computer's is not named in the title: it is the one in use.
+    QVERIFY(!window->windowTitle().contains(QStringLiteral("keyboard")));
+    Button(window, "bDone")->click();
+    const TKeyService keys;
+    QCOMPARE(keys.KeyListToMacroText(window->Document().InputList(TPedalInput::mpedal)).Text,
+             QStringLiteral("{y}"));
+
+    ChooseLayout(window, QStringLiteral("fr"));
+    window->Editor().SetComputerLayout(computer);
+    QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("yw"));
 }
 
 void TestLayoutChoice::choiceKeptForTheNextStart() {
