@@ -12,7 +12,14 @@
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -100,6 +107,48 @@ private:
     QByteArray Keymap;
 };
 
+// The configuration sway runs with, asked through its IPC socket (the
+// i3 protocol: "i3-ipc", the length and the type of the message, then its
+// text); empty when this is not sway or it does not answer.
+QString SwayConfig() {
+    const QByteArray path = qgetenv("SWAYSOCK");
+    sockaddr_un address{};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return {};
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return {};
+    QByteArray reply;
+    constexpr quint32 GetConfig = 9;
+    QByteArray request("i3-ipc");
+    const quint32 header[2] = {0, GetConfig};
+    request.append(reinterpret_cast<const char*>(header), sizeof header);
+    // A compositor that hangs does not hold the window up.
+    const timeval wait{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::write(socket, request.constData(), size_t(request.size())) == request.size()) {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(socket, buffer, sizeof buffer)) > 0;) {
+            reply.append(buffer, got);
+            quint32 length = 0;
+            if (reply.size() >= 14)
+                memcpy(&length, reply.constData() + 6, sizeof length);
+            if (reply.size() >= 14 && quint32(reply.size()) >= 14 + length)
+                break;
+        }
+    }
+    close(socket);
+    if (reply.size() < 14)
+        return {};
+    return QJsonDocument::fromJson(reply.mid(14))
+        .object()
+        .value(QLatin1String("config"))
+        .toString();
+}
+
 #endif
 
 } // namespace
@@ -125,6 +174,10 @@ TComputerKeyboard::TComputerKeyboard(QObject* parent) : QObject(parent) {
         if (const QByteArray keymap = TWaylandKeymap::Read(); !keymap.isEmpty())
             Current = TKeyboardLayout::FromText(keymap, QString());
         // No keyboard on the seat yet: what the desktop is set to.
+        if (!Current) {
+            if (const QString sway = SwayLayoutName(SwayConfig()); !sway.isEmpty())
+                Current = TKeyboardLayout::FromName(sway);
+        }
         if (!Current)
             Current = FindComputerLayout({}).Layout;
     }

@@ -46,6 +46,41 @@ QString DesktopLayoutName(const TDesktopSettings& settings) {
     return FirstLayout(layouts, variants);
 }
 
+QString SwayLayoutName(const QString& config) {
+    // "input ID SETTING VALUE" on a line, or "input ID {" ... "}" around
+    // lines "SETTING VALUE"; the ID may be quoted.
+    static const QRegularExpression line(QStringLiteral(
+        "^\\s*(?:input\\s+(?:\"[^\"]*\"|\\S+)\\s+)?(xkb_layout|xkb_variant|\\{|\\})\\s*(\\S*)"));
+    QString layouts, variants;
+    bool inInput = false;
+    for (const QString& text : config.split(u'\n')) {
+        const bool input = text.trimmed().startsWith(QLatin1String("input"));
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch())
+            continue;
+        const QString what = match.captured(1);
+        if (what == QLatin1String("{")) {
+            inInput = input;
+            continue;
+        }
+        if (what == QLatin1String("}")) {
+            // One input's settings are one keyboard's.
+            if (inInput && !layouts.isEmpty())
+                break;
+            inInput = false;
+            continue;
+        }
+        if (!input && !inInput)
+            continue;
+        const QString value = match.captured(2).remove(u'"');
+        if (what == QLatin1String("xkb_layout") && layouts.isEmpty())
+            layouts = value;
+        else if (what == QLatin1String("xkb_variant") && variants.isEmpty())
+            variants = value;
+    }
+    return FirstLayout(layouts, variants);
+}
+
 TFoundLayout
 FindComputerLayout(const std::function<std::shared_ptr<const TKeyboardLayout>()>& display,
                    const TDesktopSettings& settings) {

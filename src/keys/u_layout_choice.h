@@ -28,6 +28,13 @@ struct TDesktopSettings {
 // empty where neither says.
 QString DesktopLayoutName(const TDesktopSettings& settings = {});
 
+// The layout a sway configuration sets for its keyboards ("input *
+// xkb_layout de", or xkb_layout and xkb_variant in an input block), as
+// "de(nodeadkeys)": the first layout of the first input that sets one;
+// empty where none does. What the desktop is set to on sway, which tells no
+// client before a keyboard is there.
+QString SwayLayoutName(const QString& config);
+
 // The computer's layout as a program finds it: the display's keyboard
 // (display gives none where there is no display), else the layout the
 // desktop is set to. None where neither is known, with a note that says

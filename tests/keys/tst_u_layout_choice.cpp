@@ -38,6 +38,8 @@ private slots:
     void installedLayouts();
     void desktopLayout_data();
     void desktopLayout();
+    void swayLayout_data();
+    void swayLayout();
     void computerLayout_data();
     void computerLayout();
 };
@@ -106,6 +108,32 @@ void TestLayoutChoice::desktopLayout() {
     QFETCH(QString, layout);
     const QTemporaryDir folder;
     QCOMPARE(DesktopLayoutName(Desktop(environment, system, folder)), layout);
+}
+
+void TestLayoutChoice::swayLayout_data() {
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("layout");
+    QTest::addRow("on one line") << "output * bg #000000 solid_color\ninput * xkb_layout de\n"
+                                 << "de";
+    QTest::addRow("a block, with a variant")
+        << "input type:keyboard {\n    xkb_layout \"de,us\"\n    xkb_variant nodeadkeys\n}\n"
+        << "de(nodeadkeys)";
+    QTest::addRow("a quoted input, lines apart")
+        << "input \"1:1:AT Translated Set 2 keyboard\" xkb_layout fr\ninput * xkb_variant afnor\n"
+        << "fr(afnor)";
+    QTest::addRow("the first input's, not the next one's")
+        << "input a {\n xkb_layout ch\n xkb_variant fr\n}\ninput b {\n xkb_layout us\n}\n"
+        << "ch(fr)";
+    QTest::addRow("none outside an input") << "bar {\n xkb_layout de\n}\n# input * xkb_layout fr\n"
+                                           << "";
+    QTest::addRow("none") << ""
+                          << "";
+}
+
+void TestLayoutChoice::swayLayout() {
+    QFETCH(QString, config);
+    QFETCH(QString, layout);
+    QCOMPARE(SwayLayoutName(config), layout);
 }
 
 void TestLayoutChoice::computerLayout_data() {
