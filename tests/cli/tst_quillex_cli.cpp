@@ -214,6 +214,10 @@ void TestQuillexCli::showWithALayout() {
              qPrintable(german.Out));
     const TRun french = Run({QStringLiteral("show"), QStringLiteral("--layout=fr"), Path});
     QVERIFY2(french.Out.contains(QStringLiteral("mpedal\tsingle\t[a]\n")), qPrintable(french.Out));
+    // A variant, by the name the window's list shows.
+    const TRun afnor = Run({QStringLiteral("show"), QStringLiteral("--layout=fr(afnor)"), Path});
+    QVERIFY2(afnor.Out.startsWith(QStringLiteral("lpedal\tmacro\tywY{F5}\nmpedal\tsingle\t[a]\n")),
+             qPrintable(afnor.Out));
     // The file keeps its places whatever is shown.
     QCOMPARE(
         Run({QStringLiteral("get"), QStringLiteral("--layout=de"), Path, QStringLiteral("lpedal")})
