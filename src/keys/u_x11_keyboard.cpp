@@ -3,9 +3,16 @@
 #include "keys/u_keyboard_layout.h"
 
 // The XKB header of xcb names a field "explicit", a word C++ keeps.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 #include <xkbcommon/xkbcommon-x11.h>
 
 TX11Keyboard::TX11Keyboard(xcb_connection_t* connection) : Connection(connection) {
