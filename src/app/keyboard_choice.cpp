@@ -4,6 +4,7 @@
 #include "keys/u_layout_choice.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #define QUILLEX_XKB_DESKTOP
@@ -26,87 +27,6 @@
 namespace {
 
 #ifdef QUILLEX_XKB_DESKTOP
-// The keymap a Wayland compositor gives its clients' keyboards, asked for on
-// a connection of our own: Qt keeps its own to itself.
-class TWaylandKeymap {
-public:
-    static QByteArray Read() {
-        TWaylandKeymap reader;
-        return reader.Fetch();
-    }
-
-private:
-    ~TWaylandKeymap() {
-        if (Keyboard)
-            wl_keyboard_destroy(Keyboard);
-        if (Seat)
-            wl_seat_destroy(Seat);
-        if (Registry)
-            wl_registry_destroy(Registry);
-        if (Display)
-            wl_display_disconnect(Display);
-    }
-
-    QByteArray Fetch() {
-        Display = wl_display_connect(nullptr);
-        if (!Display)
-            return {};
-        Registry = wl_display_get_registry(Display);
-        wl_registry_add_listener(Registry, &RegistryListener, this);
-        // The seat, then its capabilities, then the keyboard's keymap.
-        for (int round = 0; round < 3 && Keymap.isEmpty(); ++round) {
-            if (wl_display_roundtrip(Display) < 0)
-                break;
-        }
-        return Keymap;
-    }
-
-    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
-                       uint32_t) {
-        auto* self = static_cast<TWaylandKeymap*>(data);
-        if (self->Seat || qstrcmp(interface, wl_seat_interface.name) != 0)
-            return;
-        self->Seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-        wl_seat_add_listener(self->Seat, &SeatListener, self);
-    }
-    static void GlobalRemove(void*, wl_registry*, uint32_t) {}
-    static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-        auto* self = static_cast<TWaylandKeymap*>(data);
-        if (self->Keyboard || !(capabilities & WL_SEAT_CAPABILITY_KEYBOARD))
-            return;
-        self->Keyboard = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(self->Keyboard, &KeyboardListener, self);
-    }
-    static void SeatName(void*, wl_seat*, const char*) {}
-    static void KeymapGiven(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
-        auto* self = static_cast<TWaylandKeymap*>(data);
-        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
-            void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (text != MAP_FAILED) {
-                // The text ends in a NUL byte.
-                self->Keymap = QByteArray(static_cast<const char*>(text), qsizetype(size) - 1);
-                munmap(text, size);
-            }
-        }
-        close(fd);
-    }
-    static void Enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-    static void Leave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
-    static void Key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    static void Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-
-    static constexpr wl_registry_listener RegistryListener{Global, GlobalRemove};
-    static constexpr wl_seat_listener SeatListener{Capabilities, SeatName};
-    static constexpr wl_keyboard_listener KeyboardListener{KeymapGiven, Enter,     Leave,
-                                                           Key,         Modifiers, nullptr};
-
-    wl_display* Display = nullptr;
-    wl_registry* Registry = nullptr;
-    wl_seat* Seat = nullptr;
-    wl_keyboard* Keyboard = nullptr;
-    QByteArray Keymap;
-};
-
 // The configuration sway runs with, asked through its IPC socket (the
 // i3 protocol: "i3-ipc", the length and the type of the message, then its
 // text); empty when this is not sway or it does not answer.
@@ -149,12 +69,124 @@ QString SwayConfig() {
         .toString();
 }
 
+// The layout of a keymap the compositor gave, unless it is a typing tool's
+// (one that names no layout: it holds only the keys the tool types, on
+// places of its own), which says nothing of the computer's keyboard.
+std::shared_ptr<const TKeyboardLayout> DesktopKeymap(const QByteArray& text) {
+    auto layout = text.isEmpty() ? nullptr : TKeyboardLayout::FromText(text, QString());
+    return layout && !layout->Name().isEmpty() ? layout : nullptr;
+}
+
 #endif
 
 } // namespace
 
-#ifndef QUILLEX_XKB_DESKTOP
+#ifdef QUILLEX_XKB_DESKTOP
+// The keymap a Wayland compositor gives its clients' keyboards, on a
+// connection of our own (Qt keeps its own to itself), kept open to hear of a
+// keyboard that comes later and of a keymap set anew. No surface of ours has
+// the focus on it, so no modifiers come: the group in use is not told.
+class TWaylandKeymap {
+public:
+    ~TWaylandKeymap() {
+        if (Keyboard)
+            wl_keyboard_destroy(Keyboard);
+        if (Seat)
+            wl_seat_destroy(Seat);
+        if (Registry)
+            wl_registry_destroy(Registry);
+        if (Display)
+            wl_display_disconnect(Display);
+    }
+
+    // Connects, and waits for the seat, its capabilities and the keymap of
+    // its keyboard, if it has one; false without a compositor.
+    bool Open() {
+        Display = wl_display_connect(nullptr);
+        if (!Display)
+            return false;
+        Registry = wl_display_get_registry(Display);
+        wl_registry_add_listener(Registry, &RegistryListener, this);
+        for (int round = 0; round < 3 && Keymap.isEmpty(); ++round) {
+            if (wl_display_roundtrip(Display) < 0)
+                break;
+        }
+        return true;
+    }
+    int Descriptor() const { return wl_display_get_fd(Display); }
+    // Takes in what the compositor sent, the connection being readable; true
+    // when it was another keymap.
+    bool Dispatch() {
+        Changed = false;
+        while (wl_display_prepare_read(Display) != 0)
+            wl_display_dispatch_pending(Display);
+        wl_display_flush(Display);
+        wl_display_read_events(Display);
+        wl_display_dispatch_pending(Display);
+        wl_display_flush(Display);
+        return Changed;
+    }
+    const QByteArray& Text() const { return Keymap; }
+    // The compositor went away or refused us: nothing more will come.
+    bool Lost() const { return wl_display_get_error(Display) != 0; }
+
+private:
+    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                       uint32_t) {
+        auto* self = static_cast<TWaylandKeymap*>(data);
+        if (self->Seat || qstrcmp(interface, wl_seat_interface.name) != 0)
+            return;
+        self->Seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        wl_seat_add_listener(self->Seat, &SeatListener, self);
+    }
+    static void GlobalRemove(void*, wl_registry*, uint32_t) {}
+    // A keyboard that comes is asked for its keymap; one that goes is let go.
+    static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
+        auto* self = static_cast<TWaylandKeymap*>(data);
+        const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+        if (keyboard && !self->Keyboard) {
+            self->Keyboard = wl_seat_get_keyboard(seat);
+            wl_keyboard_add_listener(self->Keyboard, &KeyboardListener, self);
+        } else if (!keyboard && self->Keyboard) {
+            wl_keyboard_destroy(self->Keyboard);
+            self->Keyboard = nullptr;
+        }
+    }
+    static void SeatName(void*, wl_seat*, const char*) {}
+    static void KeymapGiven(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+        auto* self = static_cast<TWaylandKeymap*>(data);
+        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+            void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (text != MAP_FAILED) {
+                // The text ends in a NUL byte.
+                QByteArray keymap(static_cast<const char*>(text), qsizetype(size) - 1);
+                munmap(text, size);
+                self->Changed = keymap != self->Keymap;
+                self->Keymap = std::move(keymap);
+            }
+        }
+        close(fd);
+    }
+    static void Enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+    static void Leave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+    static void Key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    static void Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+
+    static constexpr wl_registry_listener RegistryListener{Global, GlobalRemove};
+    static constexpr wl_seat_listener SeatListener{Capabilities, SeatName};
+    static constexpr wl_keyboard_listener KeyboardListener{KeymapGiven, Enter,     Leave,
+                                                           Key,         Modifiers, nullptr};
+
+    wl_display* Display = nullptr;
+    wl_registry* Registry = nullptr;
+    wl_seat* Seat = nullptr;
+    wl_keyboard* Keyboard = nullptr;
+    QByteArray Keymap;
+    bool Changed = false;
+};
+#else
 class TX11Keyboard {};
+class TWaylandKeymap {};
 #endif
 
 TComputerKeyboard::TComputerKeyboard(QObject* parent) : QObject(parent) {
@@ -171,8 +203,23 @@ TComputerKeyboard::TComputerKeyboard(QObject* parent) : QObject(parent) {
         connect(&KeymapRead, &QTimer::timeout, this, &TComputerKeyboard::ReadKeymap);
         qApp->installNativeEventFilter(this);
     } else if (platform.startsWith(QLatin1String("wayland"))) {
-        if (const QByteArray keymap = TWaylandKeymap::Read(); !keymap.isEmpty())
-            Current = TKeyboardLayout::FromText(keymap, QString());
+        Wayland = std::make_unique<TWaylandKeymap>();
+        if (Wayland->Open()) {
+            Current = DesktopKeymap(Wayland->Text());
+            auto* notifier =
+                new QSocketNotifier(Wayland->Descriptor(), QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+                const bool changed = Wayland->Dispatch();
+                if (Wayland->Lost())
+                    notifier->setEnabled(false);
+                if (!changed)
+                    return;
+                if (auto layout = DesktopKeymap(Wayland->Text())) {
+                    Current = std::move(layout);
+                    emit Changed();
+                }
+            });
+        }
         // No keyboard on the seat yet: what the desktop is set to.
         if (!Current) {
             if (const QString sway = SwayLayoutName(SwayConfig()); !sway.isEmpty())

@@ -7,14 +7,18 @@
 #include <memory>
 
 class TKeyboardLayout;
+class TWaylandKeymap;
 class TX11Keyboard;
 
 // The computer's own layout, followed while the program runs. On X11 the
 // server's keymap at the group in use, taken in again when the person
-// switches to another of its layouts or sets another keymap; on Wayland the
-// compositor's keymap as it is at start, or where the seat has no keyboard
-// yet the layout the desktop is set to. None where neither can be read: the
-// keys are then shown as the US keyboard prints them.
+// switches to another of its layouts or sets another keymap. On Wayland the
+// keymap the compositor gives keyboards, at start and whenever it gives
+// another (a keyboard plugged in, a layout set anew), but at its first group
+// always: the group a person switches to is told only to the window that
+// has the focus, on Qt's connection; where the seat has no keyboard yet, the
+// layout the desktop is set to. None where neither can be read: the keys are
+// then shown as the US keyboard prints them.
 class TComputerKeyboard : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -34,6 +38,7 @@ private:
     void ReadKeymap();
 
     std::unique_ptr<TX11Keyboard> X11;
+    std::unique_ptr<TWaylandKeymap> Wayland;
     std::shared_ptr<const TKeyboardLayout> Current;
     // Setting a keymap sends a burst of events: it is read once they are in.
     QTimer KeymapRead;

@@ -147,6 +147,17 @@ void TestKeyboardLayout::unknownLayout() {
     QVERIFY(!TKeyboardLayout::FromName(QStringLiteral("xx-nowhere")));
     QVERIFY(!TKeyboardLayout::FromName(QString()));
     QVERIFY(!TKeyboardLayout::FromText("xkb_keymap { nonsense", QStringLiteral("broken")));
+    // Unnamed, a keymap's text is called as it calls its layout, and a typing
+    // tool's, which calls it nothing, is not taken for the desktop's.
+    QCOMPARE(TKeyboardLayout::FromText(ToolKeymap, QString())->Name(), QString());
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    const xkb_rule_names german{"evdev", "pc105", "de", "", ""};
+    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &german, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    QCOMPARE(TKeyboardLayout::FromText(text, QString())->Name(), QStringLiteral("German"));
+    free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
     // Called as xkeyboard-config calls it.
     QCOMPARE(TKeyboardLayout::FromName(QStringLiteral("ch(fr)"))->Name(),
              QStringLiteral("French (Switzerland)"));
