@@ -4,7 +4,10 @@
 #include "keys/u_layout_choice.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSocketNotifier>
+#include <QWidget>
+#include <QWindow>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #define QUILLEX_XKB_DESKTOP
@@ -256,6 +259,35 @@ bool TComputerKeyboard::nativeEventFilter(const QByteArray& type, void* message,
     Q_UNUSED(type)
     Q_UNUSED(message)
 #endif
+    return false;
+}
+
+void TComputerKeyboard::FollowKeysOf(QWidget* window) {
+    if (!Wayland)
+        return;
+    KeysOf = window;
+    if (window->windowHandle())
+        window->windowHandle()->installEventFilter(this);
+    else
+        window->installEventFilter(this); // told when it is made
+}
+
+bool TComputerKeyboard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == KeysOf && KeysOf->windowHandle() &&
+        (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)) {
+        KeysOf->removeEventFilter(this);
+        KeysOf->windowHandle()->installEventFilter(this);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !Current || watched == KeysOf)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const std::optional<quint32> group =
+        Current->GroupGiving(key->nativeScanCode(), key->nativeVirtualKey());
+    if (group && *group != Current->Group()) {
+        Current = Current->InGroup(*group);
+        emit Changed();
+    }
     return false;
 }
 

@@ -115,6 +115,8 @@ void TFormKeyPress::ConnectModel() {
     TConfiguration& document = Model->Document();
     TFileCommands& files = Model->Files();
     Capture = std::make_unique<TKeyCapture>(session, this, pmSpecial);
+    // Before the capture: the key is read by the group it came in.
+    ComputerKeyboard->FollowKeysOf(this);
     connect(&Model->Edited(), &TEditDisplay::Redrawn, this, &TFormKeyPress::ShowEditedList);
     connect(&Model->Edited(), &TEditDisplay::Appended, this, &TFormKeyPress::ShowAddedEntry);
     connect(&Model->Edited(), &TEditDisplay::Emptied, memoConfig, &TMacroBox::ClearText);
@@ -225,8 +227,12 @@ void TFormKeyPress::RefreshMacroDisplay() {
 void TFormKeyPress::ShowInput(TPedalInput input) {
     if (input == TPedalInput::none)
         return;
-    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(Model->Document().InputList(input),
-                                                              TMacroBox::ShownLength));
+    // The box of the input edited keeps what it held until the edit ends.
+    const TEditSession& session = Model->Session();
+    const TKeyList& list = session.Editing() && session.Input() == input
+                               ? session.Before()
+                               : Model->Document().InputList(input);
+    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(list, TMacroBox::ShownLength));
 }
 
 void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {

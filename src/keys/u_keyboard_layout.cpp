@@ -191,22 +191,42 @@ QString TKeyboardLayout::KeysymName(quint16 code, bool shift) const {
     return QString::fromLatin1(name);
 }
 
-bool TKeyboardLayout::HasKeysymAt(quint32 keycode, quint32 keysym) const {
-    // The group the key has there: one with fewer groups wraps.
-    const xkb_layout_index_t group = xkb_state_key_get_layout(Data->Plain, keycode);
-    if (group == XKB_LAYOUT_INVALID)
-        return false;
-    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(Data->Keymap, keycode, group);
+namespace {
+
+// Whether a key gives the keysym on a level of a group of its own.
+bool KeyGives(xkb_keymap* keymap, xkb_keycode_t keycode, xkb_layout_index_t group,
+              xkb_keysym_t keysym) {
+    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, keycode, group);
     for (xkb_level_index_t level = 0; level < levels; ++level) {
         const xkb_keysym_t* keysyms = nullptr;
-        const int count =
-            xkb_keymap_key_get_syms_by_level(Data->Keymap, keycode, group, level, &keysyms);
+        const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, group, level, &keysyms);
         for (int i = 0; i < count; ++i) {
             if (keysyms[i] == keysym)
                 return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool TKeyboardLayout::HasKeysymAt(quint32 keycode, quint32 keysym) const {
+    // The group the key has there: one with fewer groups wraps.
+    const xkb_layout_index_t group = xkb_state_key_get_layout(Data->Plain, keycode);
+    return group != XKB_LAYOUT_INVALID && KeyGives(Data->Keymap, keycode, group, keysym);
+}
+
+std::optional<quint32> TKeyboardLayout::GroupGiving(quint32 keycode, quint32 keysym) const {
+    const xkb_layout_index_t groups = xkb_keymap_num_layouts(Data->Keymap);
+    const xkb_layout_index_t keyGroups = xkb_keymap_num_layouts_for_key(Data->Keymap, keycode);
+    if (keyGroups == 0)
+        return std::nullopt;
+    for (xkb_layout_index_t i = 0; i < groups; ++i) {
+        const xkb_layout_index_t group = (Data->Group + i) % groups;
+        if (KeyGives(Data->Keymap, keycode, group % keyGroups, keysym))
+            return group;
+    }
+    return std::nullopt;
 }
 
 std::optional<TKeyboardLayout::TPlace> TKeyboardLayout::PlaceOf(quint32 keysym) const {

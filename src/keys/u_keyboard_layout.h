@@ -57,6 +57,11 @@ public:
     // Whether the key at an XKB keycode gives the keysym on any level: it
     // does for every key of a keyboard that is on this layout.
     bool HasKeysymAt(quint32 keycode, quint32 keysym) const;
+    // The group of the keymap in which the key at an XKB keycode gives the
+    // keysym, this one's first; none when no group does (the key came with a
+    // keymap of its own). Where the platform does not tell the group in use,
+    // the keys tell it.
+    std::optional<quint32> GroupGiving(quint32 keycode, quint32 keysym) const;
     // Where a keysym is, and whether it takes Shift; none when no key gives
     // it alone or with Shift.
     struct TPlace {

@@ -151,7 +151,7 @@ void TestLayoutChoice::cancelledKeepsTheLayout() {
 // keys go on being recorded by their places; a layout chosen stays.
 void TestLayoutChoice::theComputersSwitchedWhileRunning() {
     TTestDrive drive;
-    drive.WritePedals("{lpedal}>{y}{z}\n");
+    drive.WritePedals("{lpedal}>{y}{z}\n[mpedal]>[escape]\n");
     const auto window = drive.OpenWindow();
     QVERIFY(window);
     const auto computer = TKeyboardLayout::FromName(QStringLiteral("us,de"));
@@ -167,6 +167,8 @@ void TestLayoutChoice::theComputersSwitchedWhileRunning() {
     window->Editor().SetComputerLayout(computer->InGroup(1));
     QCOMPARE(Memo(window, 1)->toPlainText(), QStringLiteral("zy"));
     QCOMPARE(Box(window, "memoConfig")->toPlainText(), QStringLiteral("z"));
+    // The edited input's box shows what it held till the edit ends.
+    QCOMPARE(Memo(window, 2)->toPlainText(), QStringLiteral("[escape]"));
     // The computer's is not named in the title: it is the one in use.
     QVERIFY(!window->windowTitle().contains(QStringLiteral("keyboard")));
     Button(window, "bDone")->click();

@@ -94,6 +94,8 @@ private slots:
     void unknownLayout();
     void groups_data();
     void groups();
+    void groupGiving_data();
+    void groupGiving();
     void placeOf_data();
     void placeOf();
     void recorded_data();
@@ -196,6 +198,32 @@ void TestKeyboardLayout::groups() {
     QCOMPARE(switched->Typed('Y', false).Text, typedAtY);
     // The first is as it was.
     QCOMPARE(first->Group(), 0u);
+}
+
+void TestKeyboardLayout::groupGiving_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("keycode");
+    QTest::addColumn<QString>("keysym");
+    QTest::addColumn<int>("group"); // -1: none
+    QTest::addRow("us,de: z at the Y place is german") << "us,de@0" << 29 << "z" << 1;
+    QTest::addRow("us,de: Z with Shift too") << "us,de@0" << 29 << "Z" << 1;
+    QTest::addRow("us,de: y at the Y place is us") << "us,de@1" << 29 << "y" << 0;
+    QTest::addRow("us,de: a is both, the one in use stays") << "us,de@1" << 38 << "a" << 1;
+    QTest::addRow("us,de: sharp s") << "us,de@0" << 20 << "ssharp" << 1;
+    QTest::addRow("us,de: eacute is at no key") << "us,de@0" << 26 << "eacute" << -1;
+    QTest::addRow("de,fr,us third") << "de,fr,us@0" << 29 << "y" << 1;
+    QTest::addRow("de alone") << "de" << 29 << "z" << 0;
+}
+
+// What a key gave tells the group in use where the platform does not.
+void TestKeyboardLayout::groupGiving() {
+    QFETCH(QString, layout);
+    QFETCH(int, keycode);
+    QFETCH(QString, keysym);
+    QFETCH(int, group);
+    const std::optional<quint32> giving = Layout(layout)->GroupGiving(
+        quint32(keycode), xkb_keysym_from_name(keysym.toLatin1().constData(), XKB_KEYSYM_NO_FLAGS));
+    QCOMPARE(giving ? int(*giving) : -1, group);
 }
 
 void TestKeyboardLayout::placeOf_data() {
