@@ -265,7 +265,6 @@ bool TComputerKeyboard::nativeEventFilter(const QByteArray& type, void* message,
 void TComputerKeyboard::FollowKeysOf(QWidget* window) {
     if (!Wayland)
         return;
-    KeysOf = window;
     if (window->windowHandle())
         window->windowHandle()->installEventFilter(this);
     else
@@ -273,13 +272,16 @@ void TComputerKeyboard::FollowKeysOf(QWidget* window) {
 }
 
 bool TComputerKeyboard::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == KeysOf && KeysOf->windowHandle() &&
-        (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)) {
-        KeysOf->removeEventFilter(this);
-        KeysOf->windowHandle()->installEventFilter(this);
+    if (watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->windowHandle() &&
+            (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)) {
+            widget->removeEventFilter(this);
+            widget->windowHandle()->installEventFilter(this);
+        }
         return false;
     }
-    if (event->type() != QEvent::KeyPress || !Current || watched == KeysOf)
+    if (event->type() != QEvent::KeyPress || !Current)
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
     const std::optional<quint32> group =

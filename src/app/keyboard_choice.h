@@ -27,9 +27,9 @@ public:
     ~TComputerKeyboard() override;
 
     const std::shared_ptr<const TKeyboardLayout>& Layout() const { return Current; }
-    // On Wayland, which tells no group, the key presses that reach window
-    // tell it: a key that gives what another group of the keymap has there.
-    // They are seen at its native window, before any of its widgets.
+    // On Wayland, which tells no group, the key presses that reach a window
+    // (the main window, the switch test) tell it: a key that gives what another group of the keymap
+    // has there. They are seen at its native window, before any of its widgets.
     void FollowKeysOf(QWidget* window);
 
 signals:
@@ -45,7 +45,6 @@ private:
 
     std::unique_ptr<TX11Keyboard> X11;
     std::unique_ptr<TWaylandKeymap> Wayland;
-    QWidget* KeysOf = nullptr; // until its native window is made
     std::shared_ptr<const TKeyboardLayout> Current;
     // Setting a keymap sends a burst of events: it is read once they are in.
     QTimer KeymapRead;

@@ -445,8 +445,10 @@ void TFormKeyPress::miAboutClick() {
 }
 
 void TFormKeyPress::miTestSwitchClick() {
-    if (!SwitchPad)
+    if (!SwitchPad) {
         SwitchPad = new TSwitchPad(KeyService, Model->Document(), this);
+        ComputerKeyboard->FollowKeysOf(SwitchPad);
+    }
     SwitchPad->Open();
 }
 
