@@ -264,6 +264,8 @@ void TFormKeyPress::ShowLayout() {
                                         .arg(Locations().AppTitle, KeyService.Layout()->Name()));
     RefreshMacroDisplay();
     DescribeRows();
+    if (SwitchPad)
+        SwitchPad->ShowLinesAgain();
 }
 
 void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
