@@ -101,7 +101,8 @@ void TFormKeyPress::FormCreate() {
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
     CreateKeyboardRoutes();
-    Model->SetComputerLayout(ComputerLayout());
+    ComputerKeyboard = new TComputerKeyboard(this);
+    Model->SetComputerLayout(ComputerKeyboard->Layout());
     ConnectModel();
     ShowChanges();
     ShowEditState();
@@ -114,6 +115,8 @@ void TFormKeyPress::ConnectModel() {
     TConfiguration& document = Model->Document();
     TFileCommands& files = Model->Files();
     Capture = std::make_unique<TKeyCapture>(session, this, pmSpecial);
+    // Before the capture: the key is read by the group it came in.
+    ComputerKeyboard->FollowKeysOf(this);
     connect(&Model->Edited(), &TEditDisplay::Redrawn, this, &TFormKeyPress::ShowEditedList);
     connect(&Model->Edited(), &TEditDisplay::Appended, this, &TFormKeyPress::ShowAddedEntry);
     connect(&Model->Edited(), &TEditDisplay::Emptied, memoConfig, &TMacroBox::ClearText);
@@ -129,6 +132,8 @@ void TFormKeyPress::ConnectModel() {
     connect(&files, &TFileCommands::Reloaded, this, &TFormKeyPress::RefreshMacroDisplay);
     connect(&files, &TFileCommands::FindingsChanged, this, &TFormKeyPress::ShowFindings);
     connect(Model.get(), &TEditor::LayoutChanged, this, &TFormKeyPress::ShowLayout);
+    connect(ComputerKeyboard, &TComputerKeyboard::Changed, this,
+            [this] { Model->SetComputerLayout(ComputerKeyboard->Layout()); });
     // Only undo and redo change a list behind its box's back.
     connect(&Edits, &TEditHistory::Undone, this, &TFormKeyPress::ShowInput);
     connect(&Edits, &TEditHistory::Redone, this, &TFormKeyPress::ShowInput);
@@ -225,8 +230,12 @@ void TFormKeyPress::RefreshMacroDisplay() {
 void TFormKeyPress::ShowInput(TPedalInput input) {
     if (input == TPedalInput::none)
         return;
-    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(Model->Document().InputList(input),
-                                                              TMacroBox::ShownLength));
+    // The box of the input edited keeps what it held until the edit ends.
+    const TEditSession& session = Model->Session();
+    const TKeyList& list = session.Editing() && session.Input() == input
+                               ? session.Before()
+                               : Model->Document().InputList(input);
+    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(list, TMacroBox::ShownLength));
 }
 
 void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
@@ -252,16 +261,14 @@ void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
 
 void TFormKeyPress::ShowLayout() {
     const QString& name = Model->ChosenLayout();
-    for (QAction* action : pmLayout->actions()) {
-        if (action->isCheckable() && action->data().toString() == name)
-            action->setChecked(true);
-    }
     // A layout other than the computer's is in sight all along.
     setWindowTitle(name.isEmpty() ? Locations().AppTitle
                                   : QStringLiteral("%1 \u2014 %2 keyboard")
                                         .arg(Locations().AppTitle, KeyService.Layout()->Name()));
     RefreshMacroDisplay();
     DescribeRows();
+    if (SwitchPad)
+        SwitchPad->ShowLinesAgain();
 }
 
 void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
@@ -443,7 +450,13 @@ void TFormKeyPress::miAboutClick() {
 }
 
 void TFormKeyPress::miTestSwitchClick() {
-    if (!SwitchPad)
+    if (!SwitchPad) {
         SwitchPad = new TSwitchPad(KeyService, Model->Document(), this);
+        ComputerKeyboard->FollowKeysOf(SwitchPad);
+    }
     SwitchPad->Open();
+}
+
+void TFormKeyPress::miKeyboardLayoutClick() {
+    Model->AskLayout();
 }

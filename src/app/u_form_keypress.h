@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class TComputerKeyboard;
 class TConfiguration;
 class TDevicePicture;
 class TEditHistory;
@@ -85,6 +86,7 @@ private slots:
     void miHelpClick();
     void miAboutClick();
     void miTestSwitchClick();
+    void miKeyboardLayoutClick();
 
 private:
     struct TInputRow {
@@ -98,7 +100,6 @@ private:
     void CreateInputRows();
     void CreateEditingControls();
     void BuildSpecialActionsMenu();
-    void CreateLayoutMenu();
     void CreateKeyboardRoutes();
     void FormCreate();
     void ConnectModel();
@@ -152,7 +153,7 @@ private:
     TMacroBox* memoConfig = nullptr;
     QList<QPushButton*> EditingControls;
     QMenu* pmHelp = nullptr;
-    QMenu* pmLayout = nullptr;
+    TComputerKeyboard* ComputerKeyboard = nullptr;
     TSwitchPad* SwitchPad = nullptr; // made on first use
     QMenu* pmSpecial = nullptr;
     QColor ConfigIdleColor;

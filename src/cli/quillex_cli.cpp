@@ -8,6 +8,10 @@
 #include "config/u_log_files.h"
 #include "keys/u_key_service.h"
 #include "keys/u_keyboard_layout.h"
+#include "keys/u_layout_choice.h"
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include "keys/u_x11_keyboard.h"
+#endif
 #include "keys/u_macro_items.h"
 #include "keys/u_spoken_words.h"
 #include "keys/u_typed_text.h"
@@ -139,6 +143,20 @@ const TCommand* CommandNamed(const QString& name) {
 
 void Print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The layout of the computer this runs on, as the window would show it.
+std::shared_ptr<const TKeyboardLayout> ComputerLayout() {
+    const TFoundLayout found = FindComputerLayout([]() -> std::shared_ptr<const TKeyboardLayout> {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        return TX11Keyboard().Read();
+#else
+        return {};
+#endif
+    });
+    if (!found.Note.isEmpty())
+        Print(stderr, QStringLiteral("quillex-cli: note: ") + found.Note + u'\n');
+    return found.Layout;
 }
 
 int Fail(const QString& message) {
@@ -466,9 +484,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption layout(
         QStringLiteral("layout"),
         QStringLiteral(
-            "show, set, type, keys: character keys as the keyboard layout NAME types them "
-            "(us, gb, de, fr, es, it, ch, ch(fr), dk, fi, no, se, or any other "
-            "xkeyboard-config layout); by default as the US keyboard prints them."),
+            "show, set, type, keys: character keys as the keyboard layout NAME types them, "
+            "by its xkeyboard-config name and variant: de, de(nodeadkeys), fr(afnor)... "
+            "(Help -> Keyboard layout in the window lists them all). By default the "
+            "computer's: the X display's keyboard, else the layout the desktop is set "
+            "to (XKB_DEFAULT_LAYOUT, XKB_DEFAULT_VARIANT, /etc/default/keyboard), "
+            "else as the US keyboard prints them."),
         QStringLiteral("NAME"));
     const QList<QCommandLineOption> options{help, json, force, layout};
     parser.addOptions(options);
@@ -510,8 +531,16 @@ int main(int argc, char* argv[]) {
             return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
         keys.SetLayout(keyboard);
     }
-    if (command->Name == QStringLiteral("keys"))
+    // The computer's layout is looked for only where it is shown, once the
+    // file is read: a failure is told alone.
+    const auto showByComputer = [&] {
+        if (!parser.isSet(layout))
+            keys.SetLayout(ComputerLayout());
+    };
+    if (command->Name == QStringLiteral("keys")) {
+        showByComputer();
         return ListKeys(keys);
+    }
 
     // The file is named when all the command's arguments are given: first,
     // or last for a text to type, which reads as a sentence.
@@ -534,16 +563,20 @@ int main(int argc, char* argv[]) {
     QString error;
     QString text = rest.value(1);
     if (typing) {
-        const QString layoutName =
-            parser.isSet(layout) ? parser.value(layout) : QStringLiteral("us");
-        const auto keyboard = TKeyboardLayout::FromName(layoutName);
+        // Typed as on this computer unless another is named; as on US
+        // keyboards where the computer's cannot be read (a note says so).
+        std::shared_ptr<const TKeyboardLayout> keyboard =
+            parser.isSet(layout) ? TKeyboardLayout::FromName(parser.value(layout))
+                                 : ComputerLayout();
+        if (!keyboard && !parser.isSet(layout))
+            keyboard = TKeyboardLayout::FromName(QStringLiteral("us"));
         if (!keyboard)
-            return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(layoutName));
+            return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
         const TTypedText typed = KeysThatType(*keyboard, text);
         if (!typed.Untypable.isEmpty())
-            return Fail(QStringLiteral("\"%1\" cannot be typed: no key of the %2 keyboard (%3) "
+            return Fail(QStringLiteral("\"%1\" cannot be typed: no key of the %2 keyboard "
                                        "types it; nothing was written")
-                            .arg(typed.Untypable, LayoutCaption(layoutName), layoutName));
+                            .arg(typed.Untypable, LayoutName(keyboard.get())));
         text = keys.KeyListToMacroText(typed.Keys).Text;
     }
     const std::optional<QString> path =
@@ -556,8 +589,10 @@ int main(int argc, char* argv[]) {
     TFileService file;
     if (!LoadFile(file, *path, error))
         return Fail(error);
-    if (command->Name == QStringLiteral("show"))
+    if (command->Name == QStringLiteral("show")) {
+        showByComputer();
         return Show(file, keys, parser.isSet(json));
+    }
     if (command->Name == QStringLiteral("check"))
         return Check(file, keys, *path);
     return Get(file, keys, *input);

@@ -32,6 +32,8 @@ public:
     TActionMode Mode() const;
     // The edited list; none when no input is edited.
     const TKeyList* List() const;
+    // The edited input's list as it was when editing began.
+    const TKeyList& Before() const { return BackupList; }
     const TKeyService& KeyService() const { return Keys; }
     // The modifiers held, in the order they went down.
     const TModifiers& Modifiers() const { return HeldModifiers.Held(); }

@@ -34,8 +34,24 @@ TRun Finished(QProcess& cli) {
             QString::fromUtf8(cli.readAllStandardError())};
 }
 
-TRun Run(const QStringList& arguments, const QString& workingFolder = {}) {
+// What the command line finds for the computer's keyboard: no display, the
+// desktop set to a layout (by default US, as the tests' texts are).
+QProcessEnvironment Desktop(const QString& layout = QStringLiteral("us"),
+                            const QString& variant = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "XKB_DEFAULT_LAYOUT", "XKB_DEFAULT_VARIANT"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XKB_DEFAULT_LAYOUT"), layout);
+    if (!variant.isEmpty())
+        environment.insert(QStringLiteral("XKB_DEFAULT_VARIANT"), variant);
+    return environment;
+}
+
+TRun Run(const QStringList& arguments, const QString& workingFolder = {},
+         const QProcessEnvironment& environment = Desktop()) {
     QProcess cli;
+    cli.setProcessEnvironment(environment);
     cli.setWorkingDirectory(workingFolder);
     cli.start(QStringLiteral(QUILLEX_CLI), arguments);
     return Finished(cli);
@@ -65,6 +81,8 @@ private slots:
     void show();
     void showJson();
     void showWithALayout();
+    void showByTheComputersLayout_data();
+    void showByTheComputersLayout();
     void showMarksKeysHeldAcrossTheSeparator();
     void check();
     void get();
@@ -202,11 +220,50 @@ void TestQuillexCli::showWithALayout() {
              qPrintable(german.Out));
     const TRun french = Run({QStringLiteral("show"), QStringLiteral("--layout=fr"), Path});
     QVERIFY2(french.Out.contains(QStringLiteral("mpedal\tsingle\t[a]\n")), qPrintable(french.Out));
+    // A variant, by the name the window's list shows.
+    const TRun afnor = Run({QStringLiteral("show"), QStringLiteral("--layout=fr(afnor)"), Path});
+    QVERIFY2(afnor.Out.startsWith(QStringLiteral("lpedal\tmacro\tywY{F5}\nmpedal\tsingle\t[a]\n")),
+             qPrintable(afnor.Out));
     // The file keeps its places whatever is shown.
     QCOMPARE(
         Run({QStringLiteral("get"), QStringLiteral("--layout=de"), Path, QStringLiteral("lpedal")})
             .Out,
         QStringLiteral("{y}{z}{-shift}{y}{+shift}{F5}\n"));
+}
+
+void TestQuillexCli::showByTheComputersLayout_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("note");
+    QTest::addRow("german") << "de"
+                            << "" << QStringLiteral(u"lpedal\tmacro\tzyZé\n") << "";
+    QTest::addRow("german without dead keys")
+        << "de"
+        << "nodeadkeys" << QStringLiteral(u"lpedal\tmacro\tzyZ´e\n") << "";
+    QTest::addRow("french") << "fr"
+                            << ""
+                            << "lpedal\tmacro\tywY=e\n"
+                            << "";
+    QTest::addRow("not installed")
+        << "xx-nowhere"
+        << ""
+        << "lpedal\tmacro\tyzY=e\n"
+        << "quillex-cli: note: the desktop's keyboard layout \"xx-nowhere\" is not installed: keys "
+           "are shown as on US keyboards\n";
+}
+
+// Without --layout, as the computer's keyboard types the keys.
+void TestQuillexCli::showByTheComputersLayout() {
+    QFETCH(QString, layout);
+    QFETCH(QString, variant);
+    QFETCH(QString, shown);
+    QFETCH(QString, note);
+    WriteAll(Path, "{lpedal}>{y}{z}{-shift}{y}{+shift}{=}{e}\n");
+    const TRun run = Run({QStringLiteral("show"), Path}, {}, Desktop(layout, variant));
+    QCOMPARE(run.Exit, 0);
+    QVERIFY2(run.Out.startsWith(shown), qPrintable(run.Out));
+    QCOMPARE(run.Err, note);
 }
 
 void TestQuillexCli::showJson() {
@@ -384,7 +441,7 @@ void TestQuillexCli::typeTexts_data() {
         << QByteArray("{jack1}>{m}{e}{-ralt}{q}{+ralt}{x}") << "me{altgr+q}x";
     QTest::addRow("nothing: an empty macro") << "" << "de" << QByteArray("{jack1}>") << "";
     QTest::addRow("a character no key types") << "Gar\u00E7on" << "us" << QByteArray()
-        << "\"\u00E7\" cannot be typed: no key of the English (US) keyboard (us) types it; nothing was written";
+        << "\"\u00E7\" cannot be typed: no key of the English (US) keyboard types it; nothing was written";
     QTest::addRow("no such layout") << "a" << "xx" << QByteArray() << "no keyboard layout \"xx\"";
 }
 // clang-format on
