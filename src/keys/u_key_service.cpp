@@ -383,10 +383,13 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
     for (qsizetype i = builder.Next; i <= last; ++i) {
         const TKey& entry = list.Items(i);
         const qsizetype start = text.size();
-        if (start >= maxLength && !(doubleClickStart >= 0 && i <= doubleClickStart + 2)) {
+        const bool inDoubleClick = doubleClickStart >= 0 && i <= doubleClickStart + 2;
+        if (start >= maxLength && !inDoubleClick) {
             result.HiddenEntries = last - i + 1;
             break;
         }
+        result.EntryStarts.push_back(
+            qint32(inDoubleClick ? result.EntryStarts[size_t(doubleClickStart)] : start));
         // Held until the input is released: shown on every marked key, with
         // modifiers or without, as the file's own separator.
         const QStringView suffix =
@@ -399,6 +402,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             list.Items(i + 2).KeyCode == KeyCode::LeftMouse) {
             text.append(u"{lmouse-dblclick}");
             addRange(start);
+            // A middle click shared with the double click before is this one's.
+            result.EntryStarts.back() = qint32(start);
             say(
                 start, [] { return QStringLiteral("left mouse double click"); }, false);
             doubleClickStart = i;
@@ -423,6 +428,7 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 say(
                     start, [&] { return SpokenCharacter(composed); }, false);
                 ++i;
+                result.EntryStarts.push_back(qint32(start));
             } else {
                 text.append(open).append(Shown(entry).DisplayName).append(close);
                 addRange(start);

@@ -43,6 +43,9 @@ struct TDisplayText {
     QString Text;
     TPedalsPos Ranges;
     std::vector<TSpokenItem> Spoken;
+    // Where the text of each entry shown begins: that of the action it is
+    // part of (a double click's three entries begin where it does).
+    std::vector<qint32> EntryStarts;
     qsizetype HiddenEntries = 0; // entries left out when the text was cut short
 };
 

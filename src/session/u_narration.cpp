@@ -29,11 +29,17 @@ QString EditingBoxName(const TEditor& editor) {
     const TEditSession& session = editor.Session();
     if (!session.Editing())
         return QStringLiteral("The input being programmed");
-    return QStringLiteral("Programming the ") + InputSpoken(session.Input()) +
-           QStringLiteral(", ") + ModeWords(session.Mode() == TActionMode::Macro) +
-           QStringLiteral(". Done: ") + EditingChordText(TEditingCommand::Done) +
-           QStringLiteral(". Cancel: ") + EditingChordText(TEditingCommand::Cancel) +
-           QStringLiteral(". Read back: ") + EditingChordText(TEditingCommand::ReadBack);
+    const QString point = session.KeepsList() ? QStringLiteral(". Insertion point: ") +
+                                                    EditingChordText(TEditingCommand::PointLeft) +
+                                                    QStringLiteral(", Right, Home, End")
+                                              : QString();
+    return (session.KeepsList() ? QStringLiteral("Editing the ")
+                                : QStringLiteral("Programming the ")) +
+           InputSpoken(session.Input()) + QStringLiteral(", ") +
+           ModeWords(session.Mode() == TActionMode::Macro) + point + QStringLiteral(". Done: ") +
+           EditingChordText(TEditingCommand::Done) + QStringLiteral(". Cancel: ") +
+           EditingChordText(TEditingCommand::Cancel) + QStringLiteral(". Read back: ") +
+           EditingChordText(TEditingCommand::ReadBack);
 }
 
 TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Editor(editor) {
@@ -41,7 +47,13 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     connect(&editor.Edited(), &TEditDisplay::Rewritten, this, &TNarration::EditRewritten);
     connect(&editor.Edited(), &TEditDisplay::Extended, this, &TNarration::EditExtended);
     connect(&session, &TEditSession::Cleared, this, [this] { Clearing = true; });
-    connect(&session, &TEditSession::Began, this, [this] { KeptTold = false; });
+    connect(&session, &TEditSession::Began, this, [this] {
+        KeptTold = false;
+        InEdit = true;
+    });
+    connect(&editor.Edited(), &TEditDisplay::PointMoved, this, [this] {
+        emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
+    });
     connect(&session, &TEditSession::SingleKept, this, &TNarration::SingleKept);
     connect(&session, &TEditSession::ModeChanged, this, &TNarration::ModeChanged);
     connect(&session, &TEditSession::Ended, this, &TNarration::EditEnded);
@@ -73,6 +85,12 @@ void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
         emit Status({});
     if (!Editor.Session().Editing())
         return;
+    // A list kept for an edit is in the box's text as it takes the keyboard:
+    // only where keys will go is told.
+    if (!InEdit && Editor.Session().KeepsList()) {
+        emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
+        return;
+    }
     const QString words =
         kept.isEmpty() ? ChangeWords(was, Editor.Edited().Display().Spoken, cleared) : kept;
     if (!words.isEmpty())
@@ -90,6 +108,7 @@ void TNarration::EditExtended(size_t saidFrom) {
 }
 
 void TNarration::EditEnded(TPedalInput input, TEditEnd how) {
+    InEdit = false;
     switch (how) {
     case TEditEnd::Stopped: return;
     case TEditEnd::Cancelled:
