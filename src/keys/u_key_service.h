@@ -95,6 +95,9 @@ public:
     const TKeyRow* FindKeyByCode(quint16 code) const;
     const TKeyRow* FindKeyByToken(QStringView token) const; // ignores letter case
 
+    // What modifiers are called as part of a shortcut's name ("ctrl+").
+    QString ModifierPrefix(const TModifiers& modifiers) const;
+
     TPedalText KeyListToMacroText(const TKeyList& list) const;
     // Reads with modifier state of its own: an edit in progress keeps its own.
     void LoadKeyList(TKeyList& list, const TPedalText& rec) const;
@@ -124,8 +127,6 @@ private:
     static bool IsLetterKey(quint16 code);
     void BuildKeyTable();
     void UsePcNames();
-    // What a modifier is called as part of a shortcut's name ("ctrl+").
-    QString ModifierPrefix(const TModifiers& modifiers) const;
     struct TMacroItem;
     std::optional<TMacroItem> ReadMacroItem(QStringView text, qsizetype position) const;
     std::optional<qsizetype> HeldAcrossSeparator(const TMacroItem& press, QStringView text) const;
