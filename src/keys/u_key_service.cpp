@@ -388,8 +388,9 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             result.HiddenEntries = last - i + 1;
             break;
         }
-        result.EntryStarts.push_back(
-            qint32(inDoubleClick ? result.EntryStarts[size_t(doubleClickStart)] : start));
+        if (builder.Starts)
+            result.EntryStarts.push_back(
+                qint32(inDoubleClick ? result.EntryStarts[size_t(doubleClickStart)] : start));
         // Held until the input is released: shown on every marked key, with
         // modifiers or without, as the file's own separator.
         const QStringView suffix =
@@ -403,7 +404,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             text.append(u"{lmouse-dblclick}");
             addRange(start);
             // A middle click shared with the double click before is this one's.
-            result.EntryStarts.back() = qint32(start);
+            if (builder.Starts)
+                result.EntryStarts.back() = qint32(start);
             say(
                 start, [] { return QStringLiteral("left mouse double click"); }, false);
             doubleClickStart = i;
@@ -428,7 +430,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 say(
                     start, [&] { return SpokenCharacter(composed); }, false);
                 ++i;
-                result.EntryStarts.push_back(qint32(start));
+                if (builder.Starts)
+                    result.EntryStarts.push_back(qint32(start));
             } else {
                 text.append(open).append(Shown(entry).DisplayName).append(close);
                 addRange(start);

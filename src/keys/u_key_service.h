@@ -44,7 +44,8 @@ struct TDisplayText {
     TPedalsPos Ranges;
     std::vector<TSpokenItem> Spoken;
     // Where the text of each entry shown begins: that of the action it is
-    // part of (a double click's three entries begin where it does).
+    // part of (a double click's three entries begin where it does). Built
+    // only where asked for.
     std::vector<qint32> EntryStarts;
     qsizetype HiddenEntries = 0; // entries left out when the text was cut short
 };
@@ -114,7 +115,8 @@ public:
         TDisplayText Display;
         qsizetype Next = 0; // entries done
         qsizetype DoubleClickStart = -1;
-        bool Words = true; // what is said of each action is built too
+        bool Words = true;   // what is said of each action is built too
+        bool Starts = false; // and where each entry's text begins
     };
     // Adds the entries of list from builder.Next on (past a cut, counts them).
     // False, changing nothing, when they would change what is built already

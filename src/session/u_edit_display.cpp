@@ -6,22 +6,20 @@
 #include <algorithm>
 
 TEditDisplay::TEditDisplay(const TKeyService& keys, TEditSession& session, QObject* parent)
-    : QObject(parent), Keys(keys), Session(session) {
+    : QObject(parent), Keys(keys), Session(session), Built(NewBuilder()) {
     connect(&session, &TEditSession::ListChanged, this, &TEditDisplay::Redraw);
     connect(&session, &TEditSession::EntryAdded, this, &TEditDisplay::Append);
     connect(&session, &TEditSession::PointMoved, this, &TEditDisplay::PointMoved);
     connect(&session, &TEditSession::StateChanged, this, [this] {
         if (Session.Editing())
             return;
-        Built = {};
-        Built.Words = Words;
+        Built = NewBuilder();
         emit Emptied();
     });
 }
 
 void TEditDisplay::Redraw() {
-    TKeyService::TDisplayBuilder next;
-    next.Words = Words;
+    TKeyService::TDisplayBuilder next = NewBuilder();
     if (const TKeyList* list = Session.List())
         Keys.ExtendDisplay(*list, next, BoxTextLength);
     const TDisplayText& now = next.Display;
@@ -32,6 +30,14 @@ void TEditDisplay::Redraw() {
     Built = std::move(next);
     emit Rewritten(was);
     emit Redrawn(onlyHiddenCount);
+}
+
+TKeyService::TDisplayBuilder TEditDisplay::NewBuilder() const {
+    TKeyService::TDisplayBuilder builder;
+    builder.Words = Words;
+    // The insertion point is shown where its entry's text begins.
+    builder.Starts = true;
+    return builder;
 }
 
 void TEditDisplay::Append() {

@@ -57,12 +57,14 @@ signals:
     void PointMoved();
 
 private:
+    // An empty display, built as this one is.
+    TKeyService::TDisplayBuilder NewBuilder() const;
     void Append();
     // Whether the point may stop before entry index (between two actions).
     bool IsStop(qsizetype index) const;
 
     const TKeyService& Keys;
     TEditSession& Session;
+    bool Words = true; // before Built, which is made with it
     TKeyService::TDisplayBuilder Built;
-    bool Words = true;
 };
