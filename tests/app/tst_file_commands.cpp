@@ -686,6 +686,8 @@ void TestFileCommands::editInPlace_data() {
                                 << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
     QTest::addRow("F2, Done") << "F2"
                               << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
+    QTest::addRow("its menu, Done") << "menu"
+                                    << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
     QTest::addRow("Done, then undo") << "click"
                                      << "undo" << was;
     QTest::addRow("Cancel") << "click"
@@ -707,6 +709,15 @@ void TestFileCommands::editInPlace() {
     if (how == QStringLiteral("F2")) {
         Configure(Window, 5)->setFocus();
         Keys->Tap(Qt::Key_F2);
+    } else if (how == QStringLiteral("menu")) {
+        // The menu of the input's buttons (a right click, the Menu key).
+        QPushButton* edit = Button(Window, "bJack2Edit");
+        QCOMPARE(edit->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList entries;
+        for (QAction* action : edit->actions())
+            entries.append(action->text());
+        QCOMPARE(entries, (QStringList{"Configure Jack 2", "Edit Jack 2"}));
+        edit->actions().constLast()->trigger();
     } else {
         Button(Window, "bJack2Edit")->click();
     }
