@@ -393,15 +393,14 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 qint32(inDoubleClick ? result.EntryStarts[size_t(doubleClickStart)] : start));
         // Held until the input is released: shown on every marked key, with
         // modifiers or without, as the file's own separator.
-        const QStringView suffix =
-            entry.DifferentPressRelease ? QStringView(u"+{ }") : QStringView();
+        const QStringView suffix = entry.DifferentPressRelease ? HeldShown : QStringView();
 
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
         if (entry.KeyCode == KeyCode::LeftMouse && i + 2 <= last &&
             list.Items(i + 1).KeyCode == KeyCode::Delay125 &&
             list.Items(i + 2).KeyCode == KeyCode::LeftMouse) {
-            text.append(u"{lmouse-dblclick}");
+            text.append(u'{').append(DoubleClickShown).append(u'}');
             addRange(start);
             // A middle click shared with the double click before is this one's.
             if (builder.Starts)

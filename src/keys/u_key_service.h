@@ -50,6 +50,11 @@ struct TDisplayText {
     qsizetype HiddenEntries = 0; // entries left out when the text was cut short
 };
 
+// How a double click (left click, 125 ms, left click) is shown, in braces;
+// and the mark after a key held until the input is released.
+inline constexpr QStringView DoubleClickShown = u"lmouse-dblclick";
+inline constexpr QStringView HeldShown = u"+{ }";
+
 // No more than this many characters of a macro are laid out in a box,
 // whatever its length: several times what a box shows at its largest.
 inline constexpr qsizetype BoxTextLength = 20000;

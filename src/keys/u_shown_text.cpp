@@ -39,7 +39,7 @@ struct TReader {
 
     // The key that types what the text begins with, and how much of it: the
     // longest a key types (a key may be shown by more than one character),
-    // alone before with Shift.
+    // and of two as long, the one typed without Shift.
     std::optional<std::pair<TKey, qsizetype>> Typed(QStringView rest) const {
         std::optional<std::pair<TKey, qsizetype>> best;
         const auto consider = [&](const QString& typed, TKey key) {
@@ -62,15 +62,15 @@ struct TReader {
     // What one item in braces or brackets holds: modifiers' names, then the
     // key's, then the mark of a key held until release.
     bool ReadItem(QStringView body, TKeyList& list) const {
-        if (body == u"lmouse-dblclick") {
+        if (body == DoubleClickShown) {
             list.Add(TKey(KeyCode::LeftMouse));
             list.Add(TKey(KeyCode::Delay125));
             list.Add(TKey(KeyCode::LeftMouse));
             return true;
         }
-        const bool held = body.endsWith(u"+{ }");
+        const bool held = body.endsWith(HeldShown);
         if (held)
-            body.chop(4);
+            body.chop(HeldShown.size());
         TModifiers modifiers;
         while (!body.isEmpty()) {
             // A key whose name has a "+" of its own ("vol+") is tried whole first.
