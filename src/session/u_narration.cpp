@@ -50,6 +50,9 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     connect(&session, &TEditSession::Began, this, [this] {
         KeptTold = false;
         InEdit = true;
+        // Once the box has the keyboard and has said what it is and holds.
+        if (Editor.Session().KeepsList())
+            emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
     });
     connect(&editor.Edited(), &TEditDisplay::PointMoved, this, [this] {
         emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
@@ -85,12 +88,9 @@ void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
         emit Status({});
     if (!Editor.Session().Editing())
         return;
-    // A list kept for an edit is in the box's text as it takes the keyboard:
-    // only where keys will go is told.
-    if (!InEdit && Editor.Session().KeepsList()) {
-        emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
+    // A list kept for an edit is in the box's text as it takes the keyboard.
+    if (!InEdit && Editor.Session().KeepsList())
         return;
-    }
     const QString words =
         kept.isEmpty() ? ChangeWords(was, Editor.Edited().Display().Spoken, cleared) : kept;
     if (!words.isEmpty())
