@@ -117,7 +117,7 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     // the picture lays them out (each Configure, then its Edit), the editing
     // controls, then each input's box and its "..." button.
     QList<QWidget*> order;
-    for (const char* name : {"bOpenFile", "bSave", "bSaveAs", "bExit", "bHelp"})
+    for (const char* name : {"bOpenFile", "bSave", "bSaveAs", "bExit", "bHelp", "bUndo", "bRedo"})
         order.append(button(name));
     for (TPedalInput input :
          {TPedalInput::jack3, TPedalInput::jack1, TPedalInput::jack4, TPedalInput::jack2,

@@ -1,11 +1,19 @@
 #include "keys/u_shown_text.h"
 
 #include "keys/u_key_codes.h"
+#include "keys/u_special_actions.h"
+#include "keys/u_spoken_words.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Shown with a space that does not break ("1.125 s"), typed with the usual one.
+QString WithSpaces(QStringView text) {
+    return text.toString().replace(QChar(0x00A0), u' ');
+}
 
 struct TReader {
     const TKeyService& Keys;
@@ -66,6 +74,16 @@ struct TReader {
             list.Add(TKey(KeyCode::LeftMouse));
             list.Add(TKey(KeyCode::Delay125));
             list.Add(TKey(KeyCode::LeftMouse));
+            return true;
+        }
+        // Delays one after another, shown as the wait they make: "1.125 s".
+        bool number = false;
+        const int milliseconds =
+            qRound(body.first(std::max<qsizetype>(0, body.size() - 2)).toDouble(&number) * 1000);
+        if (number && milliseconds > 0 &&
+            WithSpaces(body) == WithSpaces(DelayShown(milliseconds))) {
+            for (const quint16 code : DelayCodes(milliseconds))
+                list.Add(TKey(code));
             return true;
         }
         const bool held = body.endsWith(HeldShown);
@@ -136,7 +154,7 @@ std::optional<TKeyList> ReadShownText(const TKeyService& keys, QStringView text,
     }
     // What is shown of it must be the text given: otherwise the text meant
     // something else than what was read.
-    if (keys.KeyListToDisplayText(list).Text != text) {
+    if (WithSpaces(keys.KeyListToDisplayText(list).Text) != WithSpaces(text)) {
         offending = text.toString();
         return std::nullopt;
     }

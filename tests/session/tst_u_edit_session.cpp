@@ -3,6 +3,7 @@
 #include "session/u_edit_display.h"
 
 #include "key_list_notation.h"
+#include "scripted_questions.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +26,7 @@ const TSpecialAction* RowNamed(const QString& name) {
 //   int             something else than a key came between (a menu opened)
 //   cmd             an editing command's chord was taken by its command
 //   row:NAME        a special-actions row; yes / no answer its question
+//   delay:MS        a delay of that length, as Delay... adds it
 //   <, >, <<, >>    the insertion point one action left or right, to the
 //                   start or the end (with a display to move it by)
 // Returns false when a step asked a question that the next step did not answer.
@@ -40,6 +42,8 @@ bool Play(TEditSession& session, const QString& steps, TEditDisplay* display = n
                 return false;
             session.AnswerDifferentPressRelease(step == QStringLiteral("yes"));
             asking = false;
+        } else if (step.startsWith(QStringLiteral("delay:"))) {
+            session.AddDelay(step.mid(6).toInt());
         } else if (moves.contains(step)) {
             Q_ASSERT(display);
             display->MovePoint(moves.value(step));
@@ -88,6 +92,9 @@ private slots:
     void done_data();
     void done();
     void cancelRestores();
+    void delayOfAnyLength_data();
+    void delayOfAnyLength();
+    void delayNotGivenChangesNothing();
     void endKeepsTheList();
     void loadingDoesNotTouchTheEdit();
     void nothingWhenIdle();
@@ -327,6 +334,64 @@ void TestEditSession::loadingDoesNotTouchTheEdit() {
     QCOMPARE(KeyListNotation(*session.List()), QStringLiteral("a@S"));
 }
 
+void TestEditSession::delayOfAnyLength_data() {
+    QTest::addColumn<QString>("before"); // steps played first
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rounded"); // what it became, 0 when not rounded
+    QTest::addRow("1,125 ms") << "" << 1125 << "{d500}{d500}{d125}" << 0;
+    QTest::addRow("a step") << "" << 125 << "{d125}" << 0;
+    QTest::addRow("half a second") << "" << 500 << "{d500}" << 0;
+    QTest::addRow("rounded up") << "" << 1100 << "{d500}{d500}{d125}" << 1125;
+    QTest::addRow("rounded down") << "" << 1060 << "{d500}{d500}" << 1000;
+    QTest::addRow("a minute") << "" << 60000 << QString("{d500}").repeated(120) << 0;
+    QTest::addRow("after keys of a macro") << "m d65 u65" << 750 << "{a}{d500}{d125}{d125}" << 0;
+    QTest::addRow("a single action becomes a macro") << "d65 u65" << 250 << "{d125}{d125}" << 0;
+}
+
+// The switch waits in steps of 125 and 500 ms: a delay asked for is made of
+// them, the longer first, and a length between steps is told.
+void TestEditSession::delayOfAnyLength() {
+    QFETCH(QString, before);
+    QFETCH(int, asked);
+    QFETCH(QString, text);
+    QFETCH(int, rounded);
+    TKeyService keys;
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::jack1);
+    QVERIFY(Play(session, before));
+    QSignalSpy rounding(&session, &TEditSession::DelayRounded);
+    QSignalSpy changed(&session, &TEditSession::ListChanged);
+    TScriptedQuestions questions;
+    questions.ExpectNumber(TQuestion::DelayLength, asked);
+    session.ChooseRow(*RowNamed(QStringLiteral("miDelay")), questions);
+    QVERIFY(questions.AllAsked());
+    QCOMPARE(questions.Asked, QStringList{"Delay from 125 to 60000 by 125, proposing 1000"});
+    QCOMPARE(keys.KeyListToMacroText(*session.List()).Text, text);
+    QVERIFY(session.List()->IsMacro());
+    QCOMPARE(rounding.count(), rounded ? 1 : 0);
+    if (rounded)
+        QCOMPARE(rounding.front(), (QList<QVariant>{asked, rounded}));
+    // The whole delay is one change of the list, after the mode's.
+    QCOMPARE(changed.count(), before.startsWith(u'm') ? 1 : 2);
+}
+
+// Cancelled, the question leaves the edit as it was, its mode too.
+void TestEditSession::delayNotGivenChangesNothing() {
+    TKeyService keys;
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::jack1);
+    QVERIFY(Play(session, QStringLiteral("d65 u65")));
+    TScriptedQuestions questions;
+    questions.ExpectNumber(TQuestion::DelayLength, std::nullopt);
+    session.ChooseRow(*RowNamed(QStringLiteral("miDelay")), questions);
+    QVERIFY(questions.AllAsked());
+    QCOMPARE(KeyListNotation(*session.List()), QStringLiteral("a"));
+    QCOMPARE(session.Mode(), TActionMode::Single);
+}
+
 void TestEditSession::nothingWhenIdle() {
     TKeyService keys;
     TConfiguration document(keys);
@@ -418,8 +483,8 @@ void TestEditSession::everyRowOfTheMenuTable() {
             QVERIFY2(keys.FindKeyByCode(row.Code), row.Name);
         }
     }
-    QCOMPARE(names.size(), 42);
-    QCOMPARE(actions, 27);
+    QCOMPARE(names.size(), 43);
+    QCOMPARE(actions, 28);
 }
 
 // clang-format off
@@ -440,6 +505,9 @@ void TestEditSession::inPlace_data() {
     QTest::addRow("past the end") << "{a}{b}" << "<< > > > d67 u67" << "a|b|c" << 3;
     QTest::addRow("a double click is one step") << "{a}{lmouse}{d125}{lmouse}{b}" << "< < d67 u67"
                                                 << "a|c|lmouse|d125|lmouse|b" << 2;
+    QTest::addRow("a run of delays is one step") << "{a}{d500}{d500}{d125}{b}" << "< < d67 u67"
+                                                 << "a|c|d500|d500|d125|b" << 2;
+    QTest::addRow("a delay inserted") << "{a}{b}" << "< delay:1125" << "a|d500|d500|d125|b" << 4;
     QTest::addRow("a special action inserted") << "{a}{b}" << "< row:miCut" << "a|x@W|b" << 2;
     QTest::addRow("a double click inserted") << "{a}{b}" << "< row:miMouseDblClick"
                                              << "a|lmouse|d125|lmouse|b" << 4;
