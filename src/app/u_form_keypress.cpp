@@ -120,6 +120,7 @@ void TFormKeyPress::ConnectModel() {
     connect(&Model->Edited(), &TEditDisplay::Redrawn, this, &TFormKeyPress::ShowEditedList);
     connect(&Model->Edited(), &TEditDisplay::Appended, this, &TFormKeyPress::ShowAddedEntry);
     connect(&Model->Edited(), &TEditDisplay::Emptied, memoConfig, &TMacroBox::ClearText);
+    connect(&Model->Edited(), &TEditDisplay::PointMoved, this, &TFormKeyPress::ShowPoint);
     connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(&session, &TEditSession::Ended, this, &TFormKeyPress::ShowEnded);
     connect(&document, &TConfiguration::ChangesChanged, this, &TFormKeyPress::ShowChanges);
@@ -245,6 +246,7 @@ void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
         memoConfig->AppendText(display, display.Text.size());
     else
         memoConfig->ShowText(display);
+    ShowPoint();
     if (Model->Session().Editing())
         memoConfig->setFocus();
 }
@@ -252,7 +254,12 @@ void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
 // A key typed at the end of a macro: only its text is added to the box.
 void TFormKeyPress::ShowAddedEntry(qsizetype shownFrom) {
     memoConfig->AppendText(Model->Edited().Display(), shownFrom);
+    ShowPoint();
     memoConfig->setFocus();
+}
+
+void TFormKeyPress::ShowPoint() {
+    memoConfig->ShowPoint(Model->Session().Editing() ? int(Model->Edited().PointOffset()) : -1);
 }
 
 void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
@@ -342,7 +349,7 @@ void TFormKeyPress::ShowChanges() {
 void TFormKeyPress::ShowEnded(TPedalInput input, TEditEnd how) {
     if (how == TEditEnd::Stopped)
         return;
-    Row(input).Configure->setFocus();
+    (Model->Session().KeepsList() ? Row(input).Edit : Row(input).Configure)->setFocus();
     if (how == TEditEnd::Applied)
         ShowInput(input);
 }

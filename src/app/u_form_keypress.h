@@ -91,6 +91,8 @@ private slots:
 private:
     struct TInputRow {
         QPushButton* Configure = nullptr;
+        QPushButton* Edit = nullptr; // an edit that keeps what the input does
+        QAction* EditAction = nullptr;
         QLabel* Marker = nullptr;
         QLabel* Check = nullptr; // what in the file will not be read as written
         TMacroBox* Memo = nullptr;
@@ -117,6 +119,7 @@ private:
     void ShowChanges();
     void ShowEditedList(bool onlyHiddenCount);
     void ShowAddedEntry(qsizetype shownFrom);
+    void ShowPoint();
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
     void ShowHistory();

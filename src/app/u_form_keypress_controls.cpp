@@ -239,6 +239,18 @@ void TFormKeyPress::CreateInputRows() {
             if (!Model->Files().StartEdit(input))
                 ShowConfigureButtons();
         });
+        // Beside it, an edit that keeps what the input does, to change a key
+        // of it where it is.
+        row.Edit = MakeButton(pnlLeft, layout.Edit, QStringLiteral("Edit"), layout.EditGeometry);
+        row.Edit->setAccessibleName(QStringLiteral("Edit the ") + InputSpoken(input) +
+                                    QStringLiteral(" in place"));
+        row.EditAction = new QAction(QStringLiteral("Edit ") + InputCaption(input), this);
+        row.EditAction->setObjectName(QStringLiteral("mi") + Latin(layout.Edit + 1));
+        connect(row.Edit, &QPushButton::clicked, row.EditAction, &QAction::trigger);
+        connect(row.EditAction, &QAction::triggered, this, [this, input] {
+            if (!Model->Files().StartEdit(input, TEditStart::Keep))
+                ShowConfigureButtons();
+        });
 
         const int top = layout.CaptionTop;
         MakeLabel(pnlRight, layout.CaptionName, InputRowCaption(input), {7, top, 200, 20}, 16, true)

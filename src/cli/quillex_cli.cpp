@@ -13,6 +13,7 @@
 #include "keys/u_x11_keyboard.h"
 #endif
 #include "keys/u_macro_items.h"
+#include "keys/u_shown_text.h"
 #include "keys/u_spoken_words.h"
 #include "keys/u_typed_text.h"
 #include "quillex_version.h"
@@ -95,7 +96,9 @@ const QList<TCommand>& Commands() {
              "Re-programs INPUT with TEXT and writes the file as the editor's Save does. TEXT "
              "is a macro, {...} items such as '{-ctrl}{c}{+ctrl}', or a single action, one "
              "[...] item such as '[F5]'; '' empties the input as a macro, '[]' as a single "
-             "action. Key names are written as 'quillex-cli keys' lists them, or in lower case; "
+             "action. It may also be written as show prints it: 'git status{enter}', "
+             "'{ctrl+c}'. Key names are written as 'quillex-cli keys' lists them, or in lower "
+             "case; "
              "a capital letter is typed with shift: '{-shift}{g}{+shift}'. A text with a "
              "mistake is refused, and so is a file whose other lines saving would change, "
              "unless --force. When another program changes the file meanwhile, the change is "
@@ -317,9 +320,9 @@ std::optional<QString> MiscasedName(const TKeyService& keys, QStringView text, b
     }
 }
 
-// What set writes for the text given, or why it is refused.
-std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, const QString& text,
-                                    QString& error) {
+// What set writes for a macro text, or why it is refused.
+std::optional<TPedalText> MacroTextToSet(const TKeyService& keys, TPedalInput input,
+                                         const QString& text, QString& error) {
     // The empty forms, which the check would call an empty item.
     if (text.isEmpty())
         return TPedalText{QString(), true};
@@ -349,6 +352,34 @@ std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, 
         return std::nullopt;
     }
     return TPedalText{text.toLower(), isMacro};
+}
+
+// What set writes for the text given, as the file writes it or as show
+// prints it, or why it is refused. A bare key name ("escape") is no text
+// that types it: the person meant the key.
+std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, const QString& text,
+                                    QString& error) {
+    if (std::optional<TPedalText> written = MacroTextToSet(keys, input, text, error))
+        return written;
+    if (keys.FindKeyByToken(text)) {
+        error = QStringLiteral("\"%1\" is no macro text: the key is written {%1} in a macro, [%1] "
+                               "as a single action; nothing was written")
+                    .arg(text);
+        return std::nullopt;
+    }
+    QString offending;
+    if (const std::optional<TKeyList> shown = ReadShownText(keys, text, offending)) {
+        error.clear();
+        return keys.KeyListToMacroText(*shown);
+    }
+    // A text in the file's notation is told what is wrong there; one in
+    // show's, here.
+    if (!text.startsWith(u'{') && !text.startsWith(u'['))
+        error = QStringLiteral("the text is refused at \"%1\": %2; nothing was written")
+                    .arg(offending, offending.size() <= 2 && !offending.front().isSpace()
+                                        ? QStringLiteral("no key types it")
+                                        : QStringLiteral("not read as show prints keys"));
+    return std::nullopt;
 }
 
 // Saving rewrites every input line: lines of other inputs that would change

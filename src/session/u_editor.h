@@ -32,6 +32,7 @@ public:
     const TEditSession& Session() const { return EditSession; }
     // What the editing box shows of the edit.
     const TEditDisplay& Edited() const { return EditDisplay; }
+    TEditDisplay& Edited() { return EditDisplay; }
     TEditHistory& History() { return Edits; }
     TFileCommands& Files() { return FileCommands; }
     const TFileCommands& Files() const { return FileCommands; }

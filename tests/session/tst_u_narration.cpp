@@ -31,6 +31,7 @@ private slots:
     void cleanup();
 
     void editSaysEachStepOnce();
+    void editInPlaceSaysWhereKeysGo();
     void endOfAnEdit_data();
     void endOfAnEdit();
     void undoAndRedoSayWhatCameBack();
@@ -120,6 +121,36 @@ void TestNarration::editSaysEachStepOnce() {
     QCOMPARE(Heard(), (QStringList{"box: b", "box: removed b", "box: single action mode"}));
     QCOMPARE(EditingBoxName(*Editor).left(40),
              QStringLiteral("Programming the jack 1, single action mo"));
+}
+
+// The list kept is in the box; where keys go is said, and a key put in or
+// taken out in the middle is said alone.
+void TestNarration::editInPlaceSaysWhereKeysGo() {
+    TEditSession& session = Editor->Session();
+    TEditDisplay& display = Editor->Edited();
+    session.Begin(TPedalInput::mpedal, TEditStart::Keep);
+    QCOMPARE(EditingBoxName(*Editor),
+             QStringLiteral("Editing the middle pedal, macro mode, several actions. Insertion "
+                            "point: Ctrl+Alt+Shift+Left, Right, Home, End. Done: "
+                            "Ctrl+Alt+Shift+D. Cancel: Ctrl+Alt+Shift+C. Read back: "
+                            "Ctrl+Alt+Shift+R"));
+    QCOMPARE(Heard(), QStringList{"box: after b, at the end"});
+    display.MovePoint(TPointMove::Left);
+    QCOMPARE(Heard(), QStringList{"box: after a, before b"});
+    session.KeyDown('C');
+    session.KeyUp('C');
+    QCOMPARE(Heard(), QStringList{"box: c"});
+    session.Backspace();
+    QCOMPARE(Heard(), QStringList{"box: removed c"});
+    display.MovePoint(TPointMove::Start);
+    display.MovePoint(TPointMove::Start); // there already: nothing
+    session.Backspace();                  // nothing before it
+    QCOMPARE(Heard(), QStringList{"box: at the start, before a"});
+    session.Cancel();
+    QCOMPARE(Heard(), QStringList{"input mpedal: cancelled, unchanged"});
+    // Configure starts empty, and says nothing of a point.
+    session.Begin(TPedalInput::mpedal);
+    QCOMPARE(Heard(), QStringList());
 }
 
 void TestNarration::endOfAnEdit_data() {
