@@ -1,9 +1,9 @@
 #include "app/command_line.h"
-#include "app/keyboard_choice.h"
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "config/u_drive_finder.h"
 #include "config/u_log_files.h"
+#include "keys/u_layout_choice.h"
 #include "support/drive_chooser.h"
 
 #include <QApplication>

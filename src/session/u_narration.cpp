@@ -10,6 +10,7 @@
 #include "session/u_editor.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <utility>
 
@@ -30,11 +31,17 @@ QString EditingBoxName(const TEditor& editor) {
     const TEditSession& session = editor.Session();
     if (!session.Editing())
         return QStringLiteral("The input being programmed");
-    return QStringLiteral("Programming the ") + InputSpoken(session.Input()) +
-           QStringLiteral(", ") + ModeWords(session.Mode() == TActionMode::Macro) +
-           QStringLiteral(". Done: ") + EditingChordText(TEditingCommand::Done) +
-           QStringLiteral(". Cancel: ") + EditingChordText(TEditingCommand::Cancel) +
-           QStringLiteral(". Read back: ") + EditingChordText(TEditingCommand::ReadBack);
+    const QString point = session.KeepsList() ? QStringLiteral(". Insertion point: ") +
+                                                    EditingChordText(TEditingCommand::PointLeft) +
+                                                    QStringLiteral(", Right, Home, End")
+                                              : QString();
+    return (session.KeepsList() ? QStringLiteral("Editing the ")
+                                : QStringLiteral("Programming the ")) +
+           InputSpoken(session.Input()) + QStringLiteral(", ") +
+           ModeWords(session.Mode() == TActionMode::Macro) + point + QStringLiteral(". Done: ") +
+           EditingChordText(TEditingCommand::Done) + QStringLiteral(". Cancel: ") +
+           EditingChordText(TEditingCommand::Cancel) + QStringLiteral(". Read back: ") +
+           EditingChordText(TEditingCommand::ReadBack);
 }
 
 TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Editor(editor) {
@@ -42,8 +49,18 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     connect(&editor.Edited(), &TEditDisplay::Rewritten, this, &TNarration::EditRewritten);
     connect(&editor.Edited(), &TEditDisplay::Extended, this, &TNarration::EditExtended);
     connect(&session, &TEditSession::Cleared, this, [this] { Clearing = true; });
-    connect(&session, &TEditSession::Began, this, [this] { KeptTold = false; });
+    connect(&session, &TEditSession::Began, this, [this] {
+        KeptTold = false;
+        InEdit = true;
+        // Once the box has the keyboard and has said what it is and holds.
+        if (Editor.Session().KeepsList())
+            emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
+    });
+    connect(&editor.Edited(), &TEditDisplay::PointMoved, this, [this] {
+        emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
+    });
     connect(&session, &TEditSession::SingleKept, this, &TNarration::SingleKept);
+    connect(&session, &TEditSession::DelayRounded, this, &TNarration::DelayRounded);
     connect(&session, &TEditSession::ModeChanged, this, &TNarration::ModeChanged);
     connect(&session, &TEditSession::Ended, this, &TNarration::EditEnded);
     connect(&editor, &TEditor::LayoutChanged, this, &TNarration::LayoutChanged);
@@ -78,12 +95,18 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
 void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
     const bool cleared = std::exchange(Clearing, false);
     const QString kept = std::exchange(Kept, {});
-    if (kept.isEmpty() && !Unsent)
+    const QString note = std::exchange(Note, {});
+    if (kept.isEmpty() && note.isEmpty() && !Unsent)
         emit Status({});
     if (!Editor.Session().Editing())
         return;
-    const QString words =
+    // A list kept for an edit is in the box's text as it takes the keyboard.
+    if (!InEdit && Editor.Session().KeepsList())
+        return;
+    QString words =
         kept.isEmpty() ? ChangeWords(was, Editor.Edited().Display().Spoken, cleared) : kept;
+    if (!note.isEmpty())
+        words += QStringLiteral("; ") + note;
     if (!words.isEmpty())
         emit Said(words, TSpoken::EditingBox, TPedalInput::none);
 }
@@ -100,6 +123,7 @@ void TNarration::EditExtended(size_t saidFrom) {
 }
 
 void TNarration::EditEnded(TPedalInput input, TEditEnd how) {
+    InEdit = false;
     switch (how) {
     case TEditEnd::Stopped: return;
     case TEditEnd::Cancelled:
@@ -159,6 +183,16 @@ void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 rep
     Kept = std::exchange(KeptTold, true) ? brief : full;
 }
 
+// The switch waits in steps: a length between two is told, not changed in
+// silence.
+void TNarration::DelayRounded(int asked, int given) {
+    const QLocale english(QLocale::English);
+    Note = QStringLiteral("%1 ms rounded to %2 ms: the switch waits in steps of 125 ms")
+               .arg(english.toString(asked), english.toString(given));
+    Unsent = false;
+    emit Status(Note);
+}
+
 void TNarration::ModeChanged(TActionMode mode) {
     emit Said(ModeWords(mode == TActionMode::Macro), TSpoken::EditingBox, TPedalInput::none);
 }
@@ -190,6 +224,11 @@ void TNarration::MenuRow(qsizetype index) {
         emit Said(
             QStringLiteral("%1, %2 of %3").arg(place.Group).arg(place.Position).arg(place.Count),
             TSpoken::Window, TPedalInput::none);
+}
+
+void TNarration::MenuSearchMissed(const QString& text) {
+    emit Said(QStringLiteral("No special action holds \u201C%1\u201D").arg(text), TSpoken::Window,
+              TPedalInput::none);
 }
 
 // Chosen now: the choice is said; taken from the last run, it is in the title.

@@ -37,12 +37,14 @@ xkb_symbols "(unnamed)" {
 // its own modifier keys change its state; a state may also come without.
 class TKeyboard {
 public:
-    // "tool", or a layout with options after a colon: "fr:compose:ralt".
+    // "tool", or a layout with options after a colon ("fr:compose:ralt");
+    // of a keymap of several layouts, the group after an "@" ("us,de@1").
     explicit TKeyboard(const QString& keymap) {
-        const qsizetype colon = keymap.indexOf(u':');
-        const auto names =
-            keymap == QStringLiteral("tool") ? QByteArray() : keymap.left(colon).toUtf8();
-        const QByteArray options = colon < 0 ? QByteArray() : keymap.mid(colon + 1).toUtf8();
+        const QString layout = keymap.section(u':', 0, 0);
+        const QByteArray options = keymap.section(u':', 1).toUtf8();
+        const QByteArray names =
+            layout == QStringLiteral("tool") ? QByteArray() : layout.section(u'@', 0, 0).toUtf8();
+        Group = layout.section(u'@', 1).toUInt();
         Context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
         if (names.isEmpty()) {
             Keymap =
@@ -54,6 +56,7 @@ public:
             Keymap = xkb_keymap_new_from_names(Context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS);
         }
         State = xkb_state_new(Keymap);
+        xkb_state_update_mask(State, 0, 0, 0, 0, 0, Group);
     }
     ~TKeyboard() {
         xkb_state_unref(State);
@@ -73,7 +76,7 @@ public:
         if (stateLetters.contains(u'R'))
             sent |= 1u << xkb_keymap_mod_get_index(Keymap, "Mod5");
         const xkb_mod_mask_t keys = xkb_state_serialize_mods(State, XKB_STATE_MODS_DEPRESSED);
-        xkb_state_update_mask(State, keys | sent, 0, 0, 0, 0, 0);
+        xkb_state_update_mask(State, keys | sent, 0, 0, 0, 0, Group);
         const quint32 keysym = xkb_state_key_get_one_sym(State, keycode);
         modifiers = {};
         const std::pair<const char*, quint16> named[] = {{XKB_MOD_NAME_SHIFT, KeyCode::Shift},
@@ -83,12 +86,13 @@ public:
             if (xkb_state_mod_name_is_active(State, name, XKB_STATE_MODS_EFFECTIVE) > 0)
                 modifiers.Add(code);
         }
-        xkb_state_update_mask(State, keys, 0, 0, 0, 0, 0);
+        xkb_state_update_mask(State, keys, 0, 0, 0, 0, Group);
         xkb_state_update_key(State, keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
         return keysym;
     }
 
 private:
+    xkb_layout_index_t Group = 0; // the layout the person switched to
     xkb_context* Context = nullptr;
     xkb_keymap* Keymap = nullptr;
     xkb_state* State = nullptr;

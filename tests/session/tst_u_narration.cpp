@@ -16,6 +16,8 @@
 // What the person is told of each event of the model, and that each event
 // is told once.
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Never = 3600 * 1000;
@@ -29,6 +31,7 @@ private slots:
     void cleanup();
 
     void editSaysEachStepOnce();
+    void editInPlaceSaysWhereKeysGo();
     void endOfAnEdit_data();
     void endOfAnEdit();
     void undoAndRedoSayWhatCameBack();
@@ -37,6 +40,8 @@ private slots:
     void unsendableIsShownAndSaid();
     void singleActionTellsWhatItLeftOut_data();
     void singleActionTellsWhatItLeftOut();
+    void delayIsSaidAsOne_data();
+    void delayIsSaidAsOne();
     void readBack();
     void menuRowsSayTheirPlace();
     void layoutSaidWhenChosen();
@@ -116,6 +121,36 @@ void TestNarration::editSaysEachStepOnce() {
     QCOMPARE(Heard(), (QStringList{"box: b", "box: removed b", "box: single action mode"}));
     QCOMPARE(EditingBoxName(*Editor).left(40),
              QStringLiteral("Programming the jack 1, single action mo"));
+}
+
+// The list kept is in the box; where keys go is said, and a key put in or
+// taken out in the middle is said alone.
+void TestNarration::editInPlaceSaysWhereKeysGo() {
+    TEditSession& session = Editor->Session();
+    TEditDisplay& display = Editor->Edited();
+    session.Begin(TPedalInput::mpedal, TEditStart::Keep);
+    QCOMPARE(EditingBoxName(*Editor),
+             QStringLiteral("Editing the middle pedal, macro mode, several actions. Insertion "
+                            "point: Ctrl+Alt+Shift+Left, Right, Home, End. Done: "
+                            "Ctrl+Alt+Shift+D. Cancel: Ctrl+Alt+Shift+C. Read back: "
+                            "Ctrl+Alt+Shift+R"));
+    QCOMPARE(Heard(), QStringList{"box: after b, at the end"});
+    display.MovePoint(TPointMove::Left);
+    QCOMPARE(Heard(), QStringList{"box: after a, before b"});
+    session.KeyDown('C');
+    session.KeyUp('C');
+    QCOMPARE(Heard(), QStringList{"box: c"});
+    session.Backspace();
+    QCOMPARE(Heard(), QStringList{"box: removed c"});
+    display.MovePoint(TPointMove::Start);
+    display.MovePoint(TPointMove::Start); // there already: nothing
+    session.Backspace();                  // nothing before it
+    QCOMPARE(Heard(), QStringList{"box: at the start, before a"});
+    session.Cancel();
+    QCOMPARE(Heard(), QStringList{"input mpedal: cancelled, unchanged"});
+    // Configure starts empty, and says nothing of a point.
+    session.Begin(TPedalInput::mpedal);
+    QCOMPARE(Heard(), QStringList());
 }
 
 void TestNarration::endOfAnEdit_data() {
@@ -277,6 +312,36 @@ void TestNarration::singleActionTellsWhatItLeftOut() {
         QCOMPARE(Status->constLast().at(0).toString(), status);
 }
 
+void TestNarration::delayIsSaidAsOne_data() {
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QString>("status");
+    QTest::addRow("exact") << 1125 << QStringList{"box: delay 1.125 seconds"} << "";
+    const QString rounded = "1,100 ms rounded to 1,125 ms: the switch waits in steps of 125 ms";
+    QTest::addRow("rounded") << 1100 << QStringList{"box: delay 1.125 seconds; " + rounded}
+                             << rounded;
+}
+
+// A delay of several of the switch's steps is said once, as its length; a
+// length it cannot wait is told with what it waits instead.
+void TestNarration::delayIsSaidAsOne() {
+    QFETCH(int, asked);
+    QFETCH(QStringList, heard);
+    QFETCH(QString, status);
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::lpedal);
+    session.SetMode(TActionMode::Macro);
+    Heard();
+    Status->clear();
+    Questions->ExpectNumber(TQuestion::DelayLength, asked);
+    for (const TSpecialAction& row : SpecialActions()) {
+        if (QLatin1String(row.Name) == "miDelay")
+            session.ChooseRow(row, *Questions);
+    }
+    QCOMPARE(Heard(), heard);
+    QCOMPARE(Status->constLast().at(0).toString(), status);
+}
+
 void TestNarration::readBack() {
     TEditSession& session = Editor->Session();
     session.Begin(TPedalInput::mpedal);
@@ -298,6 +363,9 @@ void TestNarration::menuRowsSayTheirPlace() {
     Narration->MenuRow(1); // a heading
     QCOMPARE(Heard(),
              (QStringList{"window: Special actions menu", "window: Mouse actions, 1 of 4"}));
+    // Typed in the menu, a text no row holds.
+    Narration->MenuSearchMissed(QStringLiteral("copyx"));
+    QCOMPARE(Heard(), QStringList{u"window: No special action holds \u201Ccopyx\u201D"_s});
 }
 
 void TestNarration::layoutSaidWhenChosen() {
