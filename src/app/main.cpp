@@ -8,9 +8,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -36,6 +40,38 @@ bool FindTheDrive(bool mayAsk, QWidget* window) {
     }
     return false;
 }
+
+// Runs work once, when the window has first been put on the screen and
+// painted, or a second after it was shown should the system never show it:
+// a large file takes a moment to read, and a window left black meanwhile
+// looks hung.
+class TWhenShown : public QObject {
+public:
+    TWhenShown(QWindow* window, std::function<void()> work)
+        : QObject(window), Work(std::move(work)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, &TWhenShown::Run);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Queued: the window paints itself on this event, after the filter.
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            QTimer::singleShot(0, this, &TWhenShown::Run);
+        return false;
+    }
+
+private:
+    void Run() {
+        if (!Work)
+            return;
+        // Taken first: what it asks runs event loops of its own.
+        const std::function<void()> work = std::exchange(Work, nullptr);
+        work();
+        deleteLater();
+    }
+    std::function<void()> Work;
+};
 
 } // namespace
 
@@ -67,15 +103,18 @@ int main(int argc, char* argv[]) {
     if (const QString layout = ChosenLayoutName(); !layout.isEmpty())
         window.SetKeyboardLayout(layout, false);
     window.show();
-    const bool found = FindTheDrive(commandLine.File.isEmpty(), &window);
-    if (!commandLine.File.isEmpty()) {
-        window.LoadConfiguration(commandLine.File);
-    } else if (found) {
-        window.LoadConfiguration(Locations().PedalsFilePath);
-    } else {
-        // With no drive yet the window waits for one rather than asking at
-        // once to create a file: the pedal is usually about to be plugged in.
-        window.WaitForPedalDrive();
-    }
+    new TWhenShown(window.windowHandle(), [&window, &commandLine] {
+        const bool found = FindTheDrive(commandLine.File.isEmpty(), &window);
+        if (!commandLine.File.isEmpty()) {
+            window.LoadConfiguration(commandLine.File);
+        } else if (found) {
+            window.LoadConfiguration(Locations().PedalsFilePath);
+        } else {
+            // With no drive yet the window waits for one rather than asking
+            // at once to create a file: the pedal is usually about to be
+            // plugged in.
+            window.WaitForPedalDrive();
+        }
+    });
     return QApplication::exec();
 }

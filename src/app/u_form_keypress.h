@@ -118,6 +118,7 @@ private:
     void ShowAddedEntry(qsizetype shownFrom);
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
+    void ShowReading(bool reading);
     void ShowHistory();
     void ShowFindings();
     void ShowLayout();
