@@ -5,9 +5,9 @@
 #include "config/u_drive_finder.h"
 #include "config/u_log_files.h"
 #include "support/drive_chooser.h"
+#include "support/user_dialog.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 
@@ -94,9 +94,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     NameApplication();
     InitLocations(arguments.value(0), QCoreApplication::applicationFilePath());
-    SetErrorBoxHandler([](const QString& message) {
-        QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), message);
-    });
+    SetErrorBoxHandler(
+        [](const QString& message) { ShowErrorBox(QApplication::activeWindow(), message); });
 
     // Shown first: what opening the file asks is asked over it.
     TFormKeyPress window;

@@ -3,8 +3,12 @@
 #include "support/dialog_icons.h"
 #include "support/set_form_font.h"
 
+#include "config/u_const.h"
+#include "session/u_narration.h"
+
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -149,4 +153,12 @@ TDialogResult ShowUserDialog(QWidget* parent, const QString& caption, const QStr
     const int result = dialog.exec();
     // Closed with its close control (or Escape without a cancel button).
     return result == QDialog::Rejected ? TDialogResult::Cancel : static_cast<TDialogResult>(result);
+}
+
+void ShowErrorBox(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok, parent);
+    // The toolkit's own label: what a screen reader reads of the box.
+    if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        text->setAccessibleName(ErrorBoxWords(message));
+    box.exec();
 }

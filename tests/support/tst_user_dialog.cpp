@@ -1,8 +1,10 @@
+#include "config/u_const.h"
 #include "support/dialog_icons.h"
 #include "support/user_dialog.h"
 
 #include "dialog_answerer.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -29,6 +31,7 @@ private slots:
     void icons_data();
     void icons();
     void messageAndTitle();
+    void errorBoxTellsItsFirstWords();
     void eachCallBuildsAFreshWindow();
     void displayedMessage_data();
     void displayedMessage();
@@ -143,6 +146,29 @@ void TestUserDialog::messageAndTitle() {
     QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Different Press & Release"));
     QCOMPARE(answerer.Seen[0].Message,
              QStringLiteral("Add \"Different Press & Release\"\nto current macro?"));
+}
+
+// Shown whole; a screen reader hears the first words, the message dialog
+// after it the rest.
+void TestUserDialog::errorBoxTellsItsFirstWords() {
+    const QString message = QStringLiteral("Error saving file: /media/TD3/active/pedals.txt, "
+                                           "No space left on device");
+    QString shown;
+    QString heard;
+    TDialogAnswerer answerer;
+    answerer.Then([&](QWidget* dialog) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        heard = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    ShowErrorBox(nullptr, message);
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, ApplicationTitle());
+    QCOMPARE(shown, message);
+    QCOMPARE(heard, QStringLiteral("Error saving file"));
 }
 
 void TestUserDialog::eachCallBuildsAFreshWindow() {
