@@ -32,6 +32,7 @@ private slots:
     void icons();
     void messageAndTitle();
     void errorBoxTellsItsFirstWords();
+    void longMessageMakesTheDialogTaller();
     void eachCallBuildsAFreshWindow();
     void displayedMessage_data();
     void displayedMessage();
@@ -169,6 +170,26 @@ void TestUserDialog::errorBoxTellsItsFirstWords() {
     QCOMPARE(answerer.Seen[0].Title, ApplicationTitle());
     QCOMPARE(shown, message);
     QCOMPARE(heard, QStringLiteral("Error saving file"));
+}
+
+// A failure's path and reason may take many lines: all of them are shown,
+// the buttons below them; a short message keeps the dialog's own size.
+void TestUserDialog::longMessageMakesTheDialogTaller() {
+    const QString reason = QStringLiteral(
+        "Error saving configuration file: Error saving file: /media/someone/TD3/active/"
+        "pedals.txt, every line of an input is written with its whole text, and those of rpedal "
+        "would make the file larger than 64 MiB, the most a pedal configuration may hold; "
+        "nothing was written");
+    for (const QString& message : {QStringLiteral("Help file not found!"), reason}) {
+        TFormUserDialog dialog;
+        dialog.SetMessage(message);
+        dialog.AddButton(TDialogButton::Ok);
+        const QLabel* label = dialog.lblMessage;
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(message));
+        QCOMPARE(dialog.pnlBottom->geometry().bottom(), dialog.height() - 1);
+        QVERIFY(dialog.pnlClient->geometry().bottom() < dialog.pnlBottom->y());
+        QCOMPARE(dialog.height() > 146, message == reason);
+    }
 }
 
 void TestUserDialog::eachCallBuildsAFreshWindow() {
