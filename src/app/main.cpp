@@ -6,15 +6,12 @@
 #include "config/u_log_files.h"
 #include "support/drive_chooser.h"
 #include "support/user_dialog.h"
+#include "support/when_shown.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -40,38 +37,6 @@ bool FindTheDrive(bool mayAsk, QWidget* window) {
     }
     return false;
 }
-
-// Runs work once, when the window has first been put on the screen and
-// painted, or a second after it was shown should the system never show it:
-// a large file takes a moment to read, and a window left black meanwhile
-// looks hung.
-class TWhenShown : public QObject {
-public:
-    TWhenShown(QWindow* window, std::function<void()> work)
-        : QObject(window), Work(std::move(work)) {
-        window->installEventFilter(this);
-        QTimer::singleShot(1000, this, &TWhenShown::Run);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Queued: the window paints itself on this event, after the filter.
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
-            QTimer::singleShot(0, this, &TWhenShown::Run);
-        return false;
-    }
-
-private:
-    void Run() {
-        if (!Work)
-            return;
-        // Taken first: what it asks runs event loops of its own.
-        const std::function<void()> work = std::exchange(Work, nullptr);
-        work();
-        deleteLater();
-    }
-    std::function<void()> Work;
-};
 
 } // namespace
 
@@ -102,7 +67,7 @@ int main(int argc, char* argv[]) {
     if (const QString layout = ChosenLayoutName(); !layout.isEmpty())
         window.SetKeyboardLayout(layout, false);
     window.show();
-    new TWhenShown(window.windowHandle(), [&window, &commandLine] {
+    RunWhenShown(window, [&window, &commandLine] {
         const bool found = FindTheDrive(commandLine.File.isEmpty(), &window);
         if (!commandLine.File.isEmpty()) {
             window.LoadConfiguration(commandLine.File);
