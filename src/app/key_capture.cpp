@@ -83,6 +83,10 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
                 Session.KeyDown(code, key->timestamp(), key->isAutoRepeat());
             else
                 Session.KeyUp(code, key->timestamp(), key->isAutoRepeat());
+        } else if (press) {
+            // A key typed in the menu (its search, a capital) comes between
+            // a modifier's press and its release.
+            Session.Interrupt();
         }
         return false;
     }

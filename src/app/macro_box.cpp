@@ -105,6 +105,14 @@ QString WithVisibleSpaces(QString text) {
     return text.replace(u' ', QChar(0x2423));
 }
 
+QString WithEdgeSpacesVisible(QString text) {
+    for (qsizetype i = 0; i < text.size() && text[i] == u' '; ++i)
+        text[i] = QChar(0x2423);
+    for (qsizetype i = text.size() - 1; i >= 0 && text[i] == u' '; --i)
+        text[i] = QChar(0x2423);
+    return text;
+}
+
 int MemoLineCount(const QPlainTextEdit* box) {
     const QPlainTextDocumentLayout* layout = DocumentLayout(box);
     int lines = 0;
@@ -277,7 +285,9 @@ TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsiz
     // Told apart without its colour too.
     red.setFontUnderline(true);
     red.setProperty(SpecialKeyProperty, true);
-    const QStringView text(display.Text);
+    // The editing box shows every space, each run as it is added.
+    const QString edges = EditingBox ? QString() : WithEdgeSpacesVisible(display.Text);
+    const QStringView text(EditingBox ? display.Text : edges);
     const auto append = [&](QStringView run, const QTextCharFormat& format) {
         cursor.insertText(EditingBox ? WithVisibleSpaces(run.toString()) : run.toString(), format);
     };

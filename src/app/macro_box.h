@@ -133,3 +133,6 @@ int MemoLineCount(const QPlainTextEdit* box);
 
 // A display text as the editing box shows it: every space as a visible "␣".
 QString WithVisibleSpaces(QString text);
+// Spaces at the start and at the end as "␣", those between as they are: an
+// input's box shows what it types, and a space at an edge would not show.
+QString WithEdgeSpacesVisible(QString text);

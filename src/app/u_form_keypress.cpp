@@ -139,7 +139,10 @@ void TFormKeyPress::ConnectModel() {
     Narration = std::make_unique<TNarration>(*Model);
     connect(Narration.get(), &TNarration::Said, this, &TFormKeyPress::Say);
     connect(Narration.get(), &TNarration::Status, this, [this](const QString& message) {
-        lblInfoConfig2->setText(message.isEmpty() ? Instructions : message);
+        const QString& text = message.isEmpty() ? Instructions : message;
+        lblInfoConfig2->setWordWrap(lblInfoConfig2->fontMetrics().horizontalAdvance(text) >
+                                    lblInfoConfig2->contentsRect().width());
+        lblInfoConfig2->setText(text);
     });
     connect(Capture.get(), &TKeyCapture::Unsendable, Narration.get(), &TNarration::Unsendable);
 }

@@ -2,8 +2,10 @@
 #include "app/u_form_keypress.h"
 
 #include "app/device_picture.h"
+#include "app/editing_keys.h"
 #include "app/form_controls.h"
 #include "app/keyboard_choice.h"
+#include "app/menu_search.h"
 #include "keys/u_keyboard_layout.h"
 #include "session/u_edit_history.h"
 #include "session/u_editor.h"
@@ -175,6 +177,11 @@ void TFormKeyPress::CreateControls() {
     connect(pmSpecial, &QMenu::aboutToShow, this, [this] { Narration->MenuOpened(); });
     connect(pmSpecial, &QMenu::hovered, this,
             [this](QAction* row) { Narration->MenuRow(row->data().toLongLong()); });
+    auto* search = new TMenuSearch(pmSpecial, [this](QStringView text, qsizetype from) {
+        return FindSpecialAction(text, from, KeyService.Names());
+    });
+    connect(search, &TMenuSearch::NotFound, this,
+            [this](const QString& text) { Narration->MenuSearchMissed(text); });
     // Its headings are disabled rows, drawn as dark as the others.
     QPalette headings = pmSpecial->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
@@ -198,6 +205,23 @@ void TFormKeyPress::CreateControls() {
     addActions({UndoAction, RedoAction});
     connect(UndoAction, &QAction::triggered, &Edits, &TEditHistory::Undo);
     connect(RedoAction, &QAction::triggered, &Edits, &TEditHistory::Redo);
+    // And as buttons in the picture's empty corner, so that they are seen:
+    // what they would change, and their keys.
+    const auto mirror = [this](QAction* action, const char* name, QRect geometry) {
+        QPushButton* button = MakeButton(pnlLeft, name, action->text(), geometry);
+        const QKeySequence key = action->shortcut();
+        const auto show = [button, action, key] {
+            button->setText(action->text());
+            button->setEnabled(action->isEnabled());
+            button->setToolTip(WithKey(action->text(), key));
+            button->setAccessibleDescription(key.toString(QKeySequence::NativeText));
+        };
+        connect(action, &QAction::changed, button, show);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        show();
+    };
+    mirror(UndoAction, "bUndo", {14, 124, 140, 25});
+    mirror(RedoAction, "bRedo", {160, 124, 140, 25});
 }
 
 // The keyboard the keys are shown for: the computer's, or that of the
@@ -273,7 +297,8 @@ void TFormKeyPress::CreateInputRows() {
 void TFormKeyPress::CreateEditingControls() {
     Instructions =
         QStringLiteral("SELECT SINGLE OR MULTIPLE THEN TYPE IN THE BOX OR SELECT SPECIAL ACTION");
-    lblInfoConfig2 = MakeLabel(pnlRight, "lblInfoConfig2", Instructions, {-6, 10, 491, 22}, 12);
+    // A message told here takes two lines where one does not hold it.
+    lblInfoConfig2 = MakeLabel(pnlRight, "lblInfoConfig2", Instructions, {-6, 1, 491, 32}, 12);
     lblInfoConfig2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPedal = MakeLabel(pnlRight, "lblPedal", QString(), {8, 35, 113, 21}, 16, true);
     lblPedal->setAlignment(Qt::AlignCenter);

@@ -86,9 +86,10 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     // and its "..." button.
     QList<QWidget*> order;
     for (const char* name :
-         {"bOpenFile", "bSave", "bSaveAs", "bExit", "bHelp", "bJack3", "bJack1", "bJack4", "bJack2",
-          "bLeft", "bMiddle", "bRight", "bSingleKey", "bMultipleKeys", "bSpecialAction",
-          "bBackspace", "bClear", "bCancel", "bDone"})
+         {"bOpenFile", "bSave",   "bSaveAs",    "bExit",         "bHelp",          "bUndo",
+          "bRedo",     "bJack3",  "bJack1",     "bJack4",        "bJack2",         "bLeft",
+          "bMiddle",   "bRight",  "bSingleKey", "bMultipleKeys", "bSpecialAction", "bBackspace",
+          "bClear",    "bCancel", "bDone"})
         order.append(button(name));
     for (TPedalInput input : PedalInputs) {
         TMacroBox* box = Row(input).Memo;

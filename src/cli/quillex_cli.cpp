@@ -10,6 +10,7 @@
 #include "keys/u_keyboard_layout.h"
 #include "keys/u_macro_items.h"
 #include "keys/u_spoken_words.h"
+#include "keys/u_typed_text.h"
 #include "quillex_version.h"
 
 #include <QCommandLineParser>
@@ -96,6 +97,24 @@ const QList<TCommand>& Commands() {
              "mistake is refused, and so is a file whose other lines saving would change, "
              "unless --force. When another program changes the file meanwhile, the change is "
              "made again on what it holds then. ") +
+             WithoutFile,
+         {QStringLiteral("force"), QStringLiteral("layout")}},
+        {QStringLiteral("type"),
+         QStringLiteral("INPUT TEXT [FILE]"),
+         2,
+         3,
+         QStringLiteral("re-programs an input to type a text, e.g. type jack1 'Dear Sir,' "
+                        "--layout de"),
+         QStringLiteral(
+             "Re-programs INPUT with the keys that type TEXT on the keyboard layout that "
+             "--layout names (by default the US keyboard), as a macro, and writes the file as "
+             "set does: the switch sends keys, and the computer's layout makes the characters, "
+             "so name the layout the computer uses. A character that takes Shift is typed "
+             "with it ('{-shift}{d}{+shift}'), one that only AltGr types with the right Alt "
+             "key ('{-ralt}{q}{+ralt}' for @ on de), an accent with the layout's dead key before "
+             "the "
+             "letter, a line end with Return. A text with a character that no key of the "
+             "layout types is refused, the character quoted, and nothing is written. ") +
              WithoutFile,
          {QStringLiteral("force"), QStringLiteral("layout")}},
         {QStringLiteral("keys"),
@@ -464,14 +483,15 @@ int main(int argc, char* argv[]) {
                                    QStringLiteral("set: write even when other lines will change."));
     const QCommandLineOption layout(
         QStringLiteral("layout"),
-        QStringLiteral("show, set, keys: character keys as the keyboard layout NAME types them "
-                       "(us, gb, de, fr, es, it, ch, ch(fr), dk, fi, no, se, or any other "
-                       "xkeyboard-config layout); by default as the US keyboard prints them."),
+        QStringLiteral(
+            "show, set, type, keys: character keys as the keyboard layout NAME types them "
+            "(us, gb, de, fr, es, it, ch, ch(fr), dk, fi, no, se, or any other "
+            "xkeyboard-config layout); by default as the US keyboard prints them."),
         QStringLiteral("NAME"));
     const QList<QCommandLineOption> options{help, json, force, layout};
     parser.addOptions(options);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("show, check, get, set or keys."));
+                                 QStringLiteral("show, check, get, set, type or keys."));
     // A mistaken option is a failure like a mistaken command.
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(parser.errorText());
@@ -480,10 +500,10 @@ int main(int argc, char* argv[]) {
     const QString name = arguments.value(0);
     const TCommand* command = CommandNamed(name);
     if (!name.isEmpty() && !command)
-        return Fail(
-            QStringLiteral("no command \"%1\": show, check, get, set or keys (see quillex-cli "
-                           "--help)")
-                .arg(name));
+        return Fail(QStringLiteral("no command \"%1\": show, check, get, set, type or keys (see "
+                                   "quillex-cli "
+                                   "--help)")
+                        .arg(name));
     if (parser.isSet(help)) {
         Print(stdout, NameInUsage(command ? CommandHelp(*command, options) : parser.helpText(),
                                   QStringLiteral("quillex-cli")));
@@ -492,7 +512,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(version))
         parser.showVersion();
     if (!command)
-        return Fail(QStringLiteral("a command is needed: show, check, get, set or keys (see "
+        return Fail(QStringLiteral("a command is needed: show, check, get, set, type or keys (see "
                                    "quillex-cli --help)"));
     const qsizetype given = arguments.size() - 1;
     if (given < command->Least || given > command->Most)
@@ -511,9 +531,12 @@ int main(int argc, char* argv[]) {
     if (command->Name == QStringLiteral("keys"))
         return ListKeys(keys);
 
-    // The file is named when all the command's arguments are given.
+    // The file is named when all the command's arguments are given: first,
+    // or last for a text to type, which reads as a sentence.
     const bool named = given == command->Most;
-    const QStringList rest = arguments.mid(named ? 2 : 1);
+    const bool typing = command->Name == QStringLiteral("type");
+    QStringList rest = arguments.mid(1);
+    const QString fileNamed = !named ? QString() : typing ? rest.takeLast() : rest.takeFirst();
     std::optional<TPedalInput> input;
     if (!rest.isEmpty()) {
         input = InputNamed(rest[0]);
@@ -527,13 +550,26 @@ int main(int argc, char* argv[]) {
                             .arg(rest[0]));
     }
     QString error;
+    QString text = rest.value(1);
+    if (typing) {
+        const QString layoutName =
+            parser.isSet(layout) ? parser.value(layout) : QStringLiteral("us");
+        const auto keyboard = TKeyboardLayout::FromName(layoutName);
+        if (!keyboard)
+            return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(layoutName));
+        const TTypedText typed = KeysThatType(*keyboard, text);
+        if (!typed.Untypable.isEmpty())
+            return Fail(QStringLiteral("\"%1\" cannot be typed: no key of the %2 keyboard (%3) "
+                                       "types it; nothing was written")
+                            .arg(typed.Untypable, LayoutCaption(layoutName), layoutName));
+        text = keys.KeyListToMacroText(typed.Keys).Text;
+    }
     const std::optional<QString> path =
-        named ? std::optional(QFileInfo(arguments[1]).absoluteFilePath())
-              : DrivePath(*command, error);
+        named ? std::optional(QFileInfo(fileNamed).absoluteFilePath()) : DrivePath(*command, error);
     if (!path)
         return Fail(error);
-    if (command->Name == QStringLiteral("set"))
-        return Set(keys, *path, *input, rest[1], parser.isSet(force));
+    if (command->Name == QStringLiteral("set") || typing)
+        return Set(keys, *path, *input, text, parser.isSet(force));
 
     TFileService file;
     if (!LoadFile(file, *path, error))

@@ -353,6 +353,11 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             list.Items(s + 2).KeyCode == KeyCode::LeftMouse)
             return false;
     }
+    // A delay shown last is one with the delays that follow it.
+    if (builder.Next > 0 && builder.Next <= last &&
+        DelayMilliseconds(list.Items(builder.Next - 1).KeyCode) &&
+        DelayMilliseconds(list.Items(builder.Next).KeyCode))
+        return false;
     // A dead key shown last composes with the key that follows it.
     if (builder.Next > 0 && builder.Next <= last &&
         !DeadAccent(list.Items(builder.Next - 1)).isEmpty())
@@ -408,6 +413,21 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
         if (doubleClickStart >= 0 && i <= doubleClickStart + 2)
             continue;
         doubleClickStart = -1;
+
+        // Delays one after another are one wait, shown and said as its length.
+        if (qsizetype end = i; DelayMilliseconds(entry.KeyCode)) {
+            int length = 0;
+            for (; end <= last && DelayMilliseconds(list.Items(end).KeyCode); ++end)
+                length += DelayMilliseconds(list.Items(end).KeyCode);
+            if (end - i > 1) {
+                text.append(open).append(DelayShown(length)).append(close);
+                addRange(start);
+                say(
+                    start, [&] { return SpokenDelay(length); }, false);
+                i = end - 1;
+                continue;
+            }
+        }
 
         const bool held = !suffix.isEmpty();
         if (const QString accent = DeadAccent(entry); !accent.isEmpty()) {

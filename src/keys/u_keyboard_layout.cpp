@@ -234,6 +234,35 @@ std::optional<TKeyboardLayout::TPlace> TKeyboardLayout::PlaceOf(quint32 keysym) 
     return std::nullopt;
 }
 
+std::optional<TKeyboardLayout::TPlace> TKeyboardLayout::PlaceWithAltGr(quint32 keysym) const {
+    // AltGr is the third level's shift, which xkeyboard-config puts on Mod5.
+    const xkb_mod_index_t altGr = xkb_keymap_mod_get_index(Data->Keymap, "Mod5");
+    const xkb_mod_index_t shift = xkb_keymap_mod_get_index(Data->Keymap, XKB_MOD_NAME_SHIFT);
+    if (altGr == XKB_MOD_INVALID || shift == XKB_MOD_INVALID)
+        return std::nullopt;
+    const xkb_keycode_t first = xkb_keymap_min_keycode(Data->Keymap);
+    const xkb_keycode_t last = xkb_keymap_max_keycode(Data->Keymap);
+    for (const bool withShift : {false, true}) {
+        xkb_state* state = xkb_state_new(Data->Keymap);
+        if (!state)
+            return std::nullopt;
+        xkb_state_update_mask(state, (1u << altGr) | (withShift ? 1u << shift : 0u), 0, 0, 0, 0, 0);
+        std::optional<TPlace> found;
+        for (xkb_keycode_t keycode = first; keycode <= last && !found; ++keycode) {
+            const quint16 code = CodeOfXkbKeycode(keycode);
+            // Only where AltGr makes a difference: not a key that gives the
+            // same alone.
+            if (code && xkb_state_key_get_one_sym(state, keycode) == keysym &&
+                KeysymAt(keycode, withShift) != keysym)
+                found = TPlace{code, withShift};
+        }
+        xkb_state_unref(state);
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
 std::optional<TKeyboardLayout::TDeadPair> TKeyboardLayout::DeadPairOf(quint32 keysym) const {
     const QString wanted = TextOfKeysym(keysym);
     if (wanted.isEmpty())

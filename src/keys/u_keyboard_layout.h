@@ -70,6 +70,9 @@ public:
         bool operator==(const TPlace&) const = default;
     };
     std::optional<TPlace> PlaceOf(quint32 keysym) const;
+    // Where a keysym is with AltGr held (the right Alt key), and whether it
+    // takes Shift too; none when no key gives it so.
+    std::optional<TPlace> PlaceWithAltGr(quint32 keysym) const;
     // A character typed with a dead key first ("é": the dead acute, then e):
     // the dead key's place and the letter's; none when no dead key of the
     // layout makes it.

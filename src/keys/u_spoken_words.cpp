@@ -253,3 +253,29 @@ QString ChangeWords(const std::vector<TSpokenItem>& was, const std::vector<TSpok
         return {};
     return QStringLiteral("removed ") + words.join(QStringLiteral(", "));
 }
+
+namespace {
+
+// Whole seconds, and the milliseconds that are not zero: "2", "1.125", "0.5".
+QString Seconds(int milliseconds) {
+    QString text = QString::number(milliseconds / 1000);
+    if (const int rest = milliseconds % 1000) {
+        QString fraction = QStringLiteral("%1").arg(rest, 3, 10, QLatin1Char('0'));
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+        text += u'.' + fraction;
+    }
+    return text;
+}
+
+} // namespace
+
+// The number and its unit stay together, and apart from the spaces typed.
+QString DelayShown(int milliseconds) {
+    return Seconds(milliseconds) + QStringLiteral("\u00A0s");
+}
+
+QString SpokenDelay(int milliseconds) {
+    return QStringLiteral("delay ") + Seconds(milliseconds) +
+           (milliseconds == 1000 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}

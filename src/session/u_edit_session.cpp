@@ -190,6 +190,11 @@ bool TEditSession::AddKey(quint16 code, const TModifiers& modifiers) {
 TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
     if (!IsEditing || row.Kind != TRowKind::Action)
         return TRowResult::Done;
+    // Asked first: a length not given changes nothing, the mode included.
+    if (row.Effect == TRowEffect::Delay) {
+        Interrupt();
+        return TRowResult::AskDelay;
+    }
     if (row.Mode == TModeChange::ToSingle)
         SetMode(TActionMode::Single);
     else if (row.Mode == TModeChange::ToMacro)
@@ -212,6 +217,7 @@ TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
         AddKey(KeyCode::Separator, {});
         break;
     }
+    case TRowEffect::Delay: break;
     case TRowEffect::Key:
         AddKey(Keys.PlaceOfLetter(row.Code),
                row.Letters ? TModifiers::FromLetters(QString::fromLatin1(row.Letters))
@@ -222,9 +228,31 @@ TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
 }
 
 void TEditSession::ChooseRow(const TSpecialAction& row, TQuestions& questions) {
-    if (ChooseRow(row) == TRowResult::AskDifferentPressRelease)
+    switch (ChooseRow(row)) {
+    case TRowResult::Done: return;
+    case TRowResult::AskDifferentPressRelease:
         AnswerDifferentPressRelease(questions.Ask(TQuestion::DifferentPressRelease) ==
                                     TDialogResult::Yes);
+        return;
+    case TRowResult::AskDelay:
+        if (const std::optional<int> length =
+                questions.Number(TQuestion::DelayLength, DelayStep, LongestDelay, 1000, DelayStep))
+            AddDelay(*length);
+        return;
+    }
+}
+
+void TEditSession::AddDelay(int milliseconds) {
+    if (!IsEditing)
+        return;
+    SetMode(TActionMode::Macro);
+    const std::vector<quint16> codes = DelayCodes(milliseconds);
+    for (const quint16 code : codes)
+        CurrentList().Add(TKey(code));
+    if (const int given = RoundedDelay(milliseconds); given != milliseconds)
+        emit DelayRounded(milliseconds, given);
+    // One change: the run is shown and said as one delay.
+    emit ListChanged();
 }
 
 void TEditSession::AnswerDifferentPressRelease(bool yes) {

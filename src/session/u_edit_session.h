@@ -69,11 +69,15 @@ public:
     void SetMode(TActionMode mode);
     bool AddKey(quint16 code, const TModifiers& modifiers);
 
-    enum class TRowResult { Done, AskDifferentPressRelease };
+    enum class TRowResult { Done, AskDifferentPressRelease, AskDelay };
     // A row of the special-actions menu. When it asks, the caller asks the
-    // user and passes the answer to AnswerDifferentPressRelease.
+    // user and passes the answer to AnswerDifferentPressRelease, or the
+    // length asked for to AddDelay.
     TRowResult ChooseRow(const TSpecialAction& row);
     void AnswerDifferentPressRelease(bool yes);
+    // A delay of about this many milliseconds at the end of the macro (the
+    // input becomes one), as the switch's delays.
+    void AddDelay(int milliseconds);
     // A row chosen, asking what it needs to.
     void ChooseRow(const TSpecialAction& row, TQuestions& questions);
 
@@ -88,6 +92,9 @@ signals:
     // (held with it) or the key it replaced (replaced: its code, else 0).
     // Told before the list shows it.
     void SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced);
+    // A delay was asked for that the switch cannot wait exactly: given is
+    // what it waits instead. Told before the list shows it.
+    void DelayRounded(int asked, int given);
     // Done changed input from before to after.
     void Finished(TPedalInput input, const TKeyList& before, const TKeyList& after);
     // After Finished, once the input's list is what the edit left.

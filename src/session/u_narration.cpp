@@ -9,6 +9,7 @@
 #include "session/u_editor.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <utility>
 
@@ -48,6 +49,7 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     connect(&session, &TEditSession::Cleared, this, [this] { Clearing = true; });
     connect(&session, &TEditSession::Began, this, [this] { KeptTold = false; });
     connect(&session, &TEditSession::SingleKept, this, &TNarration::SingleKept);
+    connect(&session, &TEditSession::DelayRounded, this, &TNarration::DelayRounded);
     connect(&session, &TEditSession::ModeChanged, this, &TNarration::ModeChanged);
     connect(&session, &TEditSession::Ended, this, &TNarration::EditEnded);
     connect(&editor, &TEditor::LayoutChanged, this, &TNarration::LayoutChanged);
@@ -74,12 +76,15 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
 void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
     const bool cleared = std::exchange(Clearing, false);
     const QString kept = std::exchange(Kept, {});
-    if (kept.isEmpty())
+    const QString note = std::exchange(Note, {});
+    if (kept.isEmpty() && note.isEmpty())
         emit Status({});
     if (!Editor.Session().Editing())
         return;
-    const QString words =
+    QString words =
         kept.isEmpty() ? ChangeWords(was, Editor.Edited().Display().Spoken, cleared) : kept;
+    if (!note.isEmpty())
+        words += QStringLiteral("; ") + note;
     if (!words.isEmpty())
         emit Said(words, TSpoken::EditingBox, TPedalInput::none);
 }
@@ -148,6 +153,15 @@ void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 rep
     Kept = std::exchange(KeptTold, true) ? brief : full;
 }
 
+// The switch waits in steps: a length between two is told, not changed in
+// silence.
+void TNarration::DelayRounded(int asked, int given) {
+    const QLocale english(QLocale::English);
+    Note = QStringLiteral("%1 ms rounded to %2 ms: the switch waits in steps of 125 ms")
+               .arg(english.toString(asked), english.toString(given));
+    emit Status(Note);
+}
+
 void TNarration::ModeChanged(TActionMode mode) {
     emit Said(ModeWords(mode == TActionMode::Macro), TSpoken::EditingBox, TPedalInput::none);
 }
@@ -178,6 +192,11 @@ void TNarration::MenuRow(qsizetype index) {
         emit Said(
             QStringLiteral("%1, %2 of %3").arg(place.Group).arg(place.Position).arg(place.Count),
             TSpoken::Window, TPedalInput::none);
+}
+
+void TNarration::MenuSearchMissed(const QString& text) {
+    emit Said(QStringLiteral("No special action holds \u201C%1\u201D").arg(text), TSpoken::Window,
+              TPedalInput::none);
 }
 
 // Chosen now: the choice is said; taken from the last run, it is in the title.

@@ -52,6 +52,8 @@ public:
     // The row of the special-actions menu the keyboard is on (its index
     // among the rows).
     void MenuRow(qsizetype index);
+    // Typed in the menu: no row's caption holds it.
+    void MenuSearchMissed(const QString& text);
 
 signals:
     // Words to say, where; input: the one whose Configure button says them.
@@ -66,6 +68,7 @@ private:
     void ModeChanged(TActionMode mode);
     void LayoutChanged(bool kept);
     void SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced);
+    void DelayRounded(int asked, int given);
     // What an entry is said as, alone.
     QString ActionWords(const TKey& entry) const;
     // An undo or a redo put an input's list back.
@@ -75,4 +78,5 @@ private:
     bool Clearing = false; // the next redraw is Clear's
     QString Kept;          // what the next redraw says instead: a single action's key
     bool KeptTold = false; // said in full once in an edit, then shortly
+    QString Note;          // said after what the next redraw says
 };

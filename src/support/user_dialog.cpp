@@ -91,6 +91,10 @@ TFormUserDialog::TFormUserDialog(QWidget* parent) : QDialog(parent) {
     lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblMessage->setWordWrap(true);
     lblMessage->setTextFormat(Qt::PlainText);
+    // A path or a reason told can be selected and copied, by mouse or by
+    // keyboard (Tab reaches it after the buttons).
+    lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblMessage->setFocusPolicy(Qt::StrongFocus);
     QFont bold = lblMessage->font();
     bold.setBold(true);
     bold.setPixelSize(16);
@@ -167,6 +171,11 @@ TDialogResult ShowUserDialog(QWidget* parent, const QString& caption, const QStr
     for (const TButtonKind& button : ButtonKinds) {
         if (buttons.testFlag(button.Value))
             dialog.AddButton(button.Value);
+    }
+    // The keyboard starts on the default button, not in the message.
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->isDefault())
+            button->setFocus();
     }
     const int result = dialog.exec();
     // Closed with its close control (or Escape without a cancel button).

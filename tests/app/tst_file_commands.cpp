@@ -76,6 +76,7 @@ private slots:
     void saveOnAVanishedFile();
     void editedInputWithoutALineIsAppended();
     void undoAndRedoEdits();
+    void undoAndRedoButtons();
     void findingsShownAfterLoading();
     void busyWhileReading();
     void fileThatFailedToLoadIsNotOverwritten();
@@ -632,6 +633,33 @@ void TestFileCommands::fileThatFailedToLoadIsNotOverwritten() {
     QCOMPARE(QFileInfo(other).size(), MaxConfigurationBytes + 1);
     QCOMPARE(Drive->ReadPedals(), Sample);
     QVERIFY(Button(Window, "bSave")->isEnabled());
+}
+
+// Undo and Redo are seen: buttons that name the input they change and tell
+// their keys, in the tab order, pressed by keyboard.
+void TestFileCommands::undoAndRedoButtons() {
+    QPushButton* undo = Button(Window, "bUndo");
+    QPushButton* redo = Button(Window, "bRedo");
+    QVERIFY(undo->isVisible() && redo->isVisible());
+    QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+    EditJack1ToControlC();
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("Undo Jack 1"));
+    QCOMPARE(undo->accessibleDescription(),
+             QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
+    QCOMPARE(undo->toolTip(),
+             QStringLiteral("Undo Jack 1 (") + undo->accessibleDescription() + u')');
+    Button(Window, "bHelp")->setFocus();
+    Keys->Tap(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), undo);
+    Keys->Tap(Qt::Key_Space);
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QString());
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("Redo Jack 1"));
+    redo->setFocus();
+    Keys->Tap(Qt::Key_Return);
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QVERIFY(!redo->isEnabled());
 }
 
 void TestFileCommands::undoAndRedoEdits() {

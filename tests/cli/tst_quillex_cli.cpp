@@ -74,6 +74,9 @@ private slots:
     void setRefusesBadText();
     void setRefusesWhenOtherLinesWouldChange();
     void setGoesAheadOverLinesKeptAsTheyAre();
+    void typeTexts_data();
+    void typeTexts();
+    void typeOnTheDriveFound();
     void errors_data();
     void errors();
     void relativePathsAreTheWorkingFolders();
@@ -129,6 +132,9 @@ void TestQuillexCli::eachCommandHasHelp_data() {
     QTest::addRow("set") << "set"
                          << "set [FILE] INPUT TEXT"
                          << "--force";
+    QTest::addRow("type") << "type"
+                          << "type INPUT TEXT [FILE]"
+                          << "--layout";
     QTest::addRow("keys") << "keys"
                           << "keys"
                           << "--layout";
@@ -355,6 +361,73 @@ void TestQuillexCli::setGoesAheadOverLinesKeptAsTheyAre() {
         Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("[escape]")});
     QCOMPARE(run.Exit, 0);
     QCOMPARE(ReadAll(Path), QByteArray("# kept\n [jack2]>[a]\n{jack5}>{b}\n[lpedal]>[escape]\n"));
+}
+
+// clang-format off
+void TestQuillexCli::typeTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("layout"); // empty: none named
+    QTest::addColumn<QByteArray>("line"); // jack1's, written; empty: refused
+    QTest::addColumn<QString>("out");     // what it prints; when refused, the error
+    QTest::addRow("capitals with shift, on de") << "Dear Sir," << "de"
+        << QByteArray("{jack1}>{-shift}{d}{+shift}{e}{a}{r}{space}{-shift}{s}{+shift}{i}{r}{,}") << "Dear Sir,";
+    // The switch sends places: the German z is where the US keyboard has y.
+    QTest::addRow("a key elsewhere on de") << "Zoo" << "de"
+        << QByteArray("{jack1}>{-shift}{y}{+shift}{o}{o}") << "Zoo";
+    QTest::addRow("the US keyboard by default") << "git status\n" << ""
+        << QByteArray("{jack1}>{g}{i}{t}{space}{s}{t}{a}{t}{u}{s}{enter}") << "git status{enter}";
+    QTest::addRow("a character of its own key, on fr") << "\u00E7a" << "fr"
+        << QByteArray("{jack1}>{9}{q}") << "\u00E7a";
+    QTest::addRow("an accent by its dead key, on fr") << "\u00EA" << "fr"
+        << QByteArray("{jack1}>{obrack}{e}") << "\u00EA";
+    QTest::addRow("AltGr, on de") << "me@x" << "de"
+        << QByteArray("{jack1}>{m}{e}{-ralt}{q}{+ralt}{x}") << "me{altgr+q}x";
+    QTest::addRow("nothing: an empty macro") << "" << "de" << QByteArray("{jack1}>") << "";
+    QTest::addRow("a character no key types") << "Gar\u00E7on" << "us" << QByteArray()
+        << "\"\u00E7\" cannot be typed: no key of the English (US) keyboard (us) types it; nothing was written";
+    QTest::addRow("no such layout") << "a" << "xx" << QByteArray() << "no keyboard layout \"xx\"";
+}
+// clang-format on
+
+// A text is written as the keys that type it on the layout, as set writes a
+// macro; a character the layout cannot type is refused, quoted, the file
+// untouched.
+void TestQuillexCli::typeTexts() {
+    QFETCH(QString, text);
+    QFETCH(QString, layout);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, out);
+    QStringList arguments{QStringLiteral("type"), QStringLiteral("jack1"), text, Path};
+    if (!layout.isEmpty())
+        arguments << QStringLiteral("--layout") << layout;
+    const TRun run = Run(arguments);
+    if (line.isEmpty()) {
+        QCOMPARE(run.Exit, 2);
+        QVERIFY2(OneErrorLine(run) && run.Err.contains(out), qPrintable(run.Err));
+        QCOMPARE(ReadAll(Path), Clean);
+        return;
+    }
+    QCOMPARE(run.Exit, 0);
+    QVERIFY2(run.Err.isEmpty(), qPrintable(run.Err));
+    QByteArray expected = Clean;
+    expected.replace("\r\n", "\n");
+    QCOMPARE(ReadAll(Path), expected + line + '\n');
+    // What it now types, shown as the layout types it.
+    QCOMPARE(run.Out, out + u'\n');
+    QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
+}
+
+// Without a file, the drive the working folder is on, as for set.
+void TestQuillexCli::typeOnTheDriveFound() {
+    const QString drive = Folder->filePath(QStringLiteral("TD3"));
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/active")));
+    WriteAll(drive + QStringLiteral("/active/pedals.txt"), Clean);
+    const TRun typed = Run({QStringLiteral("type"), QStringLiteral("jack2"), QStringLiteral("Hi"),
+                            QStringLiteral("--layout"), QStringLiteral("de")},
+                           drive + QStringLiteral("/active"));
+    QCOMPARE(typed.Exit, 0);
+    QCOMPARE(Run({QStringLiteral("get"), QStringLiteral("jack2")}, drive).Out,
+             QStringLiteral("{-shift}{h}{+shift}{i}\n"));
 }
 
 void TestQuillexCli::errors_data() {

@@ -124,6 +124,13 @@ void TestMacroText::conversions_data() {
     QTest::addRow("click and delay only") << "lmouse|d125" << true << "{lmouse}{d125}"
                                           << "{lmouse}{d125}" << Ranges("0-8,8-14")
                                           << "lmouse|d125";
+    // Delays one after another are one wait, shown as its length.
+    QTest::addRow("a run of delays") << "d500|d500|d125" << true << "{d500}{d500}{d125}"
+                                     << "{1.125\u00A0s}" << Ranges("0-9") << "d500|d500|d125";
+    QTest::addRow("delays beside a double click")
+        << "d500|lmouse|d125|lmouse|d125|d500" << true
+        << "{d500}{lmouse}{d125}{lmouse}{d125}{d500}" << "{d500}{lmouse-dblclick}{0.625\u00A0s}"
+        << Ranges("0-6,6-23,23-32") << "d500|lmouse|d125|lmouse|d125|d500";
     QTest::addRow("shifted non-character") << "space@S" << true << "{-shift}{space}{+shift}"
                                            << "{shift+space}" << Ranges("0-13") << "space@S";
     QTest::addRow("digit with ctrl") << "1@C" << true << "{-ctrl}{1}{+ctrl}" << "{ctrl+1}"

@@ -1,6 +1,7 @@
 #include "session/u_edit_session.h"
 
 #include "key_list_notation.h"
+#include "scripted_questions.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -77,6 +78,9 @@ private slots:
     void done_data();
     void done();
     void cancelRestores();
+    void delayOfAnyLength_data();
+    void delayOfAnyLength();
+    void delayNotGivenChangesNothing();
     void endKeepsTheList();
     void loadingDoesNotTouchTheEdit();
     void nothingWhenIdle();
@@ -311,6 +315,64 @@ void TestEditSession::loadingDoesNotTouchTheEdit() {
     QCOMPARE(KeyListNotation(*session.List()), QStringLiteral("a@S"));
 }
 
+void TestEditSession::delayOfAnyLength_data() {
+    QTest::addColumn<QString>("before"); // steps played first
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rounded"); // what it became, 0 when not rounded
+    QTest::addRow("1,125 ms") << "" << 1125 << "{d500}{d500}{d125}" << 0;
+    QTest::addRow("a step") << "" << 125 << "{d125}" << 0;
+    QTest::addRow("half a second") << "" << 500 << "{d500}" << 0;
+    QTest::addRow("rounded up") << "" << 1100 << "{d500}{d500}{d125}" << 1125;
+    QTest::addRow("rounded down") << "" << 1060 << "{d500}{d500}" << 1000;
+    QTest::addRow("a minute") << "" << 60000 << QString("{d500}").repeated(120) << 0;
+    QTest::addRow("after keys of a macro") << "m d65 u65" << 750 << "{a}{d500}{d125}{d125}" << 0;
+    QTest::addRow("a single action becomes a macro") << "d65 u65" << 250 << "{d125}{d125}" << 0;
+}
+
+// The switch waits in steps of 125 and 500 ms: a delay asked for is made of
+// them, the longer first, and a length between steps is told.
+void TestEditSession::delayOfAnyLength() {
+    QFETCH(QString, before);
+    QFETCH(int, asked);
+    QFETCH(QString, text);
+    QFETCH(int, rounded);
+    TKeyService keys;
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::jack1);
+    QVERIFY(Play(session, before));
+    QSignalSpy rounding(&session, &TEditSession::DelayRounded);
+    QSignalSpy changed(&session, &TEditSession::ListChanged);
+    TScriptedQuestions questions;
+    questions.ExpectNumber(TQuestion::DelayLength, asked);
+    session.ChooseRow(*RowNamed(QStringLiteral("miDelay")), questions);
+    QVERIFY(questions.AllAsked());
+    QCOMPARE(questions.Asked, QStringList{"Delay from 125 to 60000 by 125, proposing 1000"});
+    QCOMPARE(keys.KeyListToMacroText(*session.List()).Text, text);
+    QVERIFY(session.List()->IsMacro());
+    QCOMPARE(rounding.count(), rounded ? 1 : 0);
+    if (rounded)
+        QCOMPARE(rounding.front(), (QList<QVariant>{asked, rounded}));
+    // The whole delay is one change of the list, after the mode's.
+    QCOMPARE(changed.count(), before.startsWith(u'm') ? 1 : 2);
+}
+
+// Cancelled, the question leaves the edit as it was, its mode too.
+void TestEditSession::delayNotGivenChangesNothing() {
+    TKeyService keys;
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::jack1);
+    QVERIFY(Play(session, QStringLiteral("d65 u65")));
+    TScriptedQuestions questions;
+    questions.ExpectNumber(TQuestion::DelayLength, std::nullopt);
+    session.ChooseRow(*RowNamed(QStringLiteral("miDelay")), questions);
+    QVERIFY(questions.AllAsked());
+    QCOMPARE(KeyListNotation(*session.List()), QStringLiteral("a"));
+    QCOMPARE(session.Mode(), TActionMode::Single);
+}
+
 void TestEditSession::nothingWhenIdle() {
     TKeyService keys;
     TConfiguration document(keys);
@@ -402,8 +464,8 @@ void TestEditSession::everyRowOfTheMenuTable() {
             QVERIFY2(keys.FindKeyByCode(row.Code), row.Name);
         }
     }
-    QCOMPARE(names.size(), 42);
-    QCOMPARE(actions, 27);
+    QCOMPARE(names.size(), 43);
+    QCOMPARE(actions, 28);
 }
 
 QTEST_GUILESS_MAIN(TestEditSession)

@@ -16,6 +16,8 @@
 // What the person is told of each event of the model, and that each event
 // is told once.
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Never = 3600 * 1000;
@@ -39,6 +41,8 @@ private slots:
     void unsendableIsShownAndSaid();
     void singleActionTellsWhatItLeftOut_data();
     void singleActionTellsWhatItLeftOut();
+    void delayIsSaidAsOne_data();
+    void delayIsSaidAsOne();
     void readBack();
     void menuRowsSayTheirPlace();
     void layoutSaidWhenChosen();
@@ -277,6 +281,36 @@ void TestNarration::singleActionTellsWhatItLeftOut() {
         QCOMPARE(Status->constLast().at(0).toString(), status);
 }
 
+void TestNarration::delayIsSaidAsOne_data() {
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QString>("status");
+    QTest::addRow("exact") << 1125 << QStringList{"box: delay 1.125 seconds"} << "";
+    const QString rounded = "1,100 ms rounded to 1,125 ms: the switch waits in steps of 125 ms";
+    QTest::addRow("rounded") << 1100 << QStringList{"box: delay 1.125 seconds; " + rounded}
+                             << rounded;
+}
+
+// A delay of several of the switch's steps is said once, as its length; a
+// length it cannot wait is told with what it waits instead.
+void TestNarration::delayIsSaidAsOne() {
+    QFETCH(int, asked);
+    QFETCH(QStringList, heard);
+    QFETCH(QString, status);
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::lpedal);
+    session.SetMode(TActionMode::Macro);
+    Heard();
+    Status->clear();
+    Questions->ExpectNumber(TQuestion::DelayLength, asked);
+    for (const TSpecialAction& row : SpecialActions()) {
+        if (QLatin1String(row.Name) == "miDelay")
+            session.ChooseRow(row, *Questions);
+    }
+    QCOMPARE(Heard(), heard);
+    QCOMPARE(Status->constLast().at(0).toString(), status);
+}
+
 void TestNarration::readBack() {
     TEditSession& session = Editor->Session();
     session.Begin(TPedalInput::mpedal);
@@ -298,6 +332,9 @@ void TestNarration::menuRowsSayTheirPlace() {
     Narration->MenuRow(1); // a heading
     QCOMPARE(Heard(),
              (QStringList{"window: Special actions menu", "window: Mouse actions, 1 of 4"}));
+    // Typed in the menu, a text no row holds.
+    Narration->MenuSearchMissed(QStringLiteral("copyx"));
+    QCOMPARE(Heard(), QStringList{u"window: No special action holds \u201Ccopyx\u201D"_s});
 }
 
 void TestNarration::layoutSaidWhenChosen() {

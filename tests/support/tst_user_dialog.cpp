@@ -5,6 +5,8 @@
 #include "dialog_answerer.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -38,6 +40,7 @@ private slots:
     void displayedMessage();
     void literalMessage_data();
     void literalMessage();
+    void messageCanBeCopied();
 };
 
 // clang-format off
@@ -238,6 +241,31 @@ void TestUserDialog::literalMessage_data() {
 void TestUserDialog::literalMessage() {
     QFETCH(QString, text);
     QCOMPARE(DisplayedMessage(LiteralMessage(text)), text);
+}
+
+// A path told in a message is selected and copied by keyboard; the keyboard
+// starts on the default button, so Return still answers.
+void TestUserDialog::messageCanBeCopied() {
+    QApplication::clipboard()->clear();
+    const QString path = QStringLiteral("/media/me/TD3/TD3 Quillex App Help.pdf");
+    const QString message =
+        QuestionMessage(TQuestion::HelpNotOpened, path).replace(QStringLiteral("&&"), "&");
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblMessage"));
+        QVERIFY(label);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btn1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), label);
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_Return);
+    });
+    QCOMPARE(Show(QStringLiteral("Help"), QuestionMessage(TQuestion::HelpNotOpened, path), 0, 4),
+             1);
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(QApplication::clipboard()->text(), message);
+    QVERIFY(QApplication::clipboard()->text().endsWith(path));
 }
 
 QTEST_MAIN(TestUserDialog)
