@@ -9,7 +9,7 @@
 #
 #   run-vkbd.sh QUILLEX [WORKDIR]     (as root; the sway user is kbtrial)
 #
-# Env: KBTRIAL_TABS (default 8), KBTRIAL_LAYOUT (default de),
+# Env: KBTRIAL_TABS (default 12), KBTRIAL_LAYOUT (default de),
 #      KBTRIAL_VKBD_EARLY (default 1: the keyboard is created before quillex
 #        starts; 0: after its window is up, the case that may lose a key),
 #      KBTRIAL_VKBD_PRIME (default 1: the new keyboard first taps Shift
@@ -28,7 +28,7 @@ trap kbt_cleanup EXIT
 trap 'exit 130' INT TERM
 vk_build
 LAYOUT=${KBTRIAL_LAYOUT:-de}
-TABS=${KBTRIAL_TABS:-8}
+TABS=${KBTRIAL_TABS:-12}
 PRIME=${KBTRIAL_VKBD_PRIME:-1}
 EARLY=${KBTRIAL_VKBD_EARLY:-1}
 SPLIT=${KBTRIAL_VKBD_SPLIT:-0}

@@ -254,6 +254,12 @@ void TSwitchPad::Show(TSwitchTest::TChange change) {
     Announce(memoPadLines, said.join(u' '));
 }
 
+void TSwitchPad::ShowLinesAgain() {
+    const int scrolled = memoPadLines->verticalScrollBar()->value();
+    memoPadLines->setHtml(LinesHtml());
+    memoPadLines->verticalScrollBar()->setValue(scrolled);
+}
+
 TInputLists TSwitchPad::InputLists() const {
     TInputLists inputs;
     for (TPedalInput input : PedalInputs)

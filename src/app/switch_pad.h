@@ -28,6 +28,8 @@ public:
 
     // Shown in front with the keys, fresh when it was closed.
     void Open();
+    // The lines shown again, as the keys are shown now (by another layout).
+    void ShowLinesAgain();
 
 protected:
     bool event(QEvent* event) override;

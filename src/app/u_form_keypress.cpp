@@ -101,7 +101,8 @@ void TFormKeyPress::FormCreate() {
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
     CreateKeyboardRoutes();
-    Model->SetComputerLayout(ComputerLayout());
+    ComputerKeyboard = new TComputerKeyboard(this);
+    Model->SetComputerLayout(ComputerKeyboard->Layout());
     ConnectModel();
     ShowChanges();
     ShowEditState();
@@ -114,9 +115,12 @@ void TFormKeyPress::ConnectModel() {
     TConfiguration& document = Model->Document();
     TFileCommands& files = Model->Files();
     Capture = std::make_unique<TKeyCapture>(session, this, pmSpecial);
+    // Before the capture: the key is read by the group it came in.
+    ComputerKeyboard->FollowKeysOf(this);
     connect(&Model->Edited(), &TEditDisplay::Redrawn, this, &TFormKeyPress::ShowEditedList);
     connect(&Model->Edited(), &TEditDisplay::Appended, this, &TFormKeyPress::ShowAddedEntry);
     connect(&Model->Edited(), &TEditDisplay::Emptied, memoConfig, &TMacroBox::ClearText);
+    connect(&Model->Edited(), &TEditDisplay::PointMoved, this, &TFormKeyPress::ShowPoint);
     connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(&session, &TEditSession::Ended, this, &TFormKeyPress::ShowEnded);
     connect(&document, &TConfiguration::ChangesChanged, this, &TFormKeyPress::ShowChanges);
@@ -130,6 +134,8 @@ void TFormKeyPress::ConnectModel() {
     connect(&files, &TFileCommands::Reloaded, this, &TFormKeyPress::RefreshMacroDisplay);
     connect(&files, &TFileCommands::FindingsChanged, this, &TFormKeyPress::ShowFindings);
     connect(Model.get(), &TEditor::LayoutChanged, this, &TFormKeyPress::ShowLayout);
+    connect(ComputerKeyboard, &TComputerKeyboard::Changed, this,
+            [this] { Model->SetComputerLayout(ComputerKeyboard->Layout()); });
     // Only undo and redo change a list behind its box's back.
     connect(&Edits, &TEditHistory::Undone, this, &TFormKeyPress::ShowInput);
     connect(&Edits, &TEditHistory::Redone, this, &TFormKeyPress::ShowInput);
@@ -226,8 +232,12 @@ void TFormKeyPress::RefreshMacroDisplay() {
 void TFormKeyPress::ShowInput(TPedalInput input) {
     if (input == TPedalInput::none)
         return;
-    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(Model->Document().InputList(input),
-                                                              TMacroBox::ShownLength));
+    // The box of the input edited keeps what it held until the edit ends.
+    const TEditSession& session = Model->Session();
+    const TKeyList& list = session.Editing() && session.Input() == input
+                               ? session.Before()
+                               : Model->Document().InputList(input);
+    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(list, TMacroBox::ShownLength));
 }
 
 void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
@@ -237,6 +247,7 @@ void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
         memoConfig->AppendText(display, display.Text.size());
     else
         memoConfig->ShowText(display);
+    ShowPoint();
     if (Model->Session().Editing())
         memoConfig->setFocus();
 }
@@ -244,7 +255,12 @@ void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
 // A key typed at the end of a macro: only its text is added to the box.
 void TFormKeyPress::ShowAddedEntry(qsizetype shownFrom) {
     memoConfig->AppendText(Model->Edited().Display(), shownFrom);
+    ShowPoint();
     memoConfig->setFocus();
+}
+
+void TFormKeyPress::ShowPoint() {
+    memoConfig->ShowPoint(Model->Session().Editing() ? int(Model->Edited().PointOffset()) : -1);
 }
 
 void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
@@ -253,16 +269,14 @@ void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
 
 void TFormKeyPress::ShowLayout() {
     const QString& name = Model->ChosenLayout();
-    for (QAction* action : pmLayout->actions()) {
-        if (action->isCheckable() && action->data().toString() == name)
-            action->setChecked(true);
-    }
     // A layout other than the computer's is in sight all along.
     setWindowTitle(name.isEmpty() ? Locations().AppTitle
                                   : QStringLiteral("%1 \u2014 %2 keyboard")
                                         .arg(Locations().AppTitle, KeyService.Layout()->Name()));
     RefreshMacroDisplay();
     DescribeRows();
+    if (SwitchPad)
+        SwitchPad->ShowLinesAgain();
 }
 
 void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
@@ -349,7 +363,7 @@ void TFormKeyPress::ShowChanges() {
 void TFormKeyPress::ShowEnded(TPedalInput input, TEditEnd how) {
     if (how == TEditEnd::Stopped)
         return;
-    Row(input).Configure->setFocus();
+    (Model->Session().KeepsList() ? Row(input).Edit : Row(input).Configure)->setFocus();
     if (how == TEditEnd::Applied)
         ShowInput(input);
 }
@@ -457,7 +471,13 @@ void TFormKeyPress::miAboutClick() {
 }
 
 void TFormKeyPress::miTestSwitchClick() {
-    if (!SwitchPad)
+    if (!SwitchPad) {
         SwitchPad = new TSwitchPad(KeyService, Model->Document(), this);
+        ComputerKeyboard->FollowKeysOf(SwitchPad);
+    }
     SwitchPad->Open();
+}
+
+void TFormKeyPress::miKeyboardLayoutClick() {
+    Model->AskLayout();
 }

@@ -4,7 +4,6 @@
 #include "app/device_picture.h"
 #include "app/editing_keys.h"
 #include "app/form_controls.h"
-#include "app/keyboard_choice.h"
 #include "app/menu_search.h"
 #include "keys/u_keyboard_layout.h"
 #include "session/u_edit_history.h"
@@ -14,7 +13,6 @@
 #include "support/set_form_font.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
@@ -170,7 +168,12 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miAbout"));
     pmHelp->addAction(QStringLiteral("Test the switch"), this, &TFormKeyPress::miTestSwitchClick)
         ->setObjectName(QStringLiteral("miTestSwitch"));
-    CreateLayoutMenu();
+    // The keyboard the keys are shown for: the computer's, or that of the
+    // computer the switch is programmed for.
+    pmHelp
+        ->addAction(QStringLiteral("Keyboard layout\u2026"), this,
+                    &TFormKeyPress::miKeyboardLayoutClick)
+        ->setObjectName(QStringLiteral("miKeyboardLayout"));
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
     pmSpecial->setAccessibleName(QStringLiteral("Special actions"));
@@ -224,30 +227,6 @@ void TFormKeyPress::CreateControls() {
     mirror(RedoAction, "bRedo", {160, 124, 140, 25});
 }
 
-// The keyboard the keys are shown for: the computer's, or that of the
-// computer the switch is programmed for.
-void TFormKeyPress::CreateLayoutMenu() {
-    pmLayout = pmHelp->addMenu(QStringLiteral("Keyboard layout"));
-    pmLayout->setObjectName(QStringLiteral("pmLayout"));
-    auto* group = new QActionGroup(pmLayout);
-    const auto add = [this, group](const QString& caption, const QString& name) {
-        QAction* action = pmLayout->addAction(caption);
-        // "ch(fr)" is "miLayout_ch_fr".
-        QString id = name.isEmpty() ? QStringLiteral("computer") : name;
-        id.replace(u'(', u'_').remove(u')');
-        action->setObjectName(QStringLiteral("miLayout_") + id);
-        action->setData(name);
-        action->setCheckable(true);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, name] { SetKeyboardLayout(name); });
-    };
-    add(QStringLiteral("The computer's (%1)").arg(LayoutName(ComputerLayout().get())), QString());
-    pmLayout->addSeparator();
-    for (const TLayoutChoice& choice : LayoutChoices())
-        add(choice.Caption, choice.Name);
-    pmLayout->actions().first()->setChecked(true);
-}
-
 void TFormKeyPress::CreateInputRows() {
     for (TPedalInput input : PedalInputs) {
         const TInputLayout& layout = InputLayout(input);
@@ -258,6 +237,18 @@ void TFormKeyPress::CreateInputRows() {
         row.Configure->setAccessibleName(QStringLiteral("Configure the ") + InputSpoken(input));
         connect(row.Configure, &QPushButton::clicked, this, [this, input] {
             if (!Model->Files().StartEdit(input))
+                ShowConfigureButtons();
+        });
+        // Beside it, an edit that keeps what the input does, to change a key
+        // of it where it is.
+        row.Edit = MakeButton(pnlLeft, layout.Edit, QStringLiteral("Edit"), layout.EditGeometry);
+        row.Edit->setAccessibleName(QStringLiteral("Edit the ") + InputSpoken(input) +
+                                    QStringLiteral(" in place"));
+        row.EditAction = new QAction(QStringLiteral("Edit ") + InputCaption(input), this);
+        row.EditAction->setObjectName(QStringLiteral("mi") + Latin(layout.Edit + 1));
+        connect(row.Edit, &QPushButton::clicked, row.EditAction, &QAction::trigger);
+        connect(row.EditAction, &QAction::triggered, this, [this, input] {
+            if (!Model->Files().StartEdit(input, TEditStart::Keep))
                 ShowConfigureButtons();
         });
 

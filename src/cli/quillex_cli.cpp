@@ -8,7 +8,12 @@
 #include "config/u_log_files.h"
 #include "keys/u_key_service.h"
 #include "keys/u_keyboard_layout.h"
+#include "keys/u_layout_choice.h"
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include "keys/u_x11_keyboard.h"
+#endif
 #include "keys/u_macro_items.h"
+#include "keys/u_shown_text.h"
 #include "keys/u_spoken_words.h"
 #include "keys/u_typed_text.h"
 #include "quillex_version.h"
@@ -92,7 +97,9 @@ const QList<TCommand>& Commands() {
              "Re-programs INPUT with TEXT and writes the file as the editor's Save does. TEXT "
              "is a macro, {...} items such as '{-ctrl}{c}{+ctrl}', or a single action, one "
              "[...] item such as '[F5]'; '' empties the input as a macro, '[]' as a single "
-             "action. Key names are written as 'quillex-cli keys' lists them, or in lower case; "
+             "action. It may also be written as show prints it: 'git status{enter}', "
+             "'{ctrl+c}'. Key names are written as 'quillex-cli keys' lists them, or in lower "
+             "case; "
              "a capital letter is typed with shift: '{-shift}{g}{+shift}'. A text with a "
              "mistake is refused, and so is a file whose other lines saving would change, "
              "unless --force. When another program changes the file meanwhile, the change is "
@@ -145,6 +152,20 @@ void Print(FILE* stream, const QString& text) {
 // Bytes as they are: JSON is UTF-8 whatever the locale.
 void PrintBytes(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// The layout of the computer this runs on, as the window would show it.
+std::shared_ptr<const TKeyboardLayout> ComputerLayout() {
+    const TFoundLayout found = FindComputerLayout([]() -> std::shared_ptr<const TKeyboardLayout> {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        return TX11Keyboard().Read();
+#else
+        return {};
+#endif
+    });
+    if (!found.Note.isEmpty())
+        Print(stderr, QStringLiteral("quillex-cli: note: ") + found.Note + u'\n');
+    return found.Layout;
 }
 
 int Fail(const QString& message) {
@@ -317,9 +338,9 @@ std::optional<QString> MiscasedName(const TKeyService& keys, QStringView text, b
     }
 }
 
-// What set writes for the text given, or why it is refused.
-std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, const QString& text,
-                                    QString& error) {
+// What set writes for a macro text, or why it is refused.
+std::optional<TPedalText> MacroTextToSet(const TKeyService& keys, TPedalInput input,
+                                         const QString& text, QString& error) {
     // The empty forms, which the check would call an empty item.
     if (text.isEmpty())
         return TPedalText{QString(), true};
@@ -349,6 +370,34 @@ std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, 
         return std::nullopt;
     }
     return TPedalText{text.toLower(), isMacro};
+}
+
+// What set writes for the text given, as the file writes it or as show
+// prints it, or why it is refused. A bare key name ("escape") is no text
+// that types it: the person meant the key.
+std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, const QString& text,
+                                    QString& error) {
+    if (std::optional<TPedalText> written = MacroTextToSet(keys, input, text, error))
+        return written;
+    if (keys.FindKeyByToken(text)) {
+        error = QStringLiteral("\"%1\" is no macro text: the key is written {%1} in a macro, [%1] "
+                               "as a single action; nothing was written")
+                    .arg(text);
+        return std::nullopt;
+    }
+    QString offending;
+    if (const std::optional<TKeyList> shown = ReadShownText(keys, text, offending)) {
+        error.clear();
+        return keys.KeyListToMacroText(*shown);
+    }
+    // A text in the file's notation is told what is wrong there; one in
+    // show's, here.
+    if (!text.startsWith(u'{') && !text.startsWith(u'['))
+        error = QStringLiteral("the text is refused at \"%1\": %2; nothing was written")
+                    .arg(offending, offending.size() <= 2 && !offending.front().isSpace()
+                                        ? QStringLiteral("no key types it")
+                                        : QStringLiteral("not read as show prints keys"));
+    return std::nullopt;
 }
 
 // Saving rewrites every input line: lines of other inputs that would change
@@ -484,9 +533,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption layout(
         QStringLiteral("layout"),
         QStringLiteral(
-            "show, set, type, keys: character keys as the keyboard layout NAME types them "
-            "(us, gb, de, fr, es, it, ch, ch(fr), dk, fi, no, se, or any other "
-            "xkeyboard-config layout); by default as the US keyboard prints them."),
+            "show, set, type, keys: character keys as the keyboard layout NAME types them, "
+            "by its xkeyboard-config name and variant: de, de(nodeadkeys), fr(afnor)... "
+            "(Help -> Keyboard layout in the window lists them all). By default the "
+            "computer's: the X display's keyboard, else the layout the desktop is set "
+            "to (XKB_DEFAULT_LAYOUT, XKB_DEFAULT_VARIANT, /etc/default/keyboard), "
+            "else as the US keyboard prints them."),
         QStringLiteral("NAME"));
     const QList<QCommandLineOption> options{help, json, force, layout};
     parser.addOptions(options);
@@ -528,8 +580,16 @@ int main(int argc, char* argv[]) {
             return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
         keys.SetLayout(keyboard);
     }
-    if (command->Name == QStringLiteral("keys"))
+    // The computer's layout is looked for only where it is shown, once the
+    // file is read: a failure is told alone.
+    const auto showByComputer = [&] {
+        if (!parser.isSet(layout))
+            keys.SetLayout(ComputerLayout());
+    };
+    if (command->Name == QStringLiteral("keys")) {
+        showByComputer();
         return ListKeys(keys);
+    }
 
     // The file is named when all the command's arguments are given: first,
     // or last for a text to type, which reads as a sentence.
@@ -552,16 +612,20 @@ int main(int argc, char* argv[]) {
     QString error;
     QString text = rest.value(1);
     if (typing) {
-        const QString layoutName =
-            parser.isSet(layout) ? parser.value(layout) : QStringLiteral("us");
-        const auto keyboard = TKeyboardLayout::FromName(layoutName);
+        // Typed as on this computer unless another is named; as on US
+        // keyboards where the computer's cannot be read (a note says so).
+        std::shared_ptr<const TKeyboardLayout> keyboard =
+            parser.isSet(layout) ? TKeyboardLayout::FromName(parser.value(layout))
+                                 : ComputerLayout();
+        if (!keyboard && !parser.isSet(layout))
+            keyboard = TKeyboardLayout::FromName(QStringLiteral("us"));
         if (!keyboard)
-            return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(layoutName));
+            return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
         const TTypedText typed = KeysThatType(*keyboard, text);
         if (!typed.Untypable.isEmpty())
-            return Fail(QStringLiteral("\"%1\" cannot be typed: no key of the %2 keyboard (%3) "
+            return Fail(QStringLiteral("\"%1\" cannot be typed: no key of the %2 keyboard "
                                        "types it; nothing was written")
-                            .arg(typed.Untypable, LayoutCaption(layoutName), layoutName));
+                            .arg(typed.Untypable, LayoutName(keyboard.get())));
         text = keys.KeyListToMacroText(typed.Keys).Text;
     }
     const std::optional<QString> path =
@@ -574,8 +638,10 @@ int main(int argc, char* argv[]) {
     TFileService file;
     if (!LoadFile(file, *path, error))
         return Fail(error);
-    if (command->Name == QStringLiteral("show"))
+    if (command->Name == QStringLiteral("show")) {
+        showByComputer();
         return Show(file, keys, parser.isSet(json));
+    }
     if (command->Name == QStringLiteral("check"))
         return Check(file, keys, *path);
     return Get(file, keys, *input);

@@ -390,22 +390,28 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
     for (qsizetype i = builder.Next; i <= last; ++i) {
         const TKey& entry = list.Items(i);
         const qsizetype start = text.size();
-        if (start >= maxLength && !(doubleClickStart >= 0 && i <= doubleClickStart + 2)) {
+        const bool inDoubleClick = doubleClickStart >= 0 && i <= doubleClickStart + 2;
+        if (start >= maxLength && !inDoubleClick) {
             result.HiddenEntries = last - i + 1;
             break;
         }
+        if (builder.Starts)
+            result.EntryStarts.push_back(
+                qint32(inDoubleClick ? result.EntryStarts[size_t(doubleClickStart)] : start));
         // Held until the input is released: shown on every marked key, with
         // modifiers or without, as the file's own separator.
-        const QStringView suffix =
-            entry.DifferentPressRelease ? QStringView(u"+{ }") : QStringView();
+        const QStringView suffix = entry.DifferentPressRelease ? HeldShown : QStringView();
 
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
         if (entry.KeyCode == KeyCode::LeftMouse && i + 2 <= last &&
             list.Items(i + 1).KeyCode == KeyCode::Delay125 &&
             list.Items(i + 2).KeyCode == KeyCode::LeftMouse) {
-            text.append(u"{lmouse-dblclick}");
+            text.append(u'{').append(DoubleClickShown).append(u'}');
             addRange(start);
+            // A middle click shared with the double click before is this one's.
+            if (builder.Starts)
+                result.EntryStarts.back() = qint32(start);
             say(
                 start, [] { return QStringLiteral("left mouse double click"); }, false);
             doubleClickStart = i;
@@ -420,6 +426,10 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             for (; end <= last && DelayMilliseconds(list.Items(end).KeyCode); ++end)
                 length += DelayMilliseconds(list.Items(end).KeyCode);
             if (end - i > 1) {
+                // Each delay of the run begins where the run does.
+                if (builder.Starts)
+                    result.EntryStarts.insert(result.EntryStarts.end(), size_t(end - i - 1),
+                                              qint32(start));
                 text.append(open).append(DelayShown(length)).append(close);
                 addRange(start);
                 say(
@@ -445,6 +455,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 say(
                     start, [&] { return SpokenCharacter(composed); }, false);
                 ++i;
+                if (builder.Starts)
+                    result.EntryStarts.push_back(qint32(start));
             } else {
                 text.append(open).append(Shown(entry).DisplayName).append(close);
                 addRange(start);

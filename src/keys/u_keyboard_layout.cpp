@@ -10,22 +10,6 @@
 
 namespace {
 
-// The layouts of the countries whose keyboards people most often bring.
-const QList<TLayoutChoice> Choices = {
-    {QStringLiteral("us"), QStringLiteral("English (US)")},
-    {QStringLiteral("gb"), QStringLiteral("English (UK)")},
-    {QStringLiteral("de"), QStringLiteral("German")},
-    {QStringLiteral("fr"), QStringLiteral("French")},
-    {QStringLiteral("es"), QStringLiteral("Spanish")},
-    {QStringLiteral("it"), QStringLiteral("Italian")},
-    {QStringLiteral("ch"), QStringLiteral("Swiss German")},
-    {QStringLiteral("ch(fr)"), QStringLiteral("Swiss French")},
-    {QStringLiteral("dk"), QStringLiteral("Danish")},
-    {QStringLiteral("fi"), QStringLiteral("Finnish")},
-    {QStringLiteral("no"), QStringLiteral("Norwegian")},
-    {QStringLiteral("se"), QStringLiteral("Swedish")},
-};
-
 struct TContextDeleter {
     void operator()(xkb_context* context) const { xkb_context_unref(context); }
 };
@@ -73,24 +57,13 @@ QString TextOfKeysym(xkb_keysym_t keysym) {
 
 } // namespace
 
-const QList<TLayoutChoice>& LayoutChoices() {
-    return Choices;
-}
-
-QString LayoutCaption(const QString& name) {
-    for (const TLayoutChoice& choice : Choices) {
-        if (choice.Name == name)
-            return choice.Caption;
-    }
-    return name;
-}
-
 struct TKeyboardLayout::TData {
     TContext Context;
     xkb_keymap* Keymap = nullptr;
     xkb_state* Plain = nullptr;
     xkb_state* Shifted = nullptr;
     xkb_compose_table* Compose = nullptr;
+    quint32 Group = 0;
 
     ~TData() {
         xkb_compose_table_unref(Compose);
@@ -122,7 +95,7 @@ std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromName(const QString& 
         xkb_keymap_unref(keymap);
         keymap = nullptr;
     }
-    return FromKeymap(keymap, LayoutCaption(name));
+    return FromKeymap(keymap, QString());
 }
 
 std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromText(const QByteArray& text,
@@ -136,24 +109,37 @@ std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromText(const QByteArra
                       name);
 }
 
-std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromKeymap(xkb_keymap* keymap,
-                                                                   const QString& name) {
+std::shared_ptr<const TKeyboardLayout>
+TKeyboardLayout::FromKeymap(xkb_keymap* keymap, const QString& name, quint32 group) {
     if (!keymap)
         return {};
-    // Unnamed, it is called as its keymap calls its first layout ("German").
+    // A group the keymap does not have is its first, as the server wraps it.
+    if (group >= xkb_keymap_num_layouts(keymap))
+        group = 0;
+    // Unnamed, it is called as its keymap calls the layout ("German").
     const QString shownName =
-        name.isEmpty() ? QString::fromUtf8(xkb_keymap_layout_get_name(keymap, 0)) : name;
+        name.isEmpty() ? QString::fromUtf8(xkb_keymap_layout_get_name(keymap, group)) : name;
     auto data = std::make_unique<TData>();
     data->Context = NewContext();
     data->Keymap = keymap;
+    data->Group = group;
     data->Plain = xkb_state_new(keymap);
     data->Shifted = xkb_state_new(keymap);
     const xkb_mod_index_t shift = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
     if (!data->Plain || !data->Shifted || shift == XKB_MOD_INVALID)
         return {};
-    xkb_state_update_mask(data->Shifted, 1u << shift, 0, 0, 0, 0, 0);
+    xkb_state_update_mask(data->Plain, 0, 0, 0, 0, 0, group);
+    xkb_state_update_mask(data->Shifted, 1u << shift, 0, 0, 0, 0, group);
     data->Compose = NewComposeTable(data->Context.get());
     return std::shared_ptr<const TKeyboardLayout>(new TKeyboardLayout(std::move(data), shownName));
+}
+
+std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::InGroup(quint32 group) const {
+    return FromKeymap(xkb_keymap_ref(Data->Keymap), QString(), group);
+}
+
+quint32 TKeyboardLayout::Group() const {
+    return Data->Group;
 }
 
 quint32 TKeyboardLayout::KeysymAt(quint32 keycode, bool shift) const {
@@ -205,19 +191,42 @@ QString TKeyboardLayout::KeysymName(quint16 code, bool shift) const {
     return QString::fromLatin1(name);
 }
 
-bool TKeyboardLayout::HasKeysymAt(quint32 keycode, quint32 keysym) const {
-    const xkb_layout_index_t group = 0;
-    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(Data->Keymap, keycode, group);
+namespace {
+
+// Whether a key gives the keysym on a level of a group of its own.
+bool KeyGives(xkb_keymap* keymap, xkb_keycode_t keycode, xkb_layout_index_t group,
+              xkb_keysym_t keysym) {
+    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, keycode, group);
     for (xkb_level_index_t level = 0; level < levels; ++level) {
         const xkb_keysym_t* keysyms = nullptr;
-        const int count =
-            xkb_keymap_key_get_syms_by_level(Data->Keymap, keycode, group, level, &keysyms);
+        const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, group, level, &keysyms);
         for (int i = 0; i < count; ++i) {
             if (keysyms[i] == keysym)
                 return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool TKeyboardLayout::HasKeysymAt(quint32 keycode, quint32 keysym) const {
+    // The group the key has there: one with fewer groups wraps.
+    const xkb_layout_index_t group = xkb_state_key_get_layout(Data->Plain, keycode);
+    return group != XKB_LAYOUT_INVALID && KeyGives(Data->Keymap, keycode, group, keysym);
+}
+
+std::optional<quint32> TKeyboardLayout::GroupGiving(quint32 keycode, quint32 keysym) const {
+    const xkb_layout_index_t groups = xkb_keymap_num_layouts(Data->Keymap);
+    const xkb_layout_index_t keyGroups = xkb_keymap_num_layouts_for_key(Data->Keymap, keycode);
+    if (keyGroups == 0)
+        return std::nullopt;
+    for (xkb_layout_index_t i = 0; i < groups; ++i) {
+        const xkb_layout_index_t group = (Data->Group + i) % groups;
+        if (KeyGives(Data->Keymap, keycode, group % keyGroups, keysym))
+            return group;
+    }
+    return std::nullopt;
 }
 
 std::optional<TKeyboardLayout::TPlace> TKeyboardLayout::PlaceOf(quint32 keysym) const {

@@ -8,17 +8,6 @@
 
 struct xkb_keymap;
 
-// A keyboard layout chosen by its xkeyboard-config name: "de", "ch(fr)".
-struct TLayoutChoice {
-    QString Name;
-    QString Caption; // "German"
-};
-
-// The layouts offered for the switch's computer, besides the computer's own.
-const QList<TLayoutChoice>& LayoutChoices();
-// The caption of a layout's name, or the name itself for one not offered.
-QString LayoutCaption(const QString& name);
-
 // What the characters keys of a keyboard type, by their places: an XKB
 // keymap, compiled by libxkbcommon from xkeyboard-config's data or taken
 // from a keymap text (one that a virtual keyboard brings, for instance).
@@ -38,11 +27,17 @@ public:
     static std::shared_ptr<const TKeyboardLayout> FromText(const QByteArray& text,
                                                            const QString& name);
     // Takes a compiled keymap (the X server's, for instance); none for none.
-    // Without a name, it takes its first layout's ("German").
-    static std::shared_ptr<const TKeyboardLayout> FromKeymap(xkb_keymap* keymap,
-                                                             const QString& name);
+    // Of a keymap of several layouts ("us,de"), the keys type as its layout
+    // at group (from 0) does. Without a name, it takes that layout's
+    // ("German").
+    static std::shared_ptr<const TKeyboardLayout>
+    FromKeymap(xkb_keymap* keymap, const QString& name, quint32 group = 0);
+    // The same keymap at another of its groups, compiled no more: what the
+    // computer types with after the person switched its layout.
+    std::shared_ptr<const TKeyboardLayout> InGroup(quint32 group) const;
+    quint32 Group() const;
 
-    // The name it was made with, or the caption of a layout offered.
+    // The name it was made with, or what the keymap calls its layout.
     const QString& Name() const { return LayoutName; }
 
     // What a key types, alone and with Shift: its character, or for a dead
@@ -62,6 +57,11 @@ public:
     // Whether the key at an XKB keycode gives the keysym on any level: it
     // does for every key of a keyboard that is on this layout.
     bool HasKeysymAt(quint32 keycode, quint32 keysym) const;
+    // The group of the keymap in which the key at an XKB keycode gives the
+    // keysym, this one's first; none when no group does (the key came with a
+    // keymap of its own). Where the platform does not tell the group in use,
+    // the keys tell it.
+    std::optional<quint32> GroupGiving(quint32 keycode, quint32 keysym) const;
     // Where a keysym is, and whether it takes Shift; none when no key gives
     // it alone or with Shift.
     struct TPlace {
@@ -84,7 +84,7 @@ public:
 
 private:
     struct TData;
-    explicit TKeyboardLayout(std::unique_ptr<TData> data, const QString& name);
+    TKeyboardLayout(std::unique_ptr<TData> data, const QString& name);
     quint32 Keysym(quint16 code, bool shift) const;
     quint32 KeysymAt(quint32 keycode, bool shift) const;
     QString Compose(quint32 first, quint32 second) const;

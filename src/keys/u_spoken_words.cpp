@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace {
 
 struct TCharacterWords {
@@ -239,15 +241,22 @@ QString ChangeWords(const std::vector<TSpokenItem>& was, const std::vector<TSpok
                     bool cleared) {
     if (now.empty() && cleared)
         return QStringLiteral("cleared");
+    // What is the same at the start and at the end was not changed: a key
+    // put in or taken out in the middle is the only one told.
+    const size_t shorter = std::min(was.size(), now.size());
     size_t same = 0;
-    while (same < was.size() && same < now.size() && was[same].Words == now[same].Words)
+    while (same < shorter && was[same].Words == now[same].Words)
         ++same;
+    size_t sameEnd = 0;
+    while (same + sameEnd < shorter &&
+           was[was.size() - 1 - sameEnd].Words == now[now.size() - 1 - sameEnd].Words)
+        ++sameEnd;
     QStringList words;
-    for (size_t i = same; i < now.size(); ++i)
+    for (size_t i = same; i < now.size() - sameEnd; ++i)
         words.append(now[i].Words);
     if (!words.isEmpty())
         return words.join(QStringLiteral(", "));
-    for (size_t i = same; i < was.size(); ++i)
+    for (size_t i = same; i < was.size() - sameEnd; ++i)
         words.append(was[i].Words);
     if (words.isEmpty())
         return {};

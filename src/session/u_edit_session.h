@@ -16,6 +16,10 @@ enum class TActionMode { Single = 0, Macro = 1 };
 // something else (a save, a file taken in), keeping what the list holds.
 enum class TEditEnd { Applied, Unchanged, Cancelled, Stopped };
 
+// How an edit starts: from an empty list (Configure), or keeping the input's
+// list to change it where it needs it (Edit).
+enum class TEditStart { Empty, Keep };
+
 // The editing of one input: keys in, the input's key list out. Owns the state
 // of an edit: the input edited, its list as it was before, the modifiers held,
 // and the state of the keys (the last key down, the last key taken, which
@@ -32,14 +36,24 @@ public:
     TActionMode Mode() const;
     // The edited list; none when no input is edited.
     const TKeyList* List() const;
+    // The edited input's list as it was when editing began.
+    const TKeyList& Before() const { return BackupList; }
     const TKeyService& KeyService() const { return Keys; }
     // The modifiers held, in the order they went down.
     const TModifiers& Modifiers() const { return HeldModifiers.Held(); }
     // Their letters, e.g. "C,S".
     QString ModifierLetters() const { return Modifiers().Letters(); }
 
-    // Starts editing an input: its list backed up and emptied, Single Action.
-    void Begin(TPedalInput input);
+    // Starts editing an input: its list backed up and emptied, Single Action;
+    // or kept as it is, mode included, with the insertion point at its end.
+    void Begin(TPedalInput input, TEditStart start = TEditStart::Empty);
+    // Whether the edit (or the last one) kept the input's list.
+    bool KeepsList() const { return Kept; }
+    // Where keys go in the edited list: before the entry at this index
+    // (the count: at the end). Backspace removes the entry before it.
+    qsizetype Point() const;
+    // Moves it, within the list; tells PointMoved when it moved.
+    void SetPoint(qsizetype point);
     // Ends editing, keeping whatever the list holds.
     void End() { EndAs(TEditEnd::Stopped); }
     // Ends editing; true when the list differs from what it was (entries,
@@ -88,6 +102,7 @@ signals:
     void Began(TPedalInput input);
     void ModeChanged(TActionMode mode); // in an edit, to the other mode
     void Cleared();                     // Clear emptied the list
+    void PointMoved();                  // the insertion point moved, the list as it was
     // A single action took its one key, and left out the modifiers dropped
     // (held with it) or the key it replaced (replaced: its code, else 0).
     // Told before the list shows it.
@@ -103,7 +118,8 @@ signals:
 private:
     // Only while editing.
     TKeyList& CurrentList() { return Document.InputList(CurrentInput); }
-    bool RemoveLastKey();
+    // The entry before the insertion point.
+    bool RemoveBeforePoint();
     void ResetKeys();
     void EndAs(TEditEnd how);
     void ClearList();
@@ -113,6 +129,10 @@ private:
     bool IsEditing = false;
     TPedalInput CurrentInput = TPedalInput::none;
     TKeyList BackupList; // the edited list as it was when editing began
+    bool Kept = false;
+    // Counted from the end, so that a list that grows at its end (keys
+    // typed, a list set afresh) keeps the point there.
+    qsizetype PointFromEnd = 0;
     TModifierState HeldModifiers;
     quint16 LastKeyDown = 0;
     quint16 LastAcceptedKey = 0;

@@ -198,12 +198,12 @@ bool TFileCommands::ConfirmPendingEdit(bool asking) {
     }
 }
 
-bool TFileCommands::StartEdit(TPedalInput input) {
+bool TFileCommands::StartEdit(TPedalInput input, TEditStart start) {
     if (!Document.IsValid() && !Load(Locations().PedalsFilePath))
         return false;
     if (!ConfirmPendingEdit(true))
         return false;
-    Session.Begin(input);
+    Session.Begin(input, start);
     return true;
 }
 

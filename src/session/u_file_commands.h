@@ -3,6 +3,7 @@
 #include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_inputs.h"
+#include "session/u_edit_session.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <array>
 #include <functional>
 
-class TEditSession;
 class TQuestions;
 
 // The file commands and the questions before anything is lost: loading a
@@ -44,7 +44,7 @@ public:
     bool ConfirmPendingEdit(bool asking);
     // Starts editing an input, loading the drive's configuration first when
     // there is no usable one; false when no edit began.
-    bool StartEdit(TPedalInput input);
+    bool StartEdit(TPedalInput input, TEditStart start = TEditStart::Empty);
     // Ends an edit, and what there is now is saved as far as undo and the
     // markers are concerned (a save, declined changes, another file).
     void SetUnmodified();

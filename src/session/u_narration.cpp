@@ -35,11 +35,17 @@ QString EditingBoxName(const TEditor& editor) {
     const TEditSession& session = editor.Session();
     if (!session.Editing())
         return QStringLiteral("The input being programmed");
-    return QStringLiteral("Programming the ") + InputSpoken(session.Input()) +
-           QStringLiteral(", ") + ModeWords(session.Mode() == TActionMode::Macro) +
-           QStringLiteral(". Done: ") + EditingChordText(TEditingCommand::Done) +
-           QStringLiteral(". Cancel: ") + EditingChordText(TEditingCommand::Cancel) +
-           QStringLiteral(". Read back: ") + EditingChordText(TEditingCommand::ReadBack);
+    const QString point = session.KeepsList() ? QStringLiteral(". Insertion point: ") +
+                                                    EditingChordText(TEditingCommand::PointLeft) +
+                                                    QStringLiteral(", Right, Home, End")
+                                              : QString();
+    return (session.KeepsList() ? QStringLiteral("Editing the ")
+                                : QStringLiteral("Programming the ")) +
+           InputSpoken(session.Input()) + QStringLiteral(", ") +
+           ModeWords(session.Mode() == TActionMode::Macro) + point + QStringLiteral(". Done: ") +
+           EditingChordText(TEditingCommand::Done) + QStringLiteral(". Cancel: ") +
+           EditingChordText(TEditingCommand::Cancel) + QStringLiteral(". Read back: ") +
+           EditingChordText(TEditingCommand::ReadBack);
 }
 
 TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Editor(editor) {
@@ -47,7 +53,16 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     connect(&editor.Edited(), &TEditDisplay::Rewritten, this, &TNarration::EditRewritten);
     connect(&editor.Edited(), &TEditDisplay::Extended, this, &TNarration::EditExtended);
     connect(&session, &TEditSession::Cleared, this, [this] { Clearing = true; });
-    connect(&session, &TEditSession::Began, this, [this] { KeptTold = false; });
+    connect(&session, &TEditSession::Began, this, [this] {
+        KeptTold = false;
+        InEdit = true;
+        // Once the box has the keyboard and has said what it is and holds.
+        if (Editor.Session().KeepsList())
+            emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
+    });
+    connect(&editor.Edited(), &TEditDisplay::PointMoved, this, [this] {
+        emit Said(Editor.Edited().PointWords(), TSpoken::EditingBox, TPedalInput::none);
+    });
     connect(&session, &TEditSession::SingleKept, this, &TNarration::SingleKept);
     connect(&session, &TEditSession::DelayRounded, this, &TNarration::DelayRounded);
     connect(&session, &TEditSession::ModeChanged, this, &TNarration::ModeChanged);
@@ -81,6 +96,9 @@ void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
         emit Status({});
     if (!Editor.Session().Editing())
         return;
+    // A list kept for an edit is in the box's text as it takes the keyboard.
+    if (!InEdit && Editor.Session().KeepsList())
+        return;
     QString words =
         kept.isEmpty() ? ChangeWords(was, Editor.Edited().Display().Spoken, cleared) : kept;
     if (!note.isEmpty())
@@ -100,6 +118,7 @@ void TNarration::EditExtended(size_t saidFrom) {
 }
 
 void TNarration::EditEnded(TPedalInput input, TEditEnd how) {
+    InEdit = false;
     switch (how) {
     case TEditEnd::Stopped: return;
     case TEditEnd::Cancelled:

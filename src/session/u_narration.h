@@ -78,5 +78,6 @@ private:
     bool Clearing = false; // the next redraw is Clear's
     QString Kept;          // what the next redraw says instead: a single action's key
     bool KeptTold = false; // said in full once in an edit, then shortly
+    bool InEdit = false;   // an edit began, and its first drawing was told
     QString Note;          // said after what the next redraw says
 };

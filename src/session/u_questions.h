@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/u_const.h"
+#include "keys/u_layout_list.h"
 
 #include <QFlags>
 #include <QList>
@@ -76,4 +77,9 @@ public:
     virtual std::optional<QString> FileToSave(const QString& folder, const QString& name) = 0;
     // Which of several pedal drives; none when cancelled.
     virtual std::optional<QString> ChooseDrive(const QList<TPedalDrive>& drives) = 0;
+    // Which keyboard layout the keys are shown by, current being the one in
+    // use (an empty name: the computer's); the chosen one's name, none when
+    // cancelled.
+    virtual std::optional<QString> ChooseLayout(const QList<TLayoutChoice>& layouts,
+                                                const QString& current) = 0;
 };

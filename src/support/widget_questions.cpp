@@ -1,6 +1,7 @@
 #include "support/widget_questions.h"
 
 #include "support/drive_chooser.h"
+#include "support/layout_chooser.h"
 #include "support/prompts.h"
 #include "support/user_dialog.h"
 
@@ -46,6 +47,11 @@ std::optional<QString> TWidgetQuestions::FileToOpen(const QString& folder) {
 
 std::optional<QString> TWidgetQuestions::FileToSave(const QString& folder, const QString& name) {
     return Prompts::FileToSave(Window, folder, name);
+}
+
+std::optional<QString> TWidgetQuestions::ChooseLayout(const QList<TLayoutChoice>& layouts,
+                                                      const QString& current) {
+    return ChooseKeyboardLayout(layouts, current, Window);
 }
 
 std::optional<QString> TWidgetQuestions::ChooseDrive(const QList<TPedalDrive>& drives) {

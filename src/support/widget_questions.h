@@ -16,6 +16,8 @@ public:
     std::optional<QString> FileToOpen(const QString& folder) override;
     std::optional<QString> FileToSave(const QString& folder, const QString& name) override;
     std::optional<QString> ChooseDrive(const QList<TPedalDrive>& drives) override;
+    std::optional<QString> ChooseLayout(const QList<TLayoutChoice>& layouts,
+                                        const QString& current) override;
 
 private:
     QWidget* Window;

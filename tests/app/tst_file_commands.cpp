@@ -76,6 +76,8 @@ private slots:
     void saveOnAVanishedFile();
     void editedInputWithoutALineIsAppended();
     void undoAndRedoEdits();
+    void editInPlace_data();
+    void editInPlace();
     void undoAndRedoButtons();
     void findingsShownAfterLoading();
     void busyWhileReading();
@@ -724,6 +726,106 @@ void TestFileCommands::undoAndRedoEdits() {
     QVERIFY(answerer.AllAnswered());
     QVERIFY(!undo->isEnabled());
     QVERIFY(!redo->isEnabled());
+}
+
+void TestFileCommands::editInPlace_data() {
+    QTest::addColumn<QString>("how"); // how the edit begins
+    QTest::addColumn<QString>("end"); // and ends
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray was = "{jack2}>{vol+}{vol+}{d500}{mute}";
+    QTest::addRow("Edit, Done") << "click"
+                                << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
+    QTest::addRow("F2, Done") << "F2"
+                              << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
+    QTest::addRow("its menu, Done") << "menu"
+                                    << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
+    QTest::addRow("Done, then undo") << "click"
+                                     << "undo" << was;
+    QTest::addRow("Cancel") << "click"
+                            << "cancel" << was;
+}
+
+// A recorded macro changed where it needs it: two actions left of its end, a
+// key typed there goes between them.
+void TestFileCommands::editInPlace() {
+    QFETCH(QString, how);
+    QFETCH(QString, end);
+    QFETCH(QByteArray, saved);
+    const QByteArray file =
+        QByteArray(Sample).replace("[jack2]>", "{jack2}>{vol+}{vol+}{d500}{mute}");
+    Window.reset();
+    Drive->WritePedals(file);
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    if (how == QStringLiteral("F2")) {
+        Configure(Window, 5)->setFocus();
+        Keys->Tap(Qt::Key_F2);
+    } else if (how == QStringLiteral("menu")) {
+        // The menu of the input's buttons (a right click, the Menu key).
+        QPushButton* edit = Button(Window, "bJack2Edit");
+        QCOMPARE(edit->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList entries;
+        for (QAction* action : edit->actions())
+            entries.append(action->text());
+        QCOMPARE(entries, (QStringList{"Configure Jack 2", "Edit Jack 2"}));
+        edit->actions().constLast()->trigger();
+    } else {
+        Button(Window, "bJack2Edit")->click();
+    }
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(Window->Session().Input(), TPedalInput::jack2);
+    QVERIFY(Button(Window, "bMultipleKeys")->isChecked());
+    QVERIFY(Configure(Window, 5)->isChecked());
+    TMacroBox* box = Box(Window, "memoConfig");
+    QCOMPARE(box->toPlainText(), QStringLiteral("{vol+}{vol+}{d500}{mute}"));
+    QWidget* mark = box->findChild<QWidget*>(QStringLiteral("pointMark"));
+    QVERIFY(mark->isVisible());
+    const int atEnd = mark->x();
+
+    const auto chord = [this](Qt::Key key) {
+        constexpr Qt::KeyboardModifiers all =
+            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+        Keys->Down(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        Keys->Down(Qt::Key_Shift, all);
+        Keys->Tap(key, all);
+        Keys->Up(Qt::Key_Shift, all);
+        Keys->Up(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        Keys->Up(Qt::Key_Control, Qt::ControlModifier);
+    };
+    chord(Qt::Key_Left);
+    chord(Qt::Key_Left);
+    QCOMPARE(Window->Session().Point(), 2);
+    QVERIFY(mark->x() < atEnd);
+    Keys->Tap(Qt::Key_B);
+    QCOMPARE(box->toPlainText(), QStringLiteral("{vol+}{vol+}b{d500}{mute}"));
+    QCOMPARE(Window->Session().Point(), 3);
+
+    if (end == QStringLiteral("cancel")) {
+        Button(Window, "bCancel")->click();
+        QVERIFY(!Marker(Window, 5)->isVisible());
+        QVERIFY(!Button(Window, "bSave")->isEnabled());
+    } else {
+        Button(Window, "bDone")->click();
+        QVERIFY(Marker(Window, 5)->isVisible());
+        QCOMPARE(QApplication::focusWidget(), Button(Window, "bJack2Edit"));
+    }
+    QVERIFY(!mark->isVisible());
+    if (end == QStringLiteral("undo")) {
+        Keys->Tap(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!Marker(Window, 5)->isVisible());
+    }
+    QCOMPARE(Memo(Window, 5)->toPlainText(), end == QStringLiteral("done")
+                                                 ? QStringLiteral("{vol+}{vol+}b{d500}{mute}")
+                                                 : QStringLiteral("{vol+}{vol+}{d500}{mute}"));
+    // Saved with a change elsewhere: jack 2 as the edit left it, or as it was.
+    EditJack1ToControlC();
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    Button(Window, "bSave")->click();
+    QCOMPARE(Drive->ReadPedals(), QByteArray(file)
+                                      .replace("{jack2}>{vol+}{vol+}{d500}{mute}", saved)
+                                      .replace("[jack1]>", "{jack1}>{-ctrl}{c}{+ctrl}"));
 }
 
 void TestFileCommands::findingsShownAfterLoading() {

@@ -318,11 +318,11 @@ void TestKeyboardAccess::tabOrderFollowsTheWindow() {
     }
     // bSave and the editing controls are disabled while idle.
     const QStringList expected = {
-        "bOpenFile",  "bSaveAs",    "bExit",       "bHelp",     "bJack3",     "bJack1",
-        "bJack4",     "bJack2",     "bLeft",       "bMiddle",   "bRight",     "memoLeft",
-        "bMoreLeft",  "memoMiddle", "bMoreMiddle", "memoRight", "bMoreRight", "memoJack1",
-        "bMoreJack1", "memoJack2",  "bMoreJack2",  "memoJack3", "bMoreJack3", "memoJack4",
-        "bMoreJack4", "bOpenFile",  "bSaveAs",     "bExit",     "bHelp",      "bJack3"};
+        "bOpenFile", "bSaveAs",    "bExit",      "bHelp",       "bJack3",    "bJack3Edit",
+        "bJack1",    "bJack1Edit", "bJack4",     "bJack4Edit",  "bJack2",    "bJack2Edit",
+        "bLeft",     "bLeftEdit",  "bMiddle",    "bMiddleEdit", "bRight",    "bRightEdit",
+        "memoLeft",  "bMoreLeft",  "memoMiddle", "bMoreMiddle", "memoRight", "bMoreRight",
+        "memoJack1", "bMoreJack1", "memoJack2",  "bMoreJack2",  "memoJack3", "bMoreJack3"};
     QCOMPARE(order, expected);
 }
 

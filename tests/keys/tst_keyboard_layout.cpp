@@ -29,18 +29,21 @@ xkb_symbols "(unnamed)" {
 };
 };)keymap";
 
+// "us,de@1": a keymap of several layouts, at the group after the "@" (from 0).
 std::shared_ptr<const TKeyboardLayout> Layout(const QString& name) {
     if (name == QStringLiteral("tool"))
         return TKeyboardLayout::FromText(ToolKeymap, name);
-    return TKeyboardLayout::FromName(name);
+    const auto layout = TKeyboardLayout::FromName(name.section(u'@', 0, 0));
+    return layout && name.contains(u'@') ? layout->InGroup(name.section(u'@', 1).toUInt()) : layout;
 }
 
 // The keysyms that a keyboard of a keymap gives, as a platform reads them:
 // its own modifier keys change its state; a state may also come without.
 class TKeyboard {
 public:
-    explicit TKeyboard(const QString& keymap) {
-        const auto names = keymap == QStringLiteral("tool") ? QByteArray() : keymap.toUtf8();
+    explicit TKeyboard(const QString& keymap) : Group(keymap.section(u'@', 1).toUInt()) {
+        const auto names =
+            keymap == QStringLiteral("tool") ? QByteArray() : keymap.section(u'@', 0, 0).toUtf8();
         Context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
         if (names.isEmpty()) {
             Keymap =
@@ -51,6 +54,7 @@ public:
             Keymap = xkb_keymap_new_from_names(Context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS);
         }
         State = xkb_state_new(Keymap);
+        xkb_state_update_mask(State, 0, 0, 0, 0, 0, Group);
     }
     ~TKeyboard() {
         xkb_state_unref(State);
@@ -66,14 +70,15 @@ public:
         if (stateLetters.contains(u'C'))
             sent |= 1u << xkb_keymap_mod_get_index(Keymap, XKB_MOD_NAME_CTRL);
         const xkb_mod_mask_t keys = xkb_state_serialize_mods(State, XKB_STATE_MODS_DEPRESSED);
-        xkb_state_update_mask(State, keys | sent, 0, 0, 0, 0, 0);
+        xkb_state_update_mask(State, keys | sent, 0, 0, 0, 0, Group);
         const quint32 keysym = xkb_state_key_get_one_sym(State, keycode);
-        xkb_state_update_mask(State, keys, 0, 0, 0, 0, 0);
+        xkb_state_update_mask(State, keys, 0, 0, 0, 0, Group);
         xkb_state_update_key(State, keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
         return keysym;
     }
 
 private:
+    xkb_layout_index_t Group; // the layout the person switched to
     xkb_context* Context = nullptr;
     xkb_keymap* Keymap = nullptr;
     xkb_state* State = nullptr;
@@ -87,6 +92,10 @@ private slots:
     void typed_data();
     void typed();
     void unknownLayout();
+    void groups_data();
+    void groups();
+    void groupGiving_data();
+    void groupGiving();
     void placeOf_data();
     void placeOf();
     void recorded_data();
@@ -140,8 +149,81 @@ void TestKeyboardLayout::unknownLayout() {
     QVERIFY(!TKeyboardLayout::FromName(QStringLiteral("xx-nowhere")));
     QVERIFY(!TKeyboardLayout::FromName(QString()));
     QVERIFY(!TKeyboardLayout::FromText("xkb_keymap { nonsense", QStringLiteral("broken")));
+    // Unnamed, a keymap's text is called as it calls its layout, and a typing
+    // tool's, which calls it nothing, is not taken for the desktop's.
+    QCOMPARE(TKeyboardLayout::FromText(ToolKeymap, QString())->Name(), QString());
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    const xkb_rule_names german{"evdev", "pc105", "de", "", ""};
+    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &german, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    QCOMPARE(TKeyboardLayout::FromText(text, QString())->Name(), QStringLiteral("German"));
+    free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+    // Called as xkeyboard-config calls it.
     QCOMPARE(TKeyboardLayout::FromName(QStringLiteral("ch(fr)"))->Name(),
-             QStringLiteral("Swiss French"));
+             QStringLiteral("French (Switzerland)"));
+}
+
+void TestKeyboardLayout::groups_data() {
+    QTest::addColumn<QString>("keymap");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("inUse");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typedAtY");
+    QTest::addRow("us,de first") << "us,de" << 0 << 0 << "English (US)"
+                                 << "y";
+    QTest::addRow("us,de second") << "us,de" << 1 << 1 << "German"
+                                  << "z";
+    QTest::addRow("de,fr,us third") << "de,fr,us" << 2 << 2 << "English (US)"
+                                    << "y";
+    // As the server wraps a group the keymap has not.
+    QTest::addRow("de beyond its groups") << "de" << 3 << 0 << "German"
+                                          << "z";
+}
+
+// The same keymap at another group: named and typing as that group's layout.
+void TestKeyboardLayout::groups() {
+    QFETCH(QString, keymap);
+    QFETCH(int, group);
+    QFETCH(int, inUse);
+    QFETCH(QString, name);
+    QFETCH(QString, typedAtY);
+    const auto first = TKeyboardLayout::FromName(keymap);
+    QVERIFY(first);
+    const auto switched = first->InGroup(quint32(group));
+    QVERIFY(switched);
+    QCOMPARE(switched->Group(), quint32(inUse));
+    QCOMPARE(switched->Name(), name);
+    QCOMPARE(switched->Typed('Y', false).Text, typedAtY);
+    // The first is as it was.
+    QCOMPARE(first->Group(), 0u);
+}
+
+void TestKeyboardLayout::groupGiving_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("keycode");
+    QTest::addColumn<QString>("keysym");
+    QTest::addColumn<int>("group"); // -1: none
+    QTest::addRow("us,de: z at the Y place is german") << "us,de@0" << 29 << "z" << 1;
+    QTest::addRow("us,de: Z with Shift too") << "us,de@0" << 29 << "Z" << 1;
+    QTest::addRow("us,de: y at the Y place is us") << "us,de@1" << 29 << "y" << 0;
+    QTest::addRow("us,de: a is both, the one in use stays") << "us,de@1" << 38 << "a" << 1;
+    QTest::addRow("us,de: sharp s") << "us,de@0" << 20 << "ssharp" << 1;
+    QTest::addRow("us,de: eacute is at no key") << "us,de@0" << 26 << "eacute" << -1;
+    QTest::addRow("de,fr,us third") << "de,fr,us@0" << 29 << "y" << 1;
+    QTest::addRow("de alone") << "de" << 29 << "z" << 0;
+}
+
+// What a key gave tells the group in use where the platform does not.
+void TestKeyboardLayout::groupGiving() {
+    QFETCH(QString, layout);
+    QFETCH(int, keycode);
+    QFETCH(QString, keysym);
+    QFETCH(int, group);
+    const std::optional<quint32> giving = Layout(layout)->GroupGiving(
+        quint32(keycode), xkb_keysym_from_name(keysym.toLatin1().constData(), XKB_KEYSYM_NO_FLAGS));
+    QCOMPARE(giving ? int(*giving) : -1, group);
 }
 
 void TestKeyboardLayout::placeOf_data() {
@@ -269,6 +351,28 @@ void TestKeyboardLayout::recorded_data() {
                                               << "{ctrl+a}"
                                               << "";
 
+    // A keymap of two layouts, switched to its second: the keys are the
+    // second's, at their places.
+    QTest::addRow("us,de in its german group, keys printed z, y, Shift+Z")
+        << "us,de@1"
+        << "us,de@1"
+        << "+29 -29 +52 -52 +50 +29 -29 -50"
+        << "{y}{z}{-shift}{y}{+shift}"
+        << "zyZ"
+        << "";
+    QTest::addRow("us,de in its german group, sharp s, dead acute, e") << "us,de@1"
+                                                                       << "us,de@1"
+                                                                       << "+20 -20 +21 -21 +26 -26"
+                                                                       << "{hyphen}{=}{e}"
+                                                                       << "ßé"
+                                                                       << "";
+    QTest::addRow("us,de in its us group") << "us,de@0"
+                                           << "us,de@0"
+                                           << "+29 -29 +52 -52"
+                                           << "{y}{z}"
+                                           << "yz"
+                                           << "";
+
     // A keyboard on another layout than the one in use: what it typed, at its
     // place on the layout in use.
     QTest::addRow("us keyboard, german layout") << "us"
@@ -369,6 +473,14 @@ void TestKeyboardLayout::shown_data() {
                                                 << "{-shift}{=}{+shift}{a}"
                                                 << "à"
                                                 << "à";
+    QTest::addRow("us,de in its german group") << "us,de@1"
+                                               << "{y}{z}{-shift}{y}{+shift}{=}{e}"
+                                               << "zyZé"
+                                               << "z, y, capital Z, é";
+    QTest::addRow("us,de in its us group") << "us,de@0"
+                                           << "{y}{z}{=}"
+                                           << "yz="
+                                           << "y, z, equals sign";
     QTest::addRow("special keys keep their names") << "de"
                                                    << "{F5}{escape}"
                                                    << "{F5}{escape}"

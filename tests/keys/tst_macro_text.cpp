@@ -1,5 +1,6 @@
 #include "keys/u_key_service.h"
 #include "keys/u_macro_items.h"
+#include "keys/u_shown_text.h"
 
 #include "key_list_notation.h"
 #include "random_key_list.h"
@@ -54,6 +55,7 @@ private slots:
     void items();
     void randomRoundTrip();
     void anyWrittenTextReadsBackAsItself();
+    void shownTextReadsBack();
     void displayBuiltEntryByEntry_data();
     void displayBuiltEntryByEntry();
 };
@@ -347,6 +349,38 @@ void TestMacroText::anyWrittenTextReadsBackAsItself() {
         const TKeyList list = RandomKeyList(
             service, random, {.SingleOdds = 6, .MaxCount = 9, .Modifiers = letters, .MarkOdds = 3});
         QVERIFY2(WrittenReadsBackAsItself(service, list), qPrintable(QString::number(round)));
+    }
+}
+
+// What is shown of a list typed as the editor makes them reads back as a list
+// shown the same: show's notation is the file's, written otherwise. (Where
+// two lists are shown alike, either may come back.)
+void TestMacroText::shownTextReadsBack() {
+    for (TKeyNames names : {TKeyNames::Mac, TKeyNames::PC}) {
+        TKeyService service(names);
+        QRandomGenerator random(34);
+        QStringList modifiers = HeldModifierSets(QStringLiteral("SCAW"));
+        modifiers += QStringList(modifiers.size(), QStringLiteral("S"));
+        modifiers += QStringList(modifiers.size() * 2, QString());
+        const TRandomKeys typed{.SingleOdds = 5,
+                                .MaxCount = 11,
+                                .Modifiers = modifiers,
+                                .MarkOdds = 4,
+                                .AsTyped = true};
+        for (int round = 0; round < 2000; ++round) {
+            const TKeyList list = RandomKeyList(service, random, typed);
+            // A single action holds one key, and none of the modifiers held.
+            if (!list.IsMacro() &&
+                (list.Count() > 1 || (list.Count() == 1 && (!list.Items(0).Modifiers.IsEmpty() ||
+                                                            list.Items(0).DifferentPressRelease))))
+                continue;
+            const QString shown = service.KeyListToDisplayText(list).Text;
+            QString offending;
+            const std::optional<TKeyList> back = ReadShownText(service, shown, offending);
+            QVERIFY2(back, qPrintable(shown + QStringLiteral(" at ") + offending));
+            QCOMPARE(service.KeyListToDisplayText(*back).Text, shown);
+            QVERIFY2(back->IsMacro() == (list.IsMacro() || list.Count() == 0), qPrintable(shown));
+        }
     }
 }
 

@@ -15,7 +15,7 @@ class TScriptedQuestions : public TQuestions {
 public:
     // What the script holds next: a question and its answer, a file dialog
     // and the file chosen (none: cancelled), or the drive chosen.
-    enum class TStep { Question, Number, FileToOpen, FileToSave, ChooseDrive };
+    enum class TStep { Question, Number, FileToOpen, FileToSave, ChooseDrive, ChooseLayout };
     using TMeanwhile = std::function<void()>;
 
     // A question, answered so; meanwhile runs while it is up.
@@ -39,6 +39,10 @@ public:
     }
     TScriptedQuestions& ExpectChooseDrive(std::optional<QString> chosen) {
         Script.push_back({TStep::ChooseDrive, {}, {}, std::move(chosen), {}, {}});
+        return *this;
+    }
+    TScriptedQuestions& ExpectChooseLayout(std::optional<QString> chosen) {
+        Script.push_back({TStep::ChooseLayout, {}, {}, std::move(chosen), {}, {}});
         return *this;
     }
     bool AllAsked() const { return Script.empty(); }
@@ -81,6 +85,15 @@ public:
             roots.append(drive.Root);
         Asked.append(QStringLiteral("choose among ") + roots.join(QStringLiteral(", ")));
         return Chosen(Next(TStep::ChooseDrive));
+    }
+
+    // The layouts last offered, in order.
+    QList<TLayoutChoice> LayoutsOffered;
+    std::optional<QString> ChooseLayout(const QList<TLayoutChoice>& layouts,
+                                        const QString& current) override {
+        Asked.append(QStringLiteral("choose a layout, now \"") + current + u'"');
+        LayoutsOffered = layouts;
+        return Chosen(Next(TStep::ChooseLayout));
     }
 
 private:

@@ -33,6 +33,7 @@ private slots:
     void editSaysEachStepOnce();
     void errorBoxWords_data();
     void errorBoxWords();
+    void editInPlaceSaysWhereKeysGo();
     void endOfAnEdit_data();
     void endOfAnEdit();
     void undoAndRedoSayWhatCameBack();
@@ -140,6 +141,36 @@ void TestNarration::errorBoxWords() {
     QFETCH(QString, message);
     QFETCH(QString, words);
     QCOMPARE(ErrorBoxWords(message), words);
+}
+
+// The list kept is in the box; where keys go is said, and a key put in or
+// taken out in the middle is said alone.
+void TestNarration::editInPlaceSaysWhereKeysGo() {
+    TEditSession& session = Editor->Session();
+    TEditDisplay& display = Editor->Edited();
+    session.Begin(TPedalInput::mpedal, TEditStart::Keep);
+    QCOMPARE(EditingBoxName(*Editor),
+             QStringLiteral("Editing the middle pedal, macro mode, several actions. Insertion "
+                            "point: Ctrl+Alt+Shift+Left, Right, Home, End. Done: "
+                            "Ctrl+Alt+Shift+D. Cancel: Ctrl+Alt+Shift+C. Read back: "
+                            "Ctrl+Alt+Shift+R"));
+    QCOMPARE(Heard(), QStringList{"box: after b, at the end"});
+    display.MovePoint(TPointMove::Left);
+    QCOMPARE(Heard(), QStringList{"box: after a, before b"});
+    session.KeyDown('C');
+    session.KeyUp('C');
+    QCOMPARE(Heard(), QStringList{"box: c"});
+    session.Backspace();
+    QCOMPARE(Heard(), QStringList{"box: removed c"});
+    display.MovePoint(TPointMove::Start);
+    display.MovePoint(TPointMove::Start); // there already: nothing
+    session.Backspace();                  // nothing before it
+    QCOMPARE(Heard(), QStringList{"box: at the start, before a"});
+    session.Cancel();
+    QCOMPARE(Heard(), QStringList{"input mpedal: cancelled, unchanged"});
+    // Configure starts empty, and says nothing of a point.
+    session.Begin(TPedalInput::mpedal);
+    QCOMPARE(Heard(), QStringList());
 }
 
 void TestNarration::endOfAnEdit_data() {

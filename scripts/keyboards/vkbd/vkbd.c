@@ -9,6 +9,8 @@
 // Usage: vkbd [options] TOKEN...
 //   --layout L      xkb layout (default de)   --variant V   xkb variant
 //   --model M       xkb model (default pc105)
+//   --options O     xkb options (grp:caps_toggle: <CAPS> switches the layout
+//                   of a keymap of several, "--layout us,de")
 //   --hold MS       time a key is held down (default 30)
 //   --gap MS        pause after each token (default 120)
 //   --settle MS     pause after creating the keyboard, before the first key
@@ -305,6 +307,7 @@ int main(int argc, char **argv) {
         if (strcmp(a, "--layout") == 0 && i + 1 < argc) names.layout = argv[++i];
         else if (strcmp(a, "--variant") == 0 && i + 1 < argc) names.variant = argv[++i];
         else if (strcmp(a, "--model") == 0 && i + 1 < argc) names.model = argv[++i];
+        else if (strcmp(a, "--options") == 0 && i + 1 < argc) names.options = argv[++i];
         else if (strcmp(a, "--hold") == 0 && i + 1 < argc) hold_ms = atoi(argv[++i]);
         else if (strcmp(a, "--gap") == 0 && i + 1 < argc) gap_ms = atoi(argv[++i]);
         else if (strcmp(a, "--settle") == 0 && i + 1 < argc) settle_ms = atoi(argv[++i]);
@@ -313,7 +316,7 @@ int main(int argc, char **argv) {
         else if (strcmp(a, "-v") == 0) verbose = 1;
         else if (strcmp(a, "--") == 0) { i++; break; }
         else if (strcmp(a, "-h") == 0 || strcmp(a, "--help") == 0) {
-            fprintf(stderr, "usage: vkbd [--layout L] [--variant V] [--hold MS] [--gap MS] [--settle MS] [--stdin] [--dry-run] [-v] TOKEN...\n");
+            fprintf(stderr, "usage: vkbd [--layout L] [--variant V] [--options O] [--hold MS] [--gap MS] [--settle MS] [--stdin] [--dry-run] [-v] TOKEN...\n");
             return 0;
         } else break;
     }
