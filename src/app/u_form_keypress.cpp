@@ -129,6 +129,7 @@ void TFormKeyPress::ConnectModel() {
     connect(&Edits, &TEditHistory::Changed, this, &TFormKeyPress::ShowHistory);
     connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
     connect(&files, &TFileCommands::FileNameShown, this, &TFormKeyPress::ShowFileName);
+    connect(&files, &TFileCommands::Reading, this, &TFormKeyPress::ShowReading);
     connect(&files, &TFileCommands::Loaded, this, &TFormKeyPress::RefreshMacroDisplay);
     connect(&files, &TFileCommands::Reloaded, this, &TFormKeyPress::RefreshMacroDisplay);
     connect(&files, &TFileCommands::FindingsChanged, this, &TFormKeyPress::ShowFindings);
@@ -287,6 +288,19 @@ void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
         box->Restore();
     else
         box->Expand(pnlRight->height() - 4);
+}
+
+// The read holds the event loop: the file's name and the busy cursor are
+// put on the screen before it, not after. The window's own cursor, so that
+// an error box over it has the usual one.
+void TFormKeyPress::ShowReading(bool reading) {
+    if (!reading) {
+        unsetCursor();
+        return;
+    }
+    setCursor(Qt::WaitCursor);
+    if (isVisible())
+        lblFileName->repaint();
 }
 
 void TFormKeyPress::ShowFileName(const QString& name) {

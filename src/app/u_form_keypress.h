@@ -122,6 +122,7 @@ private:
     void ShowPoint();
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
+    void ShowReading(bool reading);
     void ShowHistory();
     void ShowFindings();
     void ShowLayout();

@@ -29,6 +29,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -148,6 +149,11 @@ void Print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// Bytes as they are: JSON is UTF-8 whatever the locale.
+void PrintBytes(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
 // The layout of the computer this runs on, as the window would show it.
 std::shared_ptr<const TKeyboardLayout> ComputerLayout() {
     const TFoundLayout found = FindComputerLayout([]() -> std::shared_ptr<const TKeyboardLayout> {
@@ -228,32 +234,44 @@ QString FindingLine(const QString& path, const TFinding& finding) {
         .arg(input, finding.Message, finding.Offending);
 }
 
-// One input at a time: a list is made for an input, shown and let go.
+// One input at a time: a list is made for an input, shown and let go. The
+// whole macro is printed, without the words a screen reader would say of
+// each action, which would cost far more than the text for a long one.
 int Show(const TFileService& file, const TKeyService& keys, bool json) {
     QJsonArray inputs;
     for (TPedalInput input : PedalInputs) {
-        TKeyList list;
-        keys.LoadKeyList(list, file.Pedal(input));
-        const TDisplayText display = keys.KeyListToDisplayText(list);
+        QJsonObject shown{{QStringLiteral("input"), InputName(input)}};
+        TDisplayText display;
+        {
+            TKeyList list;
+            keys.LoadKeyList(list, file.Pedal(input));
+            // Each text is made when it goes out, and the list let go before
+            // the last: a macro may be the size of the file.
+            if (json) {
+                shown.insert(QStringLiteral("macro"), list.IsMacro());
+                shown.insert(QStringLiteral("macroText"), keys.KeyListToMacroText(list).Text);
+            } else {
+                Print(stdout,
+                      QStringLiteral("%1\t%2\t")
+                          .arg(InputName(input), list.IsMacro() ? QStringLiteral("macro")
+                                                                : QStringLiteral("single")));
+            }
+            display = keys.KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max(), false);
+        }
         if (!json) {
-            Print(stdout,
-                  QStringLiteral("%1\t%2\t%3\n")
-                      .arg(InputName(input),
-                           list.IsMacro() ? QStringLiteral("macro") : QStringLiteral("single"),
-                           display.Text));
+            Print(stdout, display.Text);
+            Print(stdout, QStringLiteral("\n"));
             continue;
         }
         QJsonArray ranges;
         for (const TPedalPos& range : display.Ranges)
             ranges.append(QJsonArray{range.StartPos, range.EndPos});
-        inputs.append(QJsonObject{{QStringLiteral("input"), InputName(input)},
-                                  {QStringLiteral("macro"), list.IsMacro()},
-                                  {QStringLiteral("macroText"), keys.KeyListToMacroText(list).Text},
-                                  {QStringLiteral("displayText"), display.Text},
-                                  {QStringLiteral("highlights"), ranges}});
+        shown.insert(QStringLiteral("displayText"), display.Text);
+        shown.insert(QStringLiteral("highlights"), ranges);
+        inputs.append(shown);
     }
     if (json)
-        Print(stdout, QString::fromUtf8(QJsonDocument(inputs).toJson()));
+        PrintBytes(QJsonDocument(inputs).toJson());
     return Ok;
 }
 

@@ -379,7 +379,9 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list, qsizetype m
                                                bool words) const {
     TDisplayBuilder builder;
     builder.Words = words;
-    builder.Display.Text.reserve(std::min(list.Count() * 8, maxLength) + 64);
+    // An entry shows as one character at least; more grows as it goes, so
+    // that a long macro's text is not reserved many times over.
+    builder.Display.Text.reserve(std::min(list.Count(), maxLength) + 64);
     ExtendDisplay(list, builder, maxLength);
     return builder.Display;
 }

@@ -18,6 +18,11 @@ QString InputSummary(const TKeyService& keys, const TKeyList& list) {
     return SpokenSummary(keys.KeyListToDisplayText(list, SummaryLength * 2), list.Count());
 }
 
+QString ErrorBoxWords(const QString& message) {
+    const qsizetype colon = message.indexOf(u':');
+    return colon > 0 ? message.first(colon) : message;
+}
+
 QString InputDescription(const TEditor& editor, TPedalInput input) {
     QStringList state(InputSummary(editor.Keys(), editor.Document().InputList(input)));
     if (editor.Document().IsMarked(input))

@@ -31,6 +31,11 @@ QString InputDescription(const TEditor& editor, TPedalInput input);
 // keys that end the edit and read it back.
 QString EditingBoxName(const TEditor& editor);
 
+// What a screen reader is told of the error box that reports a failed load
+// or save: its first words ("Error saving file"). The window's own dialog,
+// which follows it, gives the whole message again: the failure is heard once.
+QString ErrorBoxWords(const QString& message);
+
 // What the person is told as things happen: each event of the model, in
 // the words a screen reader says, and the line above the editing box. One
 // place makes them all.

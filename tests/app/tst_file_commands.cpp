@@ -1,6 +1,8 @@
 #include "app/u_form_keypress.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
+#include "session/u_editor.h"
+#include "session/u_file_commands.h"
 #include "support/dialog_icons.h"
 
 #include "dialog_answerer.h"
@@ -78,6 +80,7 @@ private slots:
     void editInPlace();
     void undoAndRedoButtons();
     void findingsShownAfterLoading();
+    void busyWhileReading();
     void fileThatFailedToLoadIsNotOverwritten();
     void close_data();
     void close();
@@ -584,6 +587,26 @@ void TestFileCommands::editedInputWithoutALineIsAppended() {
     QCOMPARE(answerer.Seen[0].Message, SaveDone);
     // Jack 4 is written; the inputs nobody touched stay without a line.
     QCOMPARE(Drive->ReadPedals(), withoutJacks + "[jack4]>[F5]\n");
+}
+
+// While a file is read the window has the busy cursor and its name says
+// so, on the screen already; afterwards the cursor is the usual one again.
+void TestFileCommands::busyWhileReading() {
+    std::optional<Qt::CursorShape> cursor;
+    QString name;
+    connect(&Window->Editor().Files(), &TFileCommands::Reading, Window.get(), [&](bool reading) {
+        if (!reading)
+            return;
+        cursor =
+            Window->testAttribute(Qt::WA_SetCursor) ? Window->cursor().shape() : Qt::ArrowCursor;
+        name = Window->findChild<QLabel*>(QStringLiteral("lblFileName"))->text();
+    });
+    QVERIFY(Window->LoadConfiguration(Drive->PedalsPath()));
+    QCOMPARE(cursor, Qt::WaitCursor);
+    QVERIFY2(name.endsWith(QStringLiteral("(reading\u2026)")), qPrintable(name));
+    QCOMPARE(Window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(Window->findChild<QLabel*>(QStringLiteral("lblFileName"))->toolTip(),
+             QFileInfo(Drive->PedalsPath()).absoluteFilePath());
 }
 
 void TestFileCommands::fileThatFailedToLoadIsNotOverwritten() {

@@ -31,6 +31,8 @@ private slots:
     void cleanup();
 
     void editSaysEachStepOnce();
+    void errorBoxWords_data();
+    void errorBoxWords();
     void editInPlaceSaysWhereKeysGo();
     void endOfAnEdit_data();
     void endOfAnEdit();
@@ -121,6 +123,24 @@ void TestNarration::editSaysEachStepOnce() {
     QCOMPARE(Heard(), (QStringList{"box: b", "box: removed b", "box: single action mode"}));
     QCOMPARE(EditingBoxName(*Editor).left(40),
              QStringLiteral("Programming the jack 1, single action mo"));
+}
+
+void TestNarration::errorBoxWords_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("words");
+    QTest::addRow("save") << "Error saving file: /media/TD3/active/pedals.txt, No space left"
+                          << "Error saving file";
+    QTest::addRow("load") << "Error loading file: C:/pedals.txt, Access denied"
+                          << "Error loading file";
+    QTest::addRow("no colon") << "Something failed"
+                              << "Something failed";
+}
+
+// The error box's first words only: the dialog after it tells the rest.
+void TestNarration::errorBoxWords() {
+    QFETCH(QString, message);
+    QFETCH(QString, words);
+    QCOMPARE(ErrorBoxWords(message), words);
 }
 
 // The list kept is in the box; where keys go is said, and a key put in or
