@@ -3,7 +3,6 @@
 #include "keys/u_key_mapping.h"
 #include "session/u_key_route.h"
 
-
 class QKeyEvent;
 
 // The platform of the running application, read once.

@@ -414,7 +414,8 @@ void TestMacroText::keysOfOneSideReadBackByteForByte() {
 void TestMacroText::altGrShownReadsBack() {
     TKeyService service(TKeyNames::PC);
     service.SetLayout(TKeyboardLayout::FromName(QStringLiteral("de")));
-    const TKeyList list = KeyListFromNotation(service, QStringLiteral("m|q@R|e@R|q@R,S|F5@R|tab@R|x@R"));
+    const TKeyList list =
+        KeyListFromNotation(service, QStringLiteral("m|q@R|e@R|q@R,S|F5@R|tab@R|x@R"));
     const QString shown = service.KeyListToDisplayText(list).Text;
     QCOMPARE(shown, QStringLiteral("m@€Ω{AltGr+F5}{AltGr+tab}«"));
     QString offending;
