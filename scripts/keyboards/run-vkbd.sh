@@ -9,7 +9,7 @@
 #
 #   run-vkbd.sh QUILLEX [WORKDIR]     (as root; the sway user is kbtrial)
 #
-# Env: KBTRIAL_TABS (default 8), KBTRIAL_LAYOUT (default de),
+# Env: KBTRIAL_TABS (default 12), KBTRIAL_LAYOUT (default de),
 #      KBTRIAL_VKBD_EARLY (default 1: the keyboard is created before quillex
 #        starts; 0: after its window is up, the case that may lose a key),
 #      KBTRIAL_VKBD_PRIME (default 1: the new keyboard first taps Shift
@@ -18,6 +18,8 @@
 #        new keyboard whose first key is the 'a', to see whether a new
 #        keyboard's first key is lost),
 #      KBTRIAL_VKBD_SETTLE (ms vkbd waits after creating its keyboard, default 0),
+#      KBTRIAL_VKBD_KEYS (the tokens typed into the macro, default the list
+#        above; e.g. "@ € a" for AltGr+Q, AltGr+E and a on the German keymap),
 #      KBTRIAL_DRIVE, KBTRIAL_USER.
 # Prints "RESULT vkbd: <saved lpedal line>"; screenshots (grim) in WORKDIR.
 set -u
@@ -28,7 +30,7 @@ trap kbt_cleanup EXIT
 trap 'exit 130' INT TERM
 vk_build
 LAYOUT=${KBTRIAL_LAYOUT:-de}
-TABS=${KBTRIAL_TABS:-8}
+TABS=${KBTRIAL_TABS:-12}
 PRIME=${KBTRIAL_VKBD_PRIME:-1}
 EARLY=${KBTRIAL_VKBD_EARLY:-1}
 SPLIT=${KBTRIAL_VKBD_SPLIT:-0}
@@ -54,7 +56,8 @@ if [ "$SPLIT" = 1 ]; then
 fi
 # The German keyboard's keys: a, Shift+Z, 7, F5, Escape, Return, space, Tab,
 # ß, the dead acute key, e.
-vk_send a shift+z 7 F5 Escape Return space Tab ß dead_acute e
+# shellcheck disable=SC2086 # the tokens are words
+vk_send ${KBTRIAL_VKBD_KEYS:-a shift+z 7 F5 Escape Return space Tab ß dead_acute e}
 sleep 1
 kbt_shot vkbd-3-before-done
 vk_send ctrl+alt+shift+d sleep:800 # Done

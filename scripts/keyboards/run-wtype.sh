@@ -9,7 +9,7 @@
 #
 #   run-wtype.sh QUILLEX [WORKDIR]     (as root; the sway user is kbtrial)
 #
-# Env: KBTRIAL_TABS (default 8), KBTRIAL_ONLY=a|b|c (one sub-run),
+# Env: KBTRIAL_TABS (default 12), KBTRIAL_ONLY=a|b|c (one sub-run),
 #      KBTRIAL_CMDS=wtype|vkbd (default wtype): what sends the navigation
 #        (Tab, Return), the editing chords Ctrl+Alt+Shift+M/D, Ctrl+S and the
 #        Return closing SAVE DONE. "vkbd": the German virtual keyboard of
@@ -30,7 +30,7 @@ kbt_args "$@"
 trap kbt_cleanup EXIT
 trap 'exit 130' INT TERM
 command -v wtype >/dev/null || die "missing wtype"
-TABS=${KBTRIAL_TABS:-8}
+TABS=${KBTRIAL_TABS:-12}
 CMDS=${KBTRIAL_CMDS:-wtype}
 HOLDER=${KBTRIAL_HOLDER:-1}
 [ "$CMDS" = vkbd ] && HOLDER=1

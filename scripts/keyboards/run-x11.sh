@@ -7,7 +7,7 @@
 #
 # Env: KBTRIAL_DISPLAY (first display number tried, default 77),
 #      KBTRIAL_LAYOUT (default de), KBTRIAL_TABS (Tabs from the first focused
-#      control to the left pedal's Configure button, default 8),
+#      control to the left pedal's Configure button, default 12),
 #      KBTRIAL_DELAY (seconds between keys, default 0.3), KBTRIAL_DRIVE.
 # Prints "RESULT x11: <saved lpedal line>"; screenshots in WORKDIR/*.png.
 set -u
@@ -21,7 +21,7 @@ for t in Xvfb openbox xdotool setxkbmap import; do
     command -v $t >/dev/null || die "missing $t (apt-get install xvfb openbox xdotool x11-xkb-utils imagemagick)"
 done
 LAYOUT=${KBTRIAL_LAYOUT:-de}
-TABS=${KBTRIAL_TABS:-8}
+TABS=${KBTRIAL_TABS:-12}
 DELAY=${KBTRIAL_DELAY:-0.3}
 
 # A display number nobody uses (never another session's display).

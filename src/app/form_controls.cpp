@@ -9,13 +9,13 @@ namespace {
 
 // clang-format off
 const TInputLayout InputLayouts[PedalInputCount] = {
-    {"bLeft", {57, 450, 72, 25}, "lblMiddle2", 160, "lblLeftModified", 93, "memoLeft", "bMoreLeft"},
-    {"bMiddle", {259, 450, 72, 25}, "lblRight", 226, "lblMiddleModified", 115, "memoMiddle", "bMoreMiddle"},
-    {"bRight", {457, 450, 72, 25}, "lblRight1", 294, "lblRightModified", 104, "memoRight", "bMoreRight"},
-    {"bJack1", {498, 256, 72, 25}, "lblRight2", 378, "lblJack1Modified", 64, "memoJack1", "bMoreJack1"},
-    {"bJack2", {498, 310, 72, 25}, "lblRight3", 446, "lblJack2Modified", 64, "memoJack2", "bMoreJack2"},
-    {"bJack3", {14, 256, 72, 25}, "lblRight4", 514, "lblJack3Modified", 64, "memoJack3", "bMoreJack3"},
-    {"bJack4", {14, 310, 72, 25}, "lblRight5", 582, "lblJack4Modified", 64, "memoJack4", "bMoreJack4"},
+    {"bLeft", {57, 450, 72, 25}, "bLeftEdit", {131, 450, 44, 25}, "lblMiddle2", 160, "lblLeftModified", 93, "memoLeft", "bMoreLeft"},
+    {"bMiddle", {259, 450, 72, 25}, "bMiddleEdit", {333, 450, 44, 25}, "lblRight", 226, "lblMiddleModified", 115, "memoMiddle", "bMoreMiddle"},
+    {"bRight", {457, 450, 72, 25}, "bRightEdit", {531, 450, 44, 25}, "lblRight1", 294, "lblRightModified", 104, "memoRight", "bMoreRight"},
+    {"bJack1", {498, 256, 72, 25}, "bJack1Edit", {452, 256, 44, 25}, "lblRight2", 378, "lblJack1Modified", 64, "memoJack1", "bMoreJack1"},
+    {"bJack2", {498, 310, 72, 25}, "bJack2Edit", {452, 310, 44, 25}, "lblRight3", 446, "lblJack2Modified", 64, "memoJack2", "bMoreJack2"},
+    {"bJack3", {14, 256, 72, 25}, "bJack3Edit", {88, 256, 44, 25}, "lblRight4", 514, "lblJack3Modified", 64, "memoJack3", "bMoreJack3"},
+    {"bJack4", {14, 310, 72, 25}, "bJack4Edit", {88, 310, 44, 25}, "lblRight5", 582, "lblJack4Modified", 64, "memoJack4", "bMoreJack4"},
 };
 // clang-format on
 

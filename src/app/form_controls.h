@@ -19,6 +19,9 @@ inline constexpr int WindowHeight = 675;
 struct TInputLayout {
     const char* Configure;
     QRect ConfigureGeometry;
+    // Beside Configure, on the side away from the picture's edge.
+    const char* Edit;
+    QRect EditGeometry;
     const char* CaptionName;
     int CaptionTop;
     const char* Marker;

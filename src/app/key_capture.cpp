@@ -12,7 +12,8 @@
 #include <QWidget>
 
 TKeyCapture::TKeyCapture(TEditSession& session, QWidget* window, const QMenu* modifierMenu)
-    : Session(session), StateModifiers(session), Window(window), ModifierMenu(modifierMenu) {
+    : Session(session), Route(session.KeyService(), session), Window(window),
+      ModifierMenu(modifierMenu) {
     // Seen on their way to every widget of the window, those made later
     // included (a key that travels up from a control to the window comes by
     // at each).
@@ -77,20 +78,26 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     // Asked at each key: a screen reader may start or stop at any time.
     // Qt's bridge is active once AT-SPI says one is enabled.
     Session.SetReaderListening(QAccessible::isActive());
-    const TEventKey eventKey = KeyOfEvent(*key, Session.KeyService().Layout());
-    const TXkbKeyResult& resolved = eventKey.Key;
-    const quint16 code = resolved.Code;
-    const bool press = event->type() == QEvent::KeyPress;
+    TKeyEvent keyEvent = KeyEventOf(*key);
+    const quint16 code = Route.CodeOf(keyEvent);
+    const bool press = keyEvent.Press;
     if (target == ModifierMenu) {
-        if (!IsModifierCode(code))
-            return false;
-        if (press)
-            Session.KeyDown(code, key->timestamp(), key->isAutoRepeat());
-        else
-            Session.KeyUp(code, key->timestamp(), key->isAutoRepeat());
-        // Held for a row or let go from the chord that opened it, which a
-        // screen reader may hand on late: the menu closes on a lone Alt.
-        return true;
+        if (IsModifierCode(code)) {
+            if (press)
+                Session.KeyDown(code, key->timestamp(), key->isAutoRepeat());
+            else
+                Session.KeyUp(code, key->timestamp(), key->isAutoRepeat());
+            // Held for a row or let go from the chord that opened it, which
+            // a screen reader may hand on late: the menu closes on a lone
+            // Alt.
+            return true;
+        }
+        if (press) {
+            // A key typed in the menu (its search, a capital) comes between
+            // a modifier's press and its release.
+            Session.Interrupt();
+        }
+        return false;
     }
     if (!ForWindow(target)) {
         // A key there comes between a modifier's press and its release.
@@ -126,16 +133,13 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
         TypeNextKey = false;
     }
     // A key that is let through travels up to the window and comes by again;
-    // the session gives the same result the second time. A repeat is told as
+    // the route gives the same result the second time. A repeat is told as
     // seen here: a key held since before the edit began (the Space that
     // pressed Configure) comes back as a release and a press the session
     // never saw the first of.
-    if (press && !repeat && Session.Editing()) {
-        if (!resolved.Unsendable.isEmpty())
-            emit Unsendable(resolved.Unsendable);
-        if (resolved.DeadCode)
-            StateModifiers.TypeDeadKey(resolved.DeadCode, resolved.DeadShift, key->timestamp());
-    }
-    return press ? StateModifiers.KeyDown(code, eventKey.Modifiers, key->timestamp(), repeat)
-                 : StateModifiers.KeyUp(code, key->timestamp(), repeat);
+    keyEvent.AutoRepeat = repeat;
+    const TKeyRoute::TTaken taken = Route.Take(keyEvent);
+    if (!taken.Unsendable.isEmpty())
+        emit Unsendable(taken.Unsendable);
+    return taken.Taken;
 }

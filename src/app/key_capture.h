@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/u_state_modifiers.h"
+#include "session/u_key_route.h"
 
 #include <QObject>
 #include <QtGlobal>
@@ -40,7 +40,7 @@ private:
     bool ForWindow(const QWidget* target) const;
 
     TEditSession& Session;
-    TStateModifiers StateModifiers;
+    TKeyRoute Route;
     QWidget* Window;
     // Its modifier keys are the edit's, its other keys (arrows, Return) stay
     // its own.

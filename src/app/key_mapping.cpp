@@ -25,20 +25,24 @@ quint16 VirtualKeyCode(const QKeyEvent& event) {
                           event.nativeScanCode(), event.nativeVirtualKey());
 }
 
-TEventKey KeyOfEvent(const QKeyEvent& event, const TKeyboardLayout* layout) {
-    if (CurrentKeyPlatform() != TKeyPlatform::Xkb || !layout || event.nativeScanCode() == 0)
-        return {{VirtualKeyCode(event), false, 0, false, {}}, {}};
-    const TXkbKeyResult key =
-        ResolveXkbKey(*layout, event.nativeScanCode(), event.nativeVirtualKey());
-    TModifiers modifiers;
+TKeyEvent KeyEventOf(const QKeyEvent& event) {
+    TKeyEvent key;
+    key.Press = event.type() == QEvent::KeyPress;
+    key.Code = VirtualKeyCode(event);
+    key.Time = event.timestamp();
+    key.AutoRepeat = event.isAutoRepeat();
+    if (CurrentKeyPlatform() != TKeyPlatform::Xkb || event.nativeScanCode() == 0)
+        return key;
+    key.XkbKeycode = event.nativeScanCode();
+    key.Keysym = event.nativeVirtualKey();
     const Qt::KeyboardModifiers held = event.modifiers();
-    if ((held & Qt::ShiftModifier) || key.Shift)
-        modifiers.Add(KeyCode::Shift);
+    if (held & Qt::ShiftModifier)
+        key.Modifiers.Add(KeyCode::Shift);
     if (held & Qt::ControlModifier)
-        modifiers.Add(KeyCode::Control);
+        key.Modifiers.Add(KeyCode::Control);
     if (held & Qt::AltModifier)
-        modifiers.Add(KeyCode::Option);
+        key.Modifiers.Add(KeyCode::Option);
     if (held & Qt::MetaModifier)
-        modifiers.Add(KeyCode::LeftCommand);
-    return {key, modifiers};
+        key.Modifiers.Add(KeyCode::LeftCommand);
+    return key;
 }

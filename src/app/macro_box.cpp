@@ -97,12 +97,38 @@ private:
     }
 };
 
+// A bar between two actions, as dark as the text: the box's own caret is a
+// line too thin to see on yellow, and blinks.
+class TMacroBox::TPointMark : public QWidget {
+public:
+    explicit TPointMark(QWidget* viewport) : QWidget(viewport) {
+        setObjectName(QStringLiteral("pointMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), parentWidget()->palette().color(QPalette::Text));
+    }
+};
+
 QColor SpecialKeyColor() {
     return QColor(200, 0, 0);
 }
 
 QString WithVisibleSpaces(QString text) {
     return text.replace(u' ', QChar(0x2423));
+}
+
+QString WithEdgeSpacesVisible(QString text) {
+    for (qsizetype i = 0; i < text.size() && text[i] == u' '; ++i)
+        text[i] = QChar(0x2423);
+    for (qsizetype i = text.size() - 1; i >= 0 && text[i] == u' '; --i)
+        text[i] = QChar(0x2423);
+    return text;
 }
 
 int MemoLineCount(const QPlainTextEdit* box) {
@@ -138,6 +164,11 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (EditingBox) {
+        Point = new TPointMark(viewport());
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            if (PointOffset >= 0)
+                PlacePoint();
+        });
         // Lines are broken here, so the width they have must not change.
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setWordWrapMode(QTextOption::WrapAnywhere);
@@ -277,7 +308,9 @@ TMacroBox::AppendSegments(QTextCursor& cursor, const TDisplayText& display, qsiz
     // Told apart without its colour too.
     red.setFontUnderline(true);
     red.setProperty(SpecialKeyProperty, true);
-    const QStringView text(display.Text);
+    // The editing box shows every space, each run as it is added.
+    const QString edges = EditingBox ? QString() : WithEdgeSpacesVisible(display.Text);
+    const QStringView text(EditingBox ? display.Text : edges);
     const auto append = [&](QStringView run, const QTextCharFormat& format) {
         cursor.insertText(EditingBox ? WithVisibleSpaces(run.toString()) : run.toString(), format);
     };
@@ -346,7 +379,36 @@ int TMacroBox::BreakLastParagraph(QTextCursor& cursor, int lineStart, qreal line
     return breaks.empty() ? -1 : breaks.front();
 }
 
+void TMacroBox::ShowPoint(int displayOffset) {
+    PointOffset = displayOffset;
+    PlacePoint();
+}
+
+void TMacroBox::PlacePoint() {
+    if (!Point)
+        return;
+    if (PointOffset < 0) {
+        Point->hide();
+        return;
+    }
+    QTextCursor at(document());
+    at.setPosition(PositionOf(PointOffset));
+    // Each line is a paragraph of its own, and the scroll bar counts them.
+    const int line = at.block().blockNumber();
+    const int lines = std::max(1, viewport()->height() / LinePixels);
+    QScrollBar* bar = verticalScrollBar();
+    if (line < bar->value())
+        bar->setValue(line);
+    else if (line >= bar->value() + lines)
+        bar->setValue(line - lines + 1);
+    const QRect caret = cursorRect(at);
+    Point->setGeometry(caret.left() - 1, caret.top(), 3, caret.height());
+    Point->show();
+    Point->raise();
+}
+
 void TMacroBox::ClearText() {
+    ShowPoint(-1);
     const std::vector<TReadAction> was = Forget();
     TellWordsChanged(this, 0, was);
 }

@@ -32,6 +32,10 @@ public:
     // caret, which moves along.
     void AppendText(const TDisplayText& display, qsizetype from);
     void ClearText();
+    // Marks where an edit puts the keys that come, at a display text offset;
+    // -1: nowhere. The box's own caret stays hidden at the end, where a
+    // screen reader finds what is added.
+    void ShowPoint(int displayOffset);
 
     bool IsEditingBox() const { return EditingBox; }
     // What a screen reader says of the macro shown: its actions in words,
@@ -86,6 +90,9 @@ protected:
 private:
     class TEndLayout;
     class TBorder;
+    class TPointMark;
+    // The mark where the point is, in sight.
+    void PlacePoint();
     // Where a highlighted item, or the count of actions not shown, lies in
     // the document: a line is not broken inside one.
     struct TSpan {
@@ -118,6 +125,8 @@ private:
     // box to repaint.
     TEndLayout* Layout = nullptr;
     int NoteStart = 0; // where "… N more actions not shown" begins
+    int PointOffset = -1;
+    TPointMark* Point = nullptr;
     std::vector<TReadAction> Actions;
     qsizetype HiddenEntries = 0;
     int CollapsedHeight = 0;
@@ -133,3 +142,6 @@ int MemoLineCount(const QPlainTextEdit* box);
 
 // A display text as the editing box shows it: every space as a visible "␣".
 QString WithVisibleSpaces(QString text);
+// Spaces at the start and at the end as "␣", those between as they are: an
+// input's box shows what it types, and a space at an edge would not show.
+QString WithEdgeSpacesVisible(QString text);

@@ -1,13 +1,14 @@
 #include "app/command_line.h"
-#include "app/keyboard_choice.h"
 #include "app/u_form_keypress.h"
 #include "config/u_const.h"
 #include "config/u_drive_finder.h"
 #include "config/u_log_files.h"
+#include "keys/u_layout_choice.h"
 #include "support/drive_chooser.h"
+#include "support/user_dialog.h"
+#include "support/when_shown.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <csignal>
 #include <cstdio>
@@ -58,24 +59,26 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     NameApplication();
     InitLocations(arguments.value(0), QCoreApplication::applicationFilePath());
-    SetErrorBoxHandler([](const QString& message) {
-        QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), message);
-    });
+    SetErrorBoxHandler(
+        [](const QString& message) { ShowErrorBox(QApplication::activeWindow(), message); });
 
     // Shown first: what opening the file asks is asked over it.
     TFormKeyPress window;
     if (const QString layout = ChosenLayoutName(); !layout.isEmpty())
         window.SetKeyboardLayout(layout, false);
     window.show();
-    const bool found = FindTheDrive(commandLine.File.isEmpty(), &window);
-    if (!commandLine.File.isEmpty()) {
-        window.LoadConfiguration(commandLine.File);
-    } else if (found) {
-        window.LoadConfiguration(Locations().PedalsFilePath);
-    } else {
-        // With no drive yet the window waits for one rather than asking at
-        // once to create a file: the pedal is usually about to be plugged in.
-        window.WaitForPedalDrive();
-    }
+    RunWhenShown(window, [&window, &commandLine] {
+        const bool found = FindTheDrive(commandLine.File.isEmpty(), &window);
+        if (!commandLine.File.isEmpty()) {
+            window.LoadConfiguration(commandLine.File);
+        } else if (found) {
+            window.LoadConfiguration(Locations().PedalsFilePath);
+        } else {
+            // With no drive yet the window waits for one rather than asking
+            // at once to create a file: the pedal is usually about to be
+            // plugged in.
+            window.WaitForPedalDrive();
+        }
+    });
     return QApplication::exec();
 }

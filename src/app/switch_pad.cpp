@@ -31,6 +31,12 @@ public:
     TPadLines(QWidget* parent, std::function<bool(QEvent*)> take)
         : QTextEdit(parent), Take(std::move(take)) {}
 
+    // No input method: one would take dead keys and the compose key's
+    // sequences for itself, and the switch's keys would never arrive.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        return query == Qt::ImEnabled ? QVariant(false) : QTextEdit::inputMethodQuery(query);
+    }
+
 protected:
     bool event(QEvent* event) override {
         switch (event->type()) {
@@ -145,15 +151,21 @@ TSwitchPad::TSwitchPad(const TKeyService& keys, const TConfiguration& document, 
     connect(tmrPadDraw, &QTimer::timeout, this, &TSwitchPad::ShowLines);
     for (QTimer* timer : {tmrPadIdle, tmrPadHoldEnd})
         connect(timer, &QTimer::timeout, this, [this] { Show(Tester->Idle()); });
-    Tester = std::make_unique<TSwitchTest>(keys);
+    NewTester();
     Clock.start();
+}
+
+void TSwitchPad::NewTester() {
+    Route.reset();
+    Tester = std::make_unique<TSwitchTest>(Keys);
+    Route = std::make_unique<TKeyRoute>(Keys, *Tester);
 }
 
 TSwitchPad::~TSwitchPad() = default;
 
 void TSwitchPad::Open() {
     if (!isVisible()) {
-        Tester = std::make_unique<TSwitchTest>(Keys);
+        NewTester();
         LinesTold = 0;
         Reading = 0;
         ShownFirst = ShownLast = 0;
@@ -213,18 +225,12 @@ bool TSwitchPad::Take(QEvent* event) {
             event->accept();
             return true;
         }
-        // Resolved against the layout as the editor records it.
-        const TXkbKeyResult resolved = KeyOfEvent(*key, Keys.Layout()).Key;
-        const quint64 time = EventTime(*key);
-        const bool press = event->type() == QEvent::KeyPress;
-        if (press && resolved.DeadCode && !key->isAutoRepeat()) {
-            Tester->Down(resolved.DeadCode, time);
-            Tester->Up(resolved.DeadCode, time);
-        }
-        // A character no key of the layout types is nothing the switch sent.
-        if (resolved.Code)
-            change = press ? Tester->Down(resolved.Code, time, key->isAutoRepeat())
-                           : Tester->Up(resolved.Code, time, key->isAutoRepeat());
+        // Taken as the editor takes it. A character no key of the layout
+        // types is nothing the switch sent.
+        TKeyEvent keyEvent = KeyEventOf(*key);
+        keyEvent.Time = EventTime(*key);
+        Route->Take(keyEvent);
+        change = Tester->TakeChange();
         break;
     }
     case QEvent::MouseButtonPress:
@@ -323,6 +329,15 @@ void TSwitchPad::ReadLine(int step) {
                                                 where.top() -
                                                 memoPadLines->viewport()->height() / 3);
     Announce(this, Spoken(*at));
+}
+
+void TSwitchPad::ShowLinesAgain() {
+    const int scrolled = memoPadLines->verticalScrollBar()->value();
+    memoPadLines->clear();
+    ShownFirst = ShownLast = 0;
+    ShownLastClosed = false;
+    ShowLines();
+    memoPadLines->verticalScrollBar()->setValue(scrolled);
 }
 
 TInputLists TSwitchPad::InputLists() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/u_key_route.h"
 #include "session/u_switch_test.h"
 
 #include <QDialog>
@@ -29,6 +30,8 @@ public:
 
     // Shown in front with the keys, fresh when it was closed.
     void Open();
+    // The lines shown again, as the keys are shown now (by another layout).
+    void ShowLinesAgain();
 
 protected:
     bool event(QEvent* event) override;
@@ -41,6 +44,7 @@ private:
     bool Take(QEvent* event);
     quint64 EventTime(const QInputEvent& event);
     void Show(TSwitchTest::TChange change);
+    void NewTester();
     void ShowLines();
     QString LineHtml(const TSwitchLine& line, const TInputLists& inputs) const;
     QString Spoken(const TSwitchLine& line) const;
@@ -53,7 +57,8 @@ private:
     const TKeyService& Keys;
     const TConfiguration& Document;
     std::unique_ptr<TSwitchTest> Tester;
-    QElapsedTimer Clock; // for events the platform gives no time
+    std::unique_ptr<TKeyRoute> Route; // the editor's way from key events to keys, to Tester
+    QElapsedTimer Clock;              // for events the platform gives no time
     quint64 MadeUpTime = 0;
     quint64 LinesTold = 0;                 // the number of the last line said
     quint64 Reading = 0;                   // the line read last, by its number

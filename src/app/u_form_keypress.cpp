@@ -103,7 +103,8 @@ void TFormKeyPress::FormCreate() {
     setWindowTitle(Locations().AppTitle);
     BuildSpecialActionsMenu();
     CreateKeyboardRoutes();
-    Model->SetComputerLayout(ComputerLayout());
+    ComputerKeyboard = new TComputerKeyboard(this);
+    Model->SetComputerLayout(ComputerKeyboard->Layout());
     ConnectModel();
     ReturnAfterDialogs(this);
     const auto wordsForListeners = [this] {
@@ -123,9 +124,12 @@ void TFormKeyPress::ConnectModel() {
     TConfiguration& document = Model->Document();
     TFileCommands& files = Model->Files();
     Capture = std::make_unique<TKeyCapture>(session, this, pmSpecial);
+    // Before the capture: the key is read by the group it came in.
+    ComputerKeyboard->FollowKeysOf(this);
     connect(&Model->Edited(), &TEditDisplay::Redrawn, this, &TFormKeyPress::ShowEditedList);
     connect(&Model->Edited(), &TEditDisplay::Appended, this, &TFormKeyPress::ShowAddedEntry);
     connect(&Model->Edited(), &TEditDisplay::Emptied, memoConfig, &TMacroBox::ClearText);
+    connect(&Model->Edited(), &TEditDisplay::PointMoved, this, &TFormKeyPress::ShowPoint);
     connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowEditState);
     connect(&session, &TEditSession::ListChanged, this, &TFormKeyPress::DescribeEditingBox);
     connect(&session, &TEditSession::EntryAdded, this, &TFormKeyPress::DescribeEditingBox);
@@ -136,10 +140,13 @@ void TFormKeyPress::ConnectModel() {
     connect(&Edits, &TEditHistory::Changed, this, &TFormKeyPress::ShowHistory);
     connect(&session, &TEditSession::StateChanged, this, &TFormKeyPress::ShowHistory);
     connect(&files, &TFileCommands::FileNameShown, this, &TFormKeyPress::ShowFileName);
+    connect(&files, &TFileCommands::Reading, this, &TFormKeyPress::ShowReading);
     connect(&files, &TFileCommands::Loaded, this, &TFormKeyPress::RefreshMacroDisplay);
     connect(&files, &TFileCommands::Reloaded, this, &TFormKeyPress::RefreshMacroDisplay);
     connect(&files, &TFileCommands::FindingsChanged, this, &TFormKeyPress::ShowFindings);
     connect(Model.get(), &TEditor::LayoutChanged, this, &TFormKeyPress::ShowLayout);
+    connect(ComputerKeyboard, &TComputerKeyboard::Changed, this,
+            [this] { Model->SetComputerLayout(ComputerKeyboard->Layout()); });
     // Only undo and redo change a list behind its box's back.
     connect(&Edits, &TEditHistory::Undone, this, &TFormKeyPress::ShowInput);
     connect(&Edits, &TEditHistory::Redone, this, &TFormKeyPress::ShowInput);
@@ -149,7 +156,10 @@ void TFormKeyPress::ConnectModel() {
     Narration = std::make_unique<TNarration>(*Model);
     connect(Narration.get(), &TNarration::Said, this, &TFormKeyPress::Say);
     connect(Narration.get(), &TNarration::Status, this, [this](const QString& message) {
-        lblInfoConfig2->setText(message.isEmpty() ? Instructions : message);
+        const QString& text = message.isEmpty() ? Instructions : message;
+        lblInfoConfig2->setWordWrap(lblInfoConfig2->fontMetrics().horizontalAdvance(text) >
+                                    lblInfoConfig2->contentsRect().width());
+        lblInfoConfig2->setText(text);
     });
     connect(Capture.get(), &TKeyCapture::Unsendable, Narration.get(), &TNarration::Unsendable);
 }
@@ -229,9 +239,14 @@ void TFormKeyPress::RefreshMacroDisplay() {
 void TFormKeyPress::ShowInput(TPedalInput input) {
     if (input == TPedalInput::none)
         return;
+    // The box of the input edited keeps what it held until the edit ends.
+    const TEditSession& session = Model->Session();
+    const TKeyList& list = session.Editing() && session.Input() == input
+                               ? session.Before()
+                               : Model->Document().InputList(input);
     // Words only for a listener: a long macro's cost many times its text.
-    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(
-        Model->Document().InputList(input), TMacroBox::ShownLength, QAccessible::isActive()));
+    Row(input).Memo->ShowText(
+        KeyService.KeyListToDisplayText(list, TMacroBox::ShownLength, QAccessible::isActive()));
 }
 
 void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
@@ -241,6 +256,7 @@ void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
         memoConfig->AppendText(display, display.Text.size());
     else
         memoConfig->ShowText(display);
+    ShowPoint();
     if (Model->Session().Editing())
         memoConfig->setFocus();
 }
@@ -248,7 +264,12 @@ void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
 // A key typed at the end of a macro: only its text is added to the box.
 void TFormKeyPress::ShowAddedEntry(qsizetype shownFrom) {
     memoConfig->AppendText(Model->Edited().Display(), shownFrom);
+    ShowPoint();
     memoConfig->setFocus();
+}
+
+void TFormKeyPress::ShowPoint() {
+    memoConfig->ShowPoint(Model->Session().Editing() ? int(Model->Edited().PointOffset()) : -1);
 }
 
 void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
@@ -257,16 +278,14 @@ void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {
 
 void TFormKeyPress::ShowLayout() {
     const QString& name = Model->ChosenLayout();
-    for (QAction* action : pmLayout->actions()) {
-        if (action->isCheckable() && action->data().toString() == name)
-            action->setChecked(true);
-    }
     // A layout other than the computer's is in sight all along.
     setWindowTitle(name.isEmpty() ? Locations().AppTitle
                                   : QStringLiteral("%1 \u2014 %2 keyboard")
                                         .arg(Locations().AppTitle, KeyService.Layout()->Name()));
     RefreshMacroDisplay();
     DescribeRows();
+    if (SwitchPad)
+        SwitchPad->ShowLinesAgain();
 }
 
 void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
@@ -278,6 +297,19 @@ void TFormKeyPress::ResizeControlMemo(TMacroBox* box) {
         box->Restore();
     else
         box->Expand(pnlRight->height() - 4);
+}
+
+// The read holds the event loop: the file's name and the busy cursor are
+// put on the screen before it, not after. The window's own cursor, so that
+// an error box over it has the usual one.
+void TFormKeyPress::ShowReading(bool reading) {
+    if (!reading) {
+        unsetCursor();
+        return;
+    }
+    setCursor(Qt::WaitCursor);
+    if (isVisible())
+        lblFileName->repaint();
 }
 
 void TFormKeyPress::ShowFileName(const QString& name) {
@@ -349,7 +381,7 @@ void TFormKeyPress::ShowChanges() {
 void TFormKeyPress::ShowEnded(TPedalInput input, TEditEnd how) {
     if (how == TEditEnd::Stopped)
         return;
-    Row(input).Configure->setFocus();
+    (Model->Session().KeepsList() ? Row(input).Edit : Row(input).Configure)->setFocus();
     if (how == TEditEnd::Applied)
         ShowInput(input);
 }
@@ -457,7 +489,13 @@ void TFormKeyPress::miAboutClick() {
 }
 
 void TFormKeyPress::miTestSwitchClick() {
-    if (!SwitchPad)
+    if (!SwitchPad) {
         SwitchPad = new TSwitchPad(KeyService, Model->Document(), this);
+        ComputerKeyboard->FollowKeysOf(SwitchPad);
+    }
     SwitchPad->Open();
+}
+
+void TFormKeyPress::miKeyboardLayoutClick() {
+    Model->AskLayout();
 }

@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class TComputerKeyboard;
 class TConfiguration;
 class TDevicePicture;
 class TEditHistory;
@@ -85,10 +86,13 @@ private slots:
     void miHelpClick();
     void miAboutClick();
     void miTestSwitchClick();
+    void miKeyboardLayoutClick();
 
 private:
     struct TInputRow {
         QPushButton* Configure = nullptr;
+        QPushButton* Edit = nullptr; // an edit that keeps what the input does
+        QAction* EditAction = nullptr;
         QLabel* Marker = nullptr;
         QLabel* Check = nullptr; // what in the file will not be read as written
         TMacroBox* Memo = nullptr;
@@ -98,7 +102,6 @@ private:
     void CreateInputRows();
     void CreateEditingControls();
     void BuildSpecialActionsMenu();
-    void CreateLayoutMenu();
     void CreateKeyboardRoutes();
     void FormCreate();
     void ConnectModel();
@@ -116,8 +119,10 @@ private:
     void ShowChanges();
     void ShowEditedList(bool onlyHiddenCount);
     void ShowAddedEntry(qsizetype shownFrom);
+    void ShowPoint();
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
+    void ShowReading(bool reading);
     void ShowHistory();
     void ShowFindings();
     void ShowLayout();
@@ -153,7 +158,7 @@ private:
     TMacroBox* memoConfig = nullptr;
     QList<QPushButton*> EditingControls;
     QMenu* pmHelp = nullptr;
-    QMenu* pmLayout = nullptr;
+    TComputerKeyboard* ComputerKeyboard = nullptr;
     TSwitchPad* SwitchPad = nullptr; // made on first use
     QMenu* pmSpecial = nullptr;
     QColor ConfigIdleColor;

@@ -2,8 +2,9 @@
 #include "app/u_form_keypress.h"
 
 #include "app/device_picture.h"
+#include "app/editing_keys.h"
 #include "app/form_controls.h"
-#include "app/keyboard_choice.h"
+#include "app/menu_search.h"
 #include "keys/u_keyboard_layout.h"
 #include "session/u_edit_history.h"
 #include "session/u_editor.h"
@@ -12,7 +13,6 @@
 #include "support/set_form_font.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
@@ -168,7 +168,12 @@ void TFormKeyPress::CreateControls() {
         ->setObjectName(QStringLiteral("miAbout"));
     pmHelp->addAction(QStringLiteral("Test the switch"), this, &TFormKeyPress::miTestSwitchClick)
         ->setObjectName(QStringLiteral("miTestSwitch"));
-    CreateLayoutMenu();
+    // The keyboard the keys are shown for: the computer's, or that of the
+    // computer the switch is programmed for.
+    pmHelp
+        ->addAction(QStringLiteral("Keyboard layout\u2026"), this,
+                    &TFormKeyPress::miKeyboardLayoutClick)
+        ->setObjectName(QStringLiteral("miKeyboardLayout"));
     pmSpecial = new QMenu(this);
     pmSpecial->setObjectName(QStringLiteral("pmSpecial"));
     pmSpecial->setAccessibleName(QStringLiteral("Special actions"));
@@ -178,6 +183,11 @@ void TFormKeyPress::CreateControls() {
         pmSpecial, &QMenu::hovered, this,
         [this](QAction* row) { Narration->MenuRow(row->data().toLongLong()); },
         Qt::QueuedConnection);
+    auto* search = new TMenuSearch(pmSpecial, [this](QStringView text, qsizetype from) {
+        return FindSpecialAction(text, from, KeyService.Names());
+    });
+    connect(search, &TMenuSearch::NotFound, this,
+            [this](const QString& text) { Narration->MenuSearchMissed(text); });
     // Its headings are disabled rows, drawn as dark as the others.
     QPalette headings = pmSpecial->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
@@ -201,30 +211,23 @@ void TFormKeyPress::CreateControls() {
     addActions({UndoAction, RedoAction});
     connect(UndoAction, &QAction::triggered, &Edits, &TEditHistory::Undo);
     connect(RedoAction, &QAction::triggered, &Edits, &TEditHistory::Redo);
-}
-
-// The keyboard the keys are shown for: the computer's, or that of the
-// computer the switch is programmed for.
-void TFormKeyPress::CreateLayoutMenu() {
-    pmLayout = pmHelp->addMenu(QStringLiteral("Keyboard layout"));
-    pmLayout->setObjectName(QStringLiteral("pmLayout"));
-    auto* group = new QActionGroup(pmLayout);
-    const auto add = [this, group](const QString& caption, const QString& name) {
-        QAction* action = pmLayout->addAction(caption);
-        // "ch(fr)" is "miLayout_ch_fr".
-        QString id = name.isEmpty() ? QStringLiteral("computer") : name;
-        id.replace(u'(', u'_').remove(u')');
-        action->setObjectName(QStringLiteral("miLayout_") + id);
-        action->setData(name);
-        action->setCheckable(true);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, name] { SetKeyboardLayout(name); });
+    // And as buttons in the picture's empty corner, so that they are seen:
+    // what they would change, and their keys.
+    const auto mirror = [this](QAction* action, const char* name, QRect geometry) {
+        QPushButton* button = MakeButton(pnlLeft, name, action->text(), geometry);
+        const QKeySequence key = action->shortcut();
+        const auto show = [button, action, key] {
+            button->setText(action->text());
+            button->setEnabled(action->isEnabled());
+            button->setToolTip(WithKey(action->text(), key));
+            button->setAccessibleDescription(key.toString(QKeySequence::NativeText));
+        };
+        connect(action, &QAction::changed, button, show);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        show();
     };
-    add(QStringLiteral("The computer's (%1)").arg(LayoutName(ComputerLayout().get())), QString());
-    pmLayout->addSeparator();
-    for (const TLayoutChoice& choice : LayoutChoices())
-        add(choice.Caption, choice.Name);
-    pmLayout->actions().first()->setChecked(true);
+    mirror(UndoAction, "bUndo", {14, 124, 140, 25});
+    mirror(RedoAction, "bRedo", {160, 124, 140, 25});
 }
 
 void TFormKeyPress::CreateInputRows() {
@@ -237,6 +240,18 @@ void TFormKeyPress::CreateInputRows() {
         row.Configure->setAccessibleName(QStringLiteral("Configure the ") + InputSpoken(input));
         connect(row.Configure, &QPushButton::clicked, this, [this, input] {
             if (!Model->Files().StartEdit(input))
+                ShowConfigureButtons();
+        });
+        // Beside it, an edit that keeps what the input does, to change a key
+        // of it where it is.
+        row.Edit = MakeButton(pnlLeft, layout.Edit, QStringLiteral("Edit"), layout.EditGeometry);
+        row.Edit->setAccessibleName(QStringLiteral("Edit the ") + InputSpoken(input) +
+                                    QStringLiteral(" in place"));
+        row.EditAction = new QAction(QStringLiteral("Edit ") + InputCaption(input), this);
+        row.EditAction->setObjectName(QStringLiteral("mi") + Latin(layout.Edit + 1));
+        connect(row.Edit, &QPushButton::clicked, row.EditAction, &QAction::trigger);
+        connect(row.EditAction, &QAction::triggered, this, [this, input] {
+            if (!Model->Files().StartEdit(input, TEditStart::Keep))
                 ShowConfigureButtons();
         });
 
@@ -276,7 +291,8 @@ void TFormKeyPress::CreateInputRows() {
 void TFormKeyPress::CreateEditingControls() {
     Instructions =
         QStringLiteral("SELECT SINGLE OR MULTIPLE THEN TYPE IN THE BOX OR SELECT SPECIAL ACTION");
-    lblInfoConfig2 = MakeLabel(pnlRight, "lblInfoConfig2", Instructions, {-6, 10, 491, 22}, 12);
+    // A message told here takes two lines where one does not hold it.
+    lblInfoConfig2 = MakeLabel(pnlRight, "lblInfoConfig2", Instructions, {-6, 1, 491, 32}, 12);
     lblInfoConfig2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPedal = MakeLabel(pnlRight, "lblPedal", QString(), {8, 35, 113, 21}, 16, true);
     lblPedal->setAlignment(Qt::AlignCenter);

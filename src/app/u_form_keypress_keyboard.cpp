@@ -5,6 +5,7 @@
 #include "app/editing_keys.h"
 #include "app/focus_frame.h"
 #include "app/form_controls.h"
+#include "session/u_editor.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -63,6 +64,18 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     readBack->setShortcut(EditingKey(TEditingCommand::ReadBack));
     connect(readBack, &QAction::triggered, this, [this] { Narration->ReadBack(); });
     addAction(readBack);
+    const auto addPointMove = [this](TEditingCommand command, TPointMove move, const char* name) {
+        auto* action = new QAction(this);
+        action->setObjectName(Latin(name));
+        action->setShortcut(EditingKey(command));
+        connect(action, &QAction::triggered, this,
+                [this, move] { Model->Edited().MovePoint(move); });
+        addAction(action);
+    };
+    addPointMove(TEditingCommand::PointLeft, TPointMove::Left, "actPointLeft");
+    addPointMove(TEditingCommand::PointRight, TPointMove::Right, "actPointRight");
+    addPointMove(TEditingCommand::PointStart, TPointMove::Start, "actPointStart");
+    addPointMove(TEditingCommand::PointEnd, TPointMove::End, "actPointEnd");
     memoConfig->setToolTip(
         WithKey(QStringLiteral("Next key into the macro as typed, even an editing key"),
                 EditingKey(TEditingCommand::TypeNextKey)));
@@ -86,14 +99,37 @@ void TFormKeyPress::CreateKeyboardRoutes() {
     addAction(miTestSwitch);
     bHelp->setToolTip(WithKey(QStringLiteral("Help"), QKeySequence(QKeySequence::HelpContents)));
 
+    // F2 edits in place, as it renames in place on the desktops, on any of
+    // the input's controls; the menu of its two buttons (the Menu key, a
+    // right click) holds both commands.
+    for (TPedalInput input : PedalInputs) {
+        TInputRow& row = Row(input);
+        row.EditAction->setShortcut(Qt::Key_F2);
+        row.EditAction->setShortcutContext(Qt::WidgetShortcut);
+        auto* configure = new QAction(QStringLiteral("Configure ") + InputCaption(input), this);
+        connect(configure, &QAction::triggered, row.Configure, &QPushButton::click);
+        for (QWidget* control :
+             {static_cast<QWidget*>(row.Configure), static_cast<QWidget*>(row.Edit)}) {
+            control->addActions({configure, row.EditAction});
+            control->setContextMenuPolicy(Qt::ActionsContextMenu);
+        }
+        row.Memo->addAction(row.EditAction);
+        row.Edit->setToolTip(
+            WithKey(QStringLiteral("Edit, keeping what it does"), row.EditAction->shortcut()));
+    }
+
     // Tab goes as a person reads the window: the file commands, the inputs as
-    // the picture lays them out, the editing controls, then each input's box
-    // and its "..." button.
+    // the picture lays them out (each Configure, then its Edit), the editing
+    // controls, then each input's box and its "..." button.
     QList<QWidget*> order;
-    for (const char* name :
-         {"bOpenFile", "bSave", "bSaveAs", "bExit", "bHelp", "bJack3", "bJack1", "bJack4", "bJack2",
-          "bLeft", "bMiddle", "bRight", "bSingleKey", "bMultipleKeys", "bSpecialAction",
-          "bBackspace", "bClear", "bCancel", "bDone"})
+    for (const char* name : {"bOpenFile", "bSave", "bSaveAs", "bExit", "bHelp", "bUndo", "bRedo"})
+        order.append(button(name));
+    for (TPedalInput input :
+         {TPedalInput::jack3, TPedalInput::jack1, TPedalInput::jack4, TPedalInput::jack2,
+          TPedalInput::lpedal, TPedalInput::mpedal, TPedalInput::rpedal})
+        order.append({Row(input).Configure, Row(input).Edit});
+    for (const char* name : {"bSingleKey", "bMultipleKeys", "bSpecialAction", "bBackspace",
+                             "bClear", "bCancel", "bDone"})
         order.append(button(name));
     for (TPedalInput input : PedalInputs) {
         TMacroBox* box = Row(input).Memo;

@@ -8,8 +8,14 @@
 #include "config/u_log_files.h"
 #include "keys/u_key_service.h"
 #include "keys/u_keyboard_layout.h"
+#include "keys/u_layout_choice.h"
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include "keys/u_x11_keyboard.h"
+#endif
 #include "keys/u_macro_items.h"
+#include "keys/u_shown_text.h"
 #include "keys/u_spoken_words.h"
+#include "keys/u_typed_text.h"
 #include "quillex_version.h"
 
 #include <QCommandLineParser>
@@ -23,6 +29,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -90,11 +97,31 @@ const QList<TCommand>& Commands() {
              "Re-programs INPUT with TEXT and writes the file as the editor's Save does. TEXT "
              "is a macro, {...} items such as '{-ctrl}{c}{+ctrl}', or a single action, one "
              "[...] item such as '[F5]'; '' empties the input as a macro, '[]' as a single "
-             "action. Key names are written as 'quillex-cli keys' lists them, or in lower case; "
+             "action. It may also be written as show prints it: 'git status{enter}', "
+             "'{ctrl+c}'. Key names are written as 'quillex-cli keys' lists them, or in lower "
+             "case; "
              "a capital letter is typed with shift: '{-shift}{g}{+shift}'. A text with a "
              "mistake is refused, and so is a file whose other lines saving would change, "
              "unless --force. When another program changes the file meanwhile, the change is "
              "made again on what it holds then. ") +
+             WithoutFile,
+         {QStringLiteral("force"), QStringLiteral("layout")}},
+        {QStringLiteral("type"),
+         QStringLiteral("INPUT TEXT [FILE]"),
+         2,
+         3,
+         QStringLiteral("re-programs an input to type a text, e.g. type jack1 'Dear Sir,' "
+                        "--layout de"),
+         QStringLiteral(
+             "Re-programs INPUT with the keys that type TEXT on the keyboard layout that "
+             "--layout names (by default the US keyboard), as a macro, and writes the file as "
+             "set does: the switch sends keys, and the computer's layout makes the characters, "
+             "so name the layout the computer uses. A character that takes Shift is typed "
+             "with it ('{-shift}{d}{+shift}'), one that only AltGr types with the right Alt "
+             "key ('{-ralt}{q}{+ralt}' for @ on de), an accent with the layout's dead key before "
+             "the "
+             "letter, a line end with Return. A text with a character that no key of the "
+             "layout types is refused, the character quoted, and nothing is written. ") +
              WithoutFile,
          {QStringLiteral("force"), QStringLiteral("layout")}},
         {QStringLiteral("keys"),
@@ -120,6 +147,25 @@ const TCommand* CommandNamed(const QString& name) {
 
 void Print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Bytes as they are: JSON is UTF-8 whatever the locale.
+void PrintBytes(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// The layout of the computer this runs on, as the window would show it.
+std::shared_ptr<const TKeyboardLayout> ComputerLayout() {
+    const TFoundLayout found = FindComputerLayout([]() -> std::shared_ptr<const TKeyboardLayout> {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        return TX11Keyboard().Read();
+#else
+        return {};
+#endif
+    });
+    if (!found.Note.isEmpty())
+        Print(stderr, QStringLiteral("quillex-cli: note: ") + found.Note + u'\n');
+    return found.Layout;
 }
 
 int Fail(const QString& message) {
@@ -188,32 +234,44 @@ QString FindingLine(const QString& path, const TFinding& finding) {
         .arg(input, finding.Message, finding.Offending);
 }
 
-// One input at a time: a list is made for an input, shown and let go.
+// One input at a time: a list is made for an input, shown and let go. The
+// whole macro is printed, without the words a screen reader would say of
+// each action, which would cost far more than the text for a long one.
 int Show(const TFileService& file, const TKeyService& keys, bool json) {
     QJsonArray inputs;
     for (TPedalInput input : PedalInputs) {
-        TKeyList list;
-        keys.LoadKeyList(list, file.Pedal(input));
-        const TDisplayText display = keys.KeyListToDisplayText(list);
+        QJsonObject shown{{QStringLiteral("input"), InputName(input)}};
+        TDisplayText display;
+        {
+            TKeyList list;
+            keys.LoadKeyList(list, file.Pedal(input));
+            // Each text is made when it goes out, and the list let go before
+            // the last: a macro may be the size of the file.
+            if (json) {
+                shown.insert(QStringLiteral("macro"), list.IsMacro());
+                shown.insert(QStringLiteral("macroText"), keys.KeyListToMacroText(list).Text);
+            } else {
+                Print(stdout,
+                      QStringLiteral("%1\t%2\t")
+                          .arg(InputName(input), list.IsMacro() ? QStringLiteral("macro")
+                                                                : QStringLiteral("single")));
+            }
+            display = keys.KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max(), false);
+        }
         if (!json) {
-            Print(stdout,
-                  QStringLiteral("%1\t%2\t%3\n")
-                      .arg(InputName(input),
-                           list.IsMacro() ? QStringLiteral("macro") : QStringLiteral("single"),
-                           display.Text));
+            Print(stdout, display.Text);
+            Print(stdout, QStringLiteral("\n"));
             continue;
         }
         QJsonArray ranges;
         for (const TPedalPos& range : display.Ranges)
             ranges.append(QJsonArray{range.StartPos, range.EndPos});
-        inputs.append(QJsonObject{{QStringLiteral("input"), InputName(input)},
-                                  {QStringLiteral("macro"), list.IsMacro()},
-                                  {QStringLiteral("macroText"), keys.KeyListToMacroText(list).Text},
-                                  {QStringLiteral("displayText"), display.Text},
-                                  {QStringLiteral("highlights"), ranges}});
+        shown.insert(QStringLiteral("displayText"), display.Text);
+        shown.insert(QStringLiteral("highlights"), ranges);
+        inputs.append(shown);
     }
     if (json)
-        Print(stdout, QString::fromUtf8(QJsonDocument(inputs).toJson()));
+        PrintBytes(QJsonDocument(inputs).toJson());
     return Ok;
 }
 
@@ -280,9 +338,9 @@ std::optional<QString> MiscasedName(const TKeyService& keys, QStringView text, b
     }
 }
 
-// What set writes for the text given, or why it is refused.
-std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, const QString& text,
-                                    QString& error) {
+// What set writes for a macro text, or why it is refused.
+std::optional<TPedalText> MacroTextToSet(const TKeyService& keys, TPedalInput input,
+                                         const QString& text, QString& error) {
     // The empty forms, which the check would call an empty item.
     if (text.isEmpty())
         return TPedalText{QString(), true};
@@ -312,6 +370,34 @@ std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, 
         return std::nullopt;
     }
     return TPedalText{text.toLower(), isMacro};
+}
+
+// What set writes for the text given, as the file writes it or as show
+// prints it, or why it is refused. A bare key name ("escape") is no text
+// that types it: the person meant the key.
+std::optional<TPedalText> TextToSet(const TKeyService& keys, TPedalInput input, const QString& text,
+                                    QString& error) {
+    if (std::optional<TPedalText> written = MacroTextToSet(keys, input, text, error))
+        return written;
+    if (keys.FindKeyByToken(text)) {
+        error = QStringLiteral("\"%1\" is no macro text: the key is written {%1} in a macro, [%1] "
+                               "as a single action; nothing was written")
+                    .arg(text);
+        return std::nullopt;
+    }
+    QString offending;
+    if (const std::optional<TKeyList> shown = ReadShownText(keys, text, offending)) {
+        error.clear();
+        return keys.KeyListToMacroText(*shown);
+    }
+    // A text in the file's notation is told what is wrong there; one in
+    // show's, here.
+    if (!text.startsWith(u'{') && !text.startsWith(u'['))
+        error = QStringLiteral("the text is refused at \"%1\": %2; nothing was written")
+                    .arg(offending, offending.size() <= 2 && !offending.front().isSpace()
+                                        ? QStringLiteral("no key types it")
+                                        : QStringLiteral("not read as show prints keys"));
+    return std::nullopt;
 }
 
 // Saving rewrites every input line: lines of other inputs that would change
@@ -446,14 +532,18 @@ int main(int argc, char* argv[]) {
                                    QStringLiteral("set: write even when other lines will change."));
     const QCommandLineOption layout(
         QStringLiteral("layout"),
-        QStringLiteral("show, set, keys: character keys as the keyboard layout NAME types them "
-                       "(us, gb, de, fr, es, it, ch, ch(fr), dk, fi, no, se, or any other "
-                       "xkeyboard-config layout); by default as the US keyboard prints them."),
+        QStringLiteral(
+            "show, set, type, keys: character keys as the keyboard layout NAME types them, "
+            "by its xkeyboard-config name and variant: de, de(nodeadkeys), fr(afnor)... "
+            "(Help -> Keyboard layout in the window lists them all). By default the "
+            "computer's: the X display's keyboard, else the layout the desktop is set "
+            "to (XKB_DEFAULT_LAYOUT, XKB_DEFAULT_VARIANT, /etc/default/keyboard), "
+            "else as the US keyboard prints them."),
         QStringLiteral("NAME"));
     const QList<QCommandLineOption> options{help, json, force, layout};
     parser.addOptions(options);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("show, check, get, set or keys."));
+                                 QStringLiteral("show, check, get, set, type or keys."));
     // A mistaken option is a failure like a mistaken command.
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(parser.errorText());
@@ -462,10 +552,10 @@ int main(int argc, char* argv[]) {
     const QString name = arguments.value(0);
     const TCommand* command = CommandNamed(name);
     if (!name.isEmpty() && !command)
-        return Fail(
-            QStringLiteral("no command \"%1\": show, check, get, set or keys (see quillex-cli "
-                           "--help)")
-                .arg(name));
+        return Fail(QStringLiteral("no command \"%1\": show, check, get, set, type or keys (see "
+                                   "quillex-cli "
+                                   "--help)")
+                        .arg(name));
     if (parser.isSet(help)) {
         Print(stdout, NameInUsage(command ? CommandHelp(*command, options) : parser.helpText(),
                                   QStringLiteral("quillex-cli")));
@@ -474,7 +564,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(version))
         parser.showVersion();
     if (!command)
-        return Fail(QStringLiteral("a command is needed: show, check, get, set or keys (see "
+        return Fail(QStringLiteral("a command is needed: show, check, get, set, type or keys (see "
                                    "quillex-cli --help)"));
     const qsizetype given = arguments.size() - 1;
     if (given < command->Least || given > command->Most)
@@ -490,12 +580,23 @@ int main(int argc, char* argv[]) {
             return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
         keys.SetLayout(keyboard);
     }
-    if (command->Name == QStringLiteral("keys"))
+    // The computer's layout is looked for only where it is shown, once the
+    // file is read: a failure is told alone.
+    const auto showByComputer = [&] {
+        if (!parser.isSet(layout))
+            keys.SetLayout(ComputerLayout());
+    };
+    if (command->Name == QStringLiteral("keys")) {
+        showByComputer();
         return ListKeys(keys);
+    }
 
-    // The file is named when all the command's arguments are given.
+    // The file is named when all the command's arguments are given: first,
+    // or last for a text to type, which reads as a sentence.
     const bool named = given == command->Most;
-    const QStringList rest = arguments.mid(named ? 2 : 1);
+    const bool typing = command->Name == QStringLiteral("type");
+    QStringList rest = arguments.mid(1);
+    const QString fileNamed = !named ? QString() : typing ? rest.takeLast() : rest.takeFirst();
     std::optional<TPedalInput> input;
     if (!rest.isEmpty()) {
         input = InputNamed(rest[0]);
@@ -509,19 +610,38 @@ int main(int argc, char* argv[]) {
                             .arg(rest[0]));
     }
     QString error;
+    QString text = rest.value(1);
+    if (typing) {
+        // Typed as on this computer unless another is named; as on US
+        // keyboards where the computer's cannot be read (a note says so).
+        std::shared_ptr<const TKeyboardLayout> keyboard =
+            parser.isSet(layout) ? TKeyboardLayout::FromName(parser.value(layout))
+                                 : ComputerLayout();
+        if (!keyboard && !parser.isSet(layout))
+            keyboard = TKeyboardLayout::FromName(QStringLiteral("us"));
+        if (!keyboard)
+            return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
+        const TTypedText typed = KeysThatType(*keyboard, text);
+        if (!typed.Untypable.isEmpty())
+            return Fail(QStringLiteral("\"%1\" cannot be typed: no key of the %2 keyboard "
+                                       "types it; nothing was written")
+                            .arg(typed.Untypable, LayoutName(keyboard.get())));
+        text = keys.KeyListToMacroText(typed.Keys).Text;
+    }
     const std::optional<QString> path =
-        named ? std::optional(QFileInfo(arguments[1]).absoluteFilePath())
-              : DrivePath(*command, error);
+        named ? std::optional(QFileInfo(fileNamed).absoluteFilePath()) : DrivePath(*command, error);
     if (!path)
         return Fail(error);
-    if (command->Name == QStringLiteral("set"))
-        return Set(keys, *path, *input, rest[1], parser.isSet(force));
+    if (command->Name == QStringLiteral("set") || typing)
+        return Set(keys, *path, *input, text, parser.isSet(force));
 
     TFileService file;
     if (!LoadFile(file, *path, error))
         return Fail(error);
-    if (command->Name == QStringLiteral("show"))
+    if (command->Name == QStringLiteral("show")) {
+        showByComputer();
         return Show(file, keys, parser.isSet(json));
+    }
     if (command->Name == QStringLiteral("check"))
         return Check(file, keys, *path);
     return Get(file, keys, *input);

@@ -30,12 +30,21 @@ QString PlatformName() {
 #endif
 }
 
-QString ApplicationTitle() {
+namespace {
+
+// The platform as titles name it: "Mac", "Windows", "Linux".
+QString PlatformInTitle() {
 #if defined(Q_OS_MACOS)
-    return QStringLiteral("TD3 Quillex App (Mac)");
+    return QStringLiteral("Mac");
 #else
-    return QStringLiteral("TD3 Quillex App (") + PlatformName() + u')';
+    return PlatformName();
 #endif
+}
+
+} // namespace
+
+QString ApplicationTitle() {
+    return QStringLiteral("TD3 Quillex App (") + PlatformInTitle() + u')';
 }
 
 QString NameInUsage(QString helpText, const QString& program) {
@@ -67,7 +76,8 @@ QString DriveRootFromExecutable(const QString& argZero, const QString& currentDi
 TLocations LocationsForDriveRoot(const QString& driveRoot) {
     TLocations locations;
     locations.AppTitle = QStringLiteral("Tredlon Quillex App");
-    locations.AppTitleMac = QStringLiteral("Tredlon Quillex App (Mac)");
+    // About names the platform it runs on.
+    locations.AppTitleMac = QStringLiteral("Tredlon Quillex App (") + PlatformInTitle() + u')';
     locations.DriveRoot = WithTrailingSlash(driveRoot);
     locations.ActiveFolder = locations.DriveRoot + QStringLiteral("active/");
     locations.PedalsFilePath = locations.ActiveFolder + QStringLiteral("pedals.txt");

@@ -10,6 +10,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -481,31 +484,65 @@ bool TFileService::SaveFileAs(const QString& Path, QString& Error, const TChange
 bool TFileService::SaveFile(QString& Error, const TChangedInputs& changed) {
     Error.clear();
     FoundChanged = false;
+    // Each input's line is made once: a file may hold thousands of lines of
+    // one input, all written alike.
+    std::array<QByteArray, PedalInputCount> built;
+    for (TPedalInput input : PedalInputs)
+        built[InputIndex(input)] = BuildPedalLine(Pedal(input), input);
+    // Which inputs have a line, and how many bytes the rebuilt lines take,
+    // before any is built: a long macro on an input of many lines would make
+    // a file larger than a configuration may be, which could not be read
+    // again.
+    TChangedInputs hasLine{};
+    std::array<qint64, PedalInputCount> inputBytes{};
+    qint64 otherBytes = 0;
+    for (const QByteArrayView line : HeldLines) {
+        const TPedalInput input = FindLineInput(line);
+        if (input == TPedalInput::none) {
+            otherBytes += line.size() + 1;
+        } else {
+            hasLine[InputIndex(input)] = true;
+            inputBytes[InputIndex(input)] += built[InputIndex(input)].size() + 1;
+        }
+    }
+    // A re-programmed input without a line would otherwise not be saved; with
+    // no lines at all, the seven are written.
+    std::array<bool, PedalInputCount> appended{};
+    for (TPedalInput input : PedalInputs) {
+        const int index = InputIndex(input);
+        appended[index] = HeldLines.IsEmpty() || (changed[index] && !hasLine[index]);
+        if (appended[index])
+            inputBytes[index] += built[index].size() + 1;
+    }
+    const qint64 size =
+        std::accumulate(inputBytes.begin(), inputBytes.end(), otherBytes, std::plus<>());
+    const QString path = Folder + FileName;
+    if (size > MaxConfigurationBytes) {
+        const auto largest = std::max_element(inputBytes.begin(), inputBytes.end());
+        const TFailure failure{
+            QStringLiteral("ResourceError"),
+            QStringLiteral("every line of an input is written with its whole text, and those of "
+                           "%1 would make the file larger than 64 MiB, the most a pedal "
+                           "configuration may hold; nothing was written")
+                .arg(InputName(PedalInputs[size_t(largest - inputBytes.begin())]))};
+        Error =
+            QStringLiteral("Error saving file: ") + path + QStringLiteral(", ") + failure.Message;
+        LogException(failure, Error);
+        return false;
+    }
+
     TLines rebuilt;
-    if (HeldLines.IsEmpty()) {
-        for (TPedalInput input : PedalInputs)
-            rebuilt.Append(BuildPedalLine(Pedal(input), input));
-    } else {
-        rebuilt.Reserve(HeldLines.Bytes().size());
-        TChangedInputs hasLine{};
-        for (const QByteArrayView line : HeldLines) {
-            const TPedalInput input = FindLineInput(line);
-            if (input == TPedalInput::none) {
-                rebuilt.Append(line);
-            } else {
-                rebuilt.Append(BuildPedalLine(Pedal(input), input));
-                hasLine[InputIndex(input)] = true;
-            }
-        }
-        // A re-programmed input without a line would otherwise not be saved.
-        for (TPedalInput input : PedalInputs) {
-            if (changed[InputIndex(input)] && !hasLine[InputIndex(input)])
-                rebuilt.Append(BuildPedalLine(Pedal(input), input));
-        }
+    rebuilt.Reserve(size);
+    for (const QByteArrayView line : HeldLines) {
+        const TPedalInput input = FindLineInput(line);
+        rebuilt.Append(input == TPedalInput::none ? line : built[InputIndex(input)]);
+    }
+    for (TPedalInput input : PedalInputs) {
+        if (appended[InputIndex(input)])
+            rebuilt.Append(built[InputIndex(input)]);
     }
     HeldLines = std::move(rebuilt);
 
-    const QString path = Folder + FileName;
     const std::optional<TFailure> failure = WriteTarget(path);
     if (!failure) {
         NewFile = false;

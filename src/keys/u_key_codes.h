@@ -86,6 +86,12 @@ inline constexpr quint16 Speed5 = 10012;
 inline constexpr quint16 LastAction = Speed5;
 } // namespace KeyCode
 
+// How long the switch waits at a delay entry, in milliseconds; 0 for any
+// other entry.
+constexpr int DelayMilliseconds(quint16 code) {
+    return code == KeyCode::Delay125 ? 125 : code == KeyCode::Delay500 ? 500 : 0;
+}
+
 // Shift, Control, Option, both Command codes and the side-specific Shift,
 // Control and Option codes.
 constexpr bool IsModifierCode(quint16 code) {

@@ -85,11 +85,21 @@ void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
     DeadAccents.clear();
     if (!KeyLayout)
         return;
+    DeadNamesPending = false;
+    AltGrTexts.clear();
+    if (!KeyLayout)
+        return;
     for (TKeyRow& key : ShownTable) {
         if (!key.IsCharacter)
             continue;
-        const TKeyboardLayout::TTyped alone = KeyLayout->Typed(key.KeyCode, false);
-        const TKeyboardLayout::TTyped shifted = KeyLayout->Typed(key.KeyCode, true);
+        // A dead key's accent takes the compose rules, read only once a dead
+        // key is shown.
+        const auto typed = [&](bool shift) {
+            return KeyLayout->IsDead(key.KeyCode, shift) ? TKeyboardLayout::TTyped{{}, true}
+                                                         : KeyLayout->Typed(key.KeyCode, shift);
+        };
+        const TKeyboardLayout::TTyped alone = typed(false);
+        const TKeyboardLayout::TTyped shifted = typed(true);
         // A place the layout leaves empty keeps its US name.
         if (!alone.Text.isEmpty())
             key.DisplayName = alone.Text;
@@ -97,12 +107,24 @@ void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
         key.ShiftedChar = shifted.Dead ? QString() : shifted.Text;
         key.HasShiftedChar = !key.ShiftedChar.isEmpty();
         for (const bool shift : {false, true}) {
-            if (const TKeyboardLayout::TTyped typed = shift ? shifted : alone; typed.Dead)
+            if (const TKeyboardLayout::TTyped& level = shift ? shifted : alone; level.Dead)
                 DeadAccents.insert(key.KeyCode | (shift ? 0x10000u : 0u),
                                    KeyLayout->KeysymName(key.KeyCode, shift)
                                        .mid(5) // "dead_"
                                        .replace(u'_', u' '));
+            if (const QString third = KeyLayout->TypedWithAltGr(key.KeyCode, shift);
+                !third.isEmpty())
+                AltGrTexts.insert(key.KeyCode | (shift ? 0x10000u : 0u), third);
         }
+        DeadNamesPending = DeadNamesPending || alone.Dead;
+    }
+}
+
+void TKeyService::NameDeadKeys() const {
+    DeadNamesPending = false;
+    for (TKeyRow& key : ShownTable) {
+        if (key.IsCharacter && KeyLayout->IsDead(key.KeyCode, false))
+            key.DisplayName = KeyLayout->Typed(key.KeyCode, false).Text;
     }
 }
 
@@ -112,15 +134,39 @@ const TKeyRow& TKeyService::Row(const TKey& entry) const {
 
 const TKeyRow& TKeyService::Shown(const TKey& entry) const {
     const qsizetype row = CodeIndex.value(entry.KeyCode);
-    return KeyLayout && Table[size_t(row)].IsCharacter ? ShownTable[size_t(row)]
-                                                       : Table[size_t(row)];
+    if (!KeyLayout || !Table[size_t(row)].IsCharacter)
+        return Table[size_t(row)];
+    if (DeadNamesPending && DeadAccents.contains(entry.KeyCode))
+        NameDeadKeys();
+    return ShownTable[size_t(row)];
+}
+
+QString TKeyService::AltGrText(const TKey& entry) const {
+    if (AltGrTexts.isEmpty() || entry.DifferentPressRelease)
+        return {};
+    // Right Alt alone, or with Shift (either of its keys) in either order.
+    const TModifiers& held = entry.Modifiers;
+    const auto isShift = [](quint16 code) {
+        return code == KeyCode::Shift || code == KeyCode::LeftShift || code == KeyCode::RightShift;
+    };
+    bool altGr = false;
+    bool shift = false;
+    for (int i = 0; i < held.Count(); ++i) {
+        if (held.At(i) == KeyCode::RightOption && !altGr)
+            altGr = true;
+        else if (isShift(held.At(i)) && !shift)
+            shift = true;
+        else
+            return {};
+    }
+    return altGr ? AltGrTexts.value(entry.KeyCode | (shift ? 0x10000u : 0u)) : QString();
 }
 
 quint16 TKeyService::PlaceOfLetter(quint16 code) const {
     if (!KeyLayout || code < KeyCode::A || code > KeyCode::Z)
         return code;
     const auto place = KeyLayout->PlaceOf(u'a' + (code - KeyCode::A));
-    return place && !place->Shift ? place->Code : code;
+    return place && place->Modifiers.IsEmpty() ? place->Code : code;
 }
 
 QString TKeyService::DeadAccent(const TKey& entry) const {
@@ -164,9 +210,9 @@ QString TKeyService::ModifierPrefix(const TModifiers& modifiers) const {
     QString prefix;
     for (int i = 0; i < modifiers.Count(); ++i) {
         const quint16 code = modifiers.At(i);
-        // The right Alt of a PC keyboard is its AltGr.
+        // The right Alt of a PC keyboard is its AltGr, named as printed.
         if (code == KeyCode::RightOption && KeyNames == TKeyNames::PC)
-            prefix += QStringLiteral("altgr");
+            prefix += QStringLiteral("AltGr");
         else
             prefix += Table[size_t(CodeIndex.value(code))].DisplayName;
         prefix += u'+';
@@ -333,7 +379,9 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list, qsizetype m
                                                bool words) const {
     TDisplayBuilder builder;
     builder.Words = words;
-    builder.Display.Text.reserve(std::min(list.Count() * 8, maxLength) + 64);
+    // An entry shows as one character at least; more grows as it goes, so
+    // that a long macro's text is not reserved many times over.
+    builder.Display.Text.reserve(std::min(list.Count(), maxLength) + 64);
     ExtendDisplay(list, builder, maxLength);
     return builder.Display;
 }
@@ -351,6 +399,11 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
             list.Items(s + 2).KeyCode == KeyCode::LeftMouse)
             return false;
     }
+    // A delay shown last is one with the delays that follow it.
+    if (builder.Next > 0 && builder.Next <= last &&
+        DelayMilliseconds(list.Items(builder.Next - 1).KeyCode) &&
+        DelayMilliseconds(list.Items(builder.Next).KeyCode))
+        return false;
     // A dead key shown last composes with the key that follows it.
     if (builder.Next > 0 && builder.Next <= last &&
         !DeadAccent(list.Items(builder.Next - 1)).isEmpty())
@@ -385,22 +438,28 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
     for (qsizetype i = builder.Next; i <= last; ++i) {
         const TKey& entry = list.Items(i);
         const qsizetype start = text.size();
-        if (start >= maxLength && !(doubleClickStart >= 0 && i <= doubleClickStart + 2)) {
+        const bool inDoubleClick = doubleClickStart >= 0 && i <= doubleClickStart + 2;
+        if (start >= maxLength && !inDoubleClick) {
             result.HiddenEntries = last - i + 1;
             break;
         }
+        if (builder.Starts)
+            result.EntryStarts.push_back(
+                qint32(inDoubleClick ? result.EntryStarts[size_t(doubleClickStart)] : start));
         // Held until the input is released: shown on every marked key, with
         // modifiers or without, as the file's own separator.
-        const QStringView suffix =
-            entry.DifferentPressRelease ? QStringView(u"+{ }") : QStringView();
+        const QStringView suffix = entry.DifferentPressRelease ? HeldShown : QStringView();
 
         // Left click, 125 ms, left click: one double click. Of five clicks so
         // spaced, the middle one belongs to both.
         if (entry.KeyCode == KeyCode::LeftMouse && i + 2 <= last &&
             list.Items(i + 1).KeyCode == KeyCode::Delay125 &&
             list.Items(i + 2).KeyCode == KeyCode::LeftMouse) {
-            text.append(u"{lmouse-dblclick}");
+            text.append(u'{').append(DoubleClickShown).append(u'}');
             addRange(start);
+            // A middle click shared with the double click before is this one's.
+            if (builder.Starts)
+                result.EntryStarts.back() = qint32(start);
             say(
                 start, [] { return QStringLiteral("left mouse double click"); }, false);
             doubleClickStart = i;
@@ -408,6 +467,25 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
         if (doubleClickStart >= 0 && i <= doubleClickStart + 2)
             continue;
         doubleClickStart = -1;
+
+        // Delays one after another are one wait, shown and said as its length.
+        if (qsizetype end = i; DelayMilliseconds(entry.KeyCode)) {
+            int length = 0;
+            for (; end <= last && DelayMilliseconds(list.Items(end).KeyCode); ++end)
+                length += DelayMilliseconds(list.Items(end).KeyCode);
+            if (end - i > 1) {
+                // Each delay of the run begins where the run does.
+                if (builder.Starts)
+                    result.EntryStarts.insert(result.EntryStarts.end(), size_t(end - i - 1),
+                                              qint32(start));
+                text.append(open).append(DelayShown(length)).append(close);
+                addRange(start);
+                say(
+                    start, [&] { return SpokenDelay(length); }, false);
+                i = end - 1;
+                continue;
+            }
+        }
 
         const bool held = !suffix.isEmpty();
         if (const QString accent = DeadAccent(entry); !accent.isEmpty()) {
@@ -425,6 +503,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                 say(
                     start, [&] { return SpokenCharacter(composed); }, false);
                 ++i;
+                if (builder.Starts)
+                    result.EntryStarts.push_back(qint32(start));
             } else {
                 text.append(open).append(Shown(entry).DisplayName).append(close);
                 addRange(start);
@@ -435,6 +515,13 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
                     },
                     false);
             }
+            continue;
+        }
+        // With AltGr, the character of the key's third or fourth level.
+        if (const QString third = AltGrText(entry); !third.isEmpty()) {
+            text.append(third);
+            say(
+                start, [&] { return SpokenCharacter(third); }, false);
             continue;
         }
         const TKeyRow& shown = Shown(entry);

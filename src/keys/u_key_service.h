@@ -44,8 +44,17 @@ struct TDisplayText {
     QString Text;
     TPedalsPos Ranges;
     std::vector<TSpokenItem> Spoken;
+    // Where the text of each entry shown begins: that of the action it is
+    // part of (a double click's three entries begin where it does). Built
+    // only where asked for.
+    std::vector<qint32> EntryStarts;
     qsizetype HiddenEntries = 0; // entries left out when the text was cut short
 };
+
+// How a double click (left click, 125 ms, left click) is shown, in braces;
+// and the mark after a key held until the input is released.
+inline constexpr QStringView DoubleClickShown = u"lmouse-dblclick";
+inline constexpr QStringView HeldShown = u"+{ }";
 
 // No more than this many characters of a macro are laid out in a box,
 // whatever its length: several times what a box shows at its largest.
@@ -93,6 +102,12 @@ public:
     const TKeyRow* FindKeyByCode(quint16 code) const;
     const TKeyRow* FindKeyByToken(QStringView token) const; // ignores letter case
 
+    // What modifiers are called as part of a shortcut's name ("ctrl+").
+    QString ModifierPrefix(const TModifiers& modifiers) const;
+    // What an entry held with AltGr (right Alt, and Shift) types on the
+    // layout; empty when it types nothing of its own there.
+    QString AltGrText(const TKey& entry) const;
+
     TPedalText KeyListToMacroText(const TKeyList& list) const;
     // Reads with modifier state of its own: an edit in progress keeps its own.
     void LoadKeyList(TKeyList& list, const TPedalText& rec) const;
@@ -109,7 +124,8 @@ public:
         TDisplayText Display;
         qsizetype Next = 0; // entries done
         qsizetype DoubleClickStart = -1;
-        bool Words = true; // what is said of each action is built too
+        bool Words = true;   // what is said of each action is built too
+        bool Starts = false; // and where each entry's text begins
     };
     // Adds the entries of list from builder.Next on (past a cut, counts them).
     // False, changing nothing, when they would change what is built already
@@ -122,8 +138,6 @@ private:
     static bool IsLetterKey(quint16 code);
     void BuildKeyTable();
     void UsePcNames();
-    // What a modifier is called as part of a shortcut's name ("ctrl+").
-    QString ModifierPrefix(const TModifiers& modifiers) const;
     struct TMacroItem;
     std::optional<TMacroItem> ReadMacroItem(QStringView text, qsizetype position) const;
     std::optional<qsizetype> HeldAcrossSeparator(const TMacroItem& press, QStringView text) const;
@@ -133,10 +147,16 @@ private:
     // A dead key at its level (alone, with Shift) starts the next key's
     // character: the accent's name ("acute"), or empty.
     QString DeadAccent(const TKey& entry) const;
+    // Dead keys are named by their accents when one is first shown.
+    void NameDeadKeys() const;
 
     std::vector<TKeyRow> Table;
-    // The table as the layout shows it, row for row.
-    std::vector<TKeyRow> ShownTable;
+    // The table as the layout shows it, row for row; its dead keys named
+    // when first shown.
+    mutable std::vector<TKeyRow> ShownTable;
+    mutable bool DeadNamesPending = false;
+    // What the keys type with AltGr, by code, with Shift in the top bit.
+    QHash<quint32, QString> AltGrTexts;
     std::shared_ptr<const TKeyboardLayout> KeyLayout;
     // Dead keys of the layout by code, with Shift in the top bit.
     QHash<quint32, QString> DeadAccents;

@@ -5,26 +5,16 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "keys/u_key_codes.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace {
+#include <array>
+#include <atomic>
+#include <mutex>
 
-// The layouts of the countries whose keyboards people most often bring.
-const QList<TLayoutChoice> Choices = {
-    {QStringLiteral("us"), QStringLiteral("English (US)")},
-    {QStringLiteral("gb"), QStringLiteral("English (UK)")},
-    {QStringLiteral("de"), QStringLiteral("German")},
-    {QStringLiteral("fr"), QStringLiteral("French")},
-    {QStringLiteral("es"), QStringLiteral("Spanish")},
-    {QStringLiteral("it"), QStringLiteral("Italian")},
-    {QStringLiteral("ch"), QStringLiteral("Swiss German")},
-    {QStringLiteral("ch(fr)"), QStringLiteral("Swiss French")},
-    {QStringLiteral("dk"), QStringLiteral("Danish")},
-    {QStringLiteral("fi"), QStringLiteral("Finnish")},
-    {QStringLiteral("no"), QStringLiteral("Norwegian")},
-    {QStringLiteral("se"), QStringLiteral("Swedish")},
-};
+namespace {
 
 struct TContextDeleter {
     void operator()(xkb_context* context) const { xkb_context_unref(context); }
@@ -73,32 +63,48 @@ QString TextOfKeysym(xkb_keysym_t keysym) {
 
 } // namespace
 
-const QList<TLayoutChoice>& LayoutChoices() {
-    return Choices;
-}
-
-QString LayoutCaption(const QString& name) {
-    for (const TLayoutChoice& choice : Choices) {
-        if (choice.Name == name)
-            return choice.Caption;
-    }
-    return name;
-}
-
 struct TKeyboardLayout::TData {
     TContext Context;
     xkb_keymap* Keymap = nullptr;
-    xkb_state* Plain = nullptr;
-    xkb_state* Shifted = nullptr;
+    // A state for each level looked at: alone, Shift, AltGr, AltGr and Shift.
+    std::array<xkb_state*, LevelCount> Levels{};
+    std::once_flag ComposeRead;
+    std::atomic<bool> ComposeAsked = false;
     xkb_compose_table* Compose = nullptr;
+    quint32 Group = 0;
 
     ~TData() {
         xkb_compose_table_unref(Compose);
-        xkb_state_unref(Shifted);
-        xkb_state_unref(Plain);
+        for (xkb_state* state : Levels)
+            xkb_state_unref(state);
         xkb_keymap_unref(Keymap);
     }
 };
+
+namespace {
+
+// The modifiers that the key giving ISO_Level3_Shift sets: what AltGr holds,
+// as the keymap says (Mod5 on most); 0 when the layout has no such key.
+xkb_mod_mask_t LevelThreeMask(xkb_keymap* keymap) {
+    const xkb_keycode_t first = xkb_keymap_min_keycode(keymap);
+    const xkb_keycode_t last = xkb_keymap_max_keycode(keymap);
+    for (xkb_keycode_t keycode = first; keycode <= last; ++keycode) {
+        const xkb_keysym_t* keysyms = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(keymap, keycode, 0, 0, &keysyms) != 1 ||
+            keysyms[0] != XKB_KEY_ISO_Level3_Shift)
+            continue;
+        xkb_state* state = xkb_state_new(keymap);
+        if (!state)
+            return 0;
+        xkb_state_update_key(state, keycode, XKB_KEY_DOWN);
+        const xkb_mod_mask_t mask = xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED);
+        xkb_state_unref(state);
+        return mask;
+    }
+    return 0;
+}
+
+} // namespace
 
 TKeyboardLayout::TKeyboardLayout(std::unique_ptr<TData> data, const QString& name)
     : Data(std::move(data)), LayoutName(name) {}
@@ -122,7 +128,7 @@ std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromName(const QString& 
         xkb_keymap_unref(keymap);
         keymap = nullptr;
     }
-    return FromKeymap(keymap, LayoutCaption(name));
+    return FromKeymap(keymap, QString());
 }
 
 std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromText(const QByteArray& text,
@@ -136,28 +142,71 @@ std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromText(const QByteArra
                       name);
 }
 
-std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::FromKeymap(xkb_keymap* keymap,
-                                                                   const QString& name) {
+std::shared_ptr<const TKeyboardLayout>
+TKeyboardLayout::FromKeymap(xkb_keymap* keymap, const QString& name, quint32 group) {
     if (!keymap)
         return {};
-    // Unnamed, it is called as its keymap calls its first layout ("German").
+    // A group the keymap does not have is its first, as the server wraps it.
+    if (group >= xkb_keymap_num_layouts(keymap))
+        group = 0;
+    // Unnamed, it is called as its keymap calls the layout ("German").
     const QString shownName =
-        name.isEmpty() ? QString::fromUtf8(xkb_keymap_layout_get_name(keymap, 0)) : name;
+        name.isEmpty() ? QString::fromUtf8(xkb_keymap_layout_get_name(keymap, group)) : name;
     auto data = std::make_unique<TData>();
     data->Context = NewContext();
     data->Keymap = keymap;
-    data->Plain = xkb_state_new(keymap);
-    data->Shifted = xkb_state_new(keymap);
+    data->Group = group;
     const xkb_mod_index_t shift = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
-    if (!data->Plain || !data->Shifted || shift == XKB_MOD_INVALID)
+    if (shift == XKB_MOD_INVALID)
         return {};
-    xkb_state_update_mask(data->Shifted, 1u << shift, 0, 0, 0, 0, 0);
-    data->Compose = NewComposeTable(data->Context.get());
+    const xkb_mod_mask_t third = LevelThreeMask(keymap);
+    const std::array<xkb_mod_mask_t, LevelCount> masks = {0, 1u << shift, third,
+                                                          third | (1u << shift)};
+    for (int level = 0; level < LevelCount; ++level) {
+        xkb_state* state = xkb_state_new(keymap);
+        if (!state)
+            return {};
+        data->Levels[size_t(level)] = state;
+        xkb_state_update_mask(state, masks[size_t(level)], 0, 0, 0, 0, group);
+    }
     return std::shared_ptr<const TKeyboardLayout>(new TKeyboardLayout(std::move(data), shownName));
 }
 
+std::shared_ptr<const TKeyboardLayout> TKeyboardLayout::InGroup(quint32 group) const {
+    return FromKeymap(xkb_keymap_ref(Data->Keymap), QString(), group);
+}
+
+quint32 TKeyboardLayout::Group() const {
+    return Data->Group;
+}
+
+xkb_compose_table* TKeyboardLayout::ComposeTable() const {
+    std::call_once(Data->ComposeRead, [this] {
+        Data->Compose = NewComposeTable(Data->Context.get());
+        Data->ComposeAsked = true;
+    });
+    return Data->Compose;
+}
+
+bool TKeyboardLayout::ComposeRulesRead() const {
+    return Data->ComposeAsked;
+}
+
+TModifiers TKeyboardLayout::ModifiersOfLevel(int level) {
+    TModifiers modifiers;
+    if (level >= 2)
+        modifiers.Add(KeyCode::RightOption);
+    if (level % 2 == 1)
+        modifiers.Add(KeyCode::Shift);
+    return modifiers;
+}
+
+quint32 TKeyboardLayout::KeysymAtLevel(quint32 keycode, int level) const {
+    return xkb_state_key_get_one_sym(Data->Levels[size_t(level)], keycode);
+}
+
 quint32 TKeyboardLayout::KeysymAt(quint32 keycode, bool shift) const {
-    return xkb_state_key_get_one_sym(shift ? Data->Shifted : Data->Plain, keycode);
+    return KeysymAtLevel(keycode, shift ? 1 : 0);
 }
 
 quint32 TKeyboardLayout::Keysym(quint16 code, bool shift) const {
@@ -167,9 +216,10 @@ quint32 TKeyboardLayout::Keysym(quint16 code, bool shift) const {
 
 // What two keysyms compose to; empty when nothing.
 QString TKeyboardLayout::Compose(quint32 first, quint32 second) const {
-    if (!Data->Compose)
+    xkb_compose_table* table = ComposeTable();
+    if (!table)
         return {};
-    xkb_compose_state* state = xkb_compose_state_new(Data->Compose, XKB_COMPOSE_STATE_NO_FLAGS);
+    xkb_compose_state* state = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
     if (!state)
         return {};
     xkb_compose_state_feed(state, first);
@@ -192,6 +242,32 @@ TKeyboardLayout::TTyped TKeyboardLayout::Typed(quint16 code, bool shift) const {
     return {accent.isEmpty() ? Compose(keysym, XKB_KEY_space) : accent, true};
 }
 
+bool TKeyboardLayout::IsDead(quint16 code, bool shift) const {
+    return IsDeadKeysym(Keysym(code, shift));
+}
+
+QString TKeyboardLayout::TypedWithAltGr(quint16 code, bool shift) const {
+    const xkb_keycode_t keycode = XkbKeycodeOf(code);
+    if (!keycode)
+        return {};
+    const xkb_keysym_t keysym = KeysymAtLevel(keycode, shift ? 3 : 2);
+    if (keysym == KeysymAt(keycode, shift) || IsDeadKeysym(keysym))
+        return {};
+    return TextOfKeysym(keysym);
+}
+
+TModifiers TKeyboardLayout::LevelModifiersAt(quint32 keycode, quint32 keysym) const {
+    for (int level = 0; level < LevelCount; ++level) {
+        if (KeysymAtLevel(keycode, level) == keysym) {
+            TModifiers modifiers = ModifiersOfLevel(level);
+            if (level < 2)
+                modifiers.Remove(KeyCode::Shift);
+            return modifiers;
+        }
+    }
+    return {};
+}
+
 QString TKeyboardLayout::Composed(quint16 deadCode, bool deadShift, quint16 code,
                                   bool shift) const {
     const xkb_keysym_t dead = Keysym(deadCode, deadShift);
@@ -205,13 +281,15 @@ QString TKeyboardLayout::KeysymName(quint16 code, bool shift) const {
     return QString::fromLatin1(name);
 }
 
-bool TKeyboardLayout::HasKeysymAt(quint32 keycode, quint32 keysym) const {
-    const xkb_layout_index_t group = 0;
-    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(Data->Keymap, keycode, group);
+namespace {
+
+// Whether a key gives the keysym on a level of a group of its own.
+bool KeyGives(xkb_keymap* keymap, xkb_keycode_t keycode, xkb_layout_index_t group,
+              xkb_keysym_t keysym) {
+    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, keycode, group);
     for (xkb_level_index_t level = 0; level < levels; ++level) {
         const xkb_keysym_t* keysyms = nullptr;
-        const int count =
-            xkb_keymap_key_get_syms_by_level(Data->Keymap, keycode, group, level, &keysyms);
+        const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, group, level, &keysyms);
         for (int i = 0; i < count; ++i) {
             if (keysyms[i] == keysym)
                 return true;
@@ -220,15 +298,39 @@ bool TKeyboardLayout::HasKeysymAt(quint32 keycode, quint32 keysym) const {
     return false;
 }
 
+} // namespace
+
+bool TKeyboardLayout::HasKeysymAt(quint32 keycode, quint32 keysym) const {
+    // The group the key has there: one with fewer groups wraps.
+    const xkb_layout_index_t group = xkb_state_key_get_layout(Data->Levels[0], keycode);
+    return group != XKB_LAYOUT_INVALID && KeyGives(Data->Keymap, keycode, group, keysym);
+}
+
+std::optional<quint32> TKeyboardLayout::GroupGiving(quint32 keycode, quint32 keysym) const {
+    const xkb_layout_index_t groups = xkb_keymap_num_layouts(Data->Keymap);
+    const xkb_layout_index_t keyGroups = xkb_keymap_num_layouts_for_key(Data->Keymap, keycode);
+    if (keyGroups == 0)
+        return std::nullopt;
+    for (xkb_layout_index_t i = 0; i < groups; ++i) {
+        const xkb_layout_index_t group = (Data->Group + i) % groups;
+        if (KeyGives(Data->Keymap, keycode, group % keyGroups, keysym))
+            return group;
+    }
+    return std::nullopt;
+}
+
 std::optional<TKeyboardLayout::TPlace> TKeyboardLayout::PlaceOf(quint32 keysym) const {
     const xkb_keycode_t first = xkb_keymap_min_keycode(Data->Keymap);
     const xkb_keycode_t last = xkb_keymap_max_keycode(Data->Keymap);
-    // Alone before with Shift: "1" is the digits' key, not the keypad's.
-    for (const bool shift : {false, true}) {
+    // Alone before with Shift before with AltGr: "1" is the digits' key, not
+    // the keypad's, and "@" the key a person types it with.
+    for (int level = 0; level < LevelCount; ++level) {
         for (xkb_keycode_t keycode = first; keycode <= last; ++keycode) {
             const quint16 code = CodeOfXkbKeycode(keycode);
-            if (code && KeysymAt(keycode, shift) == keysym)
-                return TPlace{code, shift};
+            // A level that gives what the level below gives is not its own.
+            if (code && KeysymAtLevel(keycode, level) == keysym &&
+                (level < 2 || KeysymAtLevel(keycode, level - 2) != keysym))
+                return TPlace{code, ModifiersOfLevel(level)};
         }
     }
     return std::nullopt;
@@ -250,7 +352,8 @@ std::optional<TKeyboardLayout::TDeadPair> TKeyboardLayout::DeadPairOf(quint32 ke
                 for (xkb_keycode_t keycode = first; keycode <= last; ++keycode) {
                     const quint16 code = CodeOfXkbKeycode(keycode);
                     if (code && Compose(accent, KeysymAt(keycode, shift)) == wanted)
-                        return TDeadPair{{deadCode, deadShift}, {code, shift}};
+                        return TDeadPair{{deadCode, ModifiersOfLevel(deadShift ? 1 : 0)},
+                                         {code, ModifiersOfLevel(shift ? 1 : 0)}};
                 }
             }
         }
@@ -259,14 +362,65 @@ std::optional<TKeyboardLayout::TDeadPair> TKeyboardLayout::DeadPairOf(quint32 ke
 }
 
 TXkbKeyResult ResolveXkbKey(const TKeyboardLayout& layout, quint32 keycode, quint32 keysym) {
+    // AltGr, wherever it is (right Alt, or the keycode a typing tool holds it
+    // on): the device holds right Alt for it.
+    if (keysym == XKB_KEY_ISO_Level3_Shift ||
+        (keysym == XKB_KEY_NoSymbol && layout.HasKeysymAt(keycode, XKB_KEY_ISO_Level3_Shift)))
+        return {KeyCode::RightOption, {}, 0, {}, {}};
     const quint16 place = CodeOfXkbKeycode(keycode);
-    if (keysym == XKB_KEY_NoSymbol || layout.HasKeysymAt(keycode, keysym))
-        return {place, false, 0, false, {}};
+    if (keysym == XKB_KEY_NoSymbol)
+        return {place, {}, 0, {}, {}};
+    if (place && layout.HasKeysymAt(keycode, keysym))
+        return {place, layout.LevelModifiersAt(keycode, keysym), 0, {}, {}};
+    return ResolveXkbKeysym(layout, keysym);
+}
+
+TXkbKeyResult ResolveXkbKeysym(const TKeyboardLayout& layout, quint32 keysym) {
     if (const auto at = layout.PlaceOf(keysym))
-        return {at->Code, at->Shift, 0, false, {}};
+        return {at->Code, at->Modifiers, 0, {}, {}};
     if (const auto pair = layout.DeadPairOf(keysym))
-        return {pair->Letter.Code, pair->Letter.Shift, pair->Dead.Code, pair->Dead.Shift, {}};
+        return {
+            pair->Letter.Code, pair->Letter.Modifiers, pair->Dead.Code, pair->Dead.Modifiers, {}};
     // A key of the keyboard's own keymap that the layout has nowhere: the
     // place it came on is another key's.
-    return {0, false, 0, false, TextOfKeysym(keysym)};
+    return {0, {}, 0, {}, TextOfKeysym(keysym)};
+}
+
+bool IsComposeKeysym(quint32 keysym) {
+    return keysym == XKB_KEY_Multi_key;
+}
+
+TComposeSequence::TComposeSequence(const TKeyboardLayout& layout) {
+    if (xkb_compose_table* table = layout.ComposeTable()) {
+        State = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
+        if (State)
+            xkb_compose_state_feed(State, XKB_KEY_Multi_key);
+    }
+}
+
+TComposeSequence::~TComposeSequence() {
+    xkb_compose_state_unref(State);
+}
+
+TComposeSequence::TStep TComposeSequence::Feed(quint32 keysym) {
+    if (!State)
+        return TStep::Cancelled;
+    if (xkb_compose_state_feed(State, keysym) == XKB_COMPOSE_FEED_IGNORED)
+        return TStep::Composing;
+    switch (xkb_compose_state_get_status(State)) {
+    case XKB_COMPOSE_COMPOSING: return TStep::Composing;
+    case XKB_COMPOSE_COMPOSED: {
+        Result = xkb_compose_state_get_one_sym(State);
+        char text[64];
+        if (xkb_compose_state_get_utf8(State, text, sizeof text) > 0)
+            ResultText = QString::fromUtf8(text);
+        // A rule that makes text of several characters has no one keysym.
+        if (Result == XKB_KEY_NoSymbol && ResultText.size() == 1)
+            Result = xkb_utf32_to_keysym(ResultText.at(0).unicode());
+        return TStep::Composed;
+    }
+    case XKB_COMPOSE_NOTHING:
+    case XKB_COMPOSE_CANCELLED: break;
+    }
+    return TStep::Cancelled;
 }

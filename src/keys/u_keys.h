@@ -105,6 +105,8 @@ public:
         return Count() - 1;
     }
     void RemoveLast() { Entries.pop_back(); }
+    void Insert(qsizetype index, const TKey& key) { Entries.insert(Entries.begin() + index, key); }
+    void Remove(qsizetype index) { Entries.erase(Entries.begin() + index); }
 
     const TKey& Items(qsizetype index) const { return Entries[size_t(index)]; }
     TKey& Items(qsizetype index) { return Entries[size_t(index)]; }

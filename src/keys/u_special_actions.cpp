@@ -2,6 +2,7 @@
 
 #include "keys/u_key_codes.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -52,6 +53,7 @@ constexpr TSpecialAction Rows[] = {
     {Action, "Fast Output (speed5)", "miSpeed5", ToMacro, KeyCode::Speed5},
     {Action, "Short Delay (125ms)", "mi125", ToMacro, KeyCode::Delay125},
     {Action, "Long Delay (500ms)", "mi500", ToMacro, KeyCode::Delay500},
+    {Action, "Delay...", "miDelay", ToMacro, KeyCode::Delay125, "", TRowEffect::Delay},
     {Action, "Different Press && Release", "miDifPressRel", ToMacro, KeyCode::Separator, "",
      TRowEffect::DifferentPressRelease},
 };
@@ -72,6 +74,19 @@ std::span<const TSpecialAction> SpecialActions() {
     return Rows;
 }
 
+int RoundedDelay(int milliseconds) {
+    const int steps =
+        (std::clamp(milliseconds, DelayStep, LongestDelay) + DelayStep / 2) / DelayStep;
+    return steps * DelayStep;
+}
+
+std::vector<quint16> DelayCodes(int milliseconds) {
+    const int length = RoundedDelay(milliseconds);
+    std::vector<quint16> codes(size_t(length / 500), KeyCode::Delay500);
+    codes.insert(codes.end(), size_t(length % 500 / DelayStep), KeyCode::Delay125);
+    return codes;
+}
+
 const char* SpecialActionCaption(const TSpecialAction& row, TKeyNames names) {
     if (names == TKeyNames::PC) {
         for (const TPcCaption& pc : PcCaptions) {
@@ -80,6 +95,25 @@ const char* SpecialActionCaption(const TSpecialAction& row, TKeyNames names) {
         }
     }
     return row.Caption;
+}
+
+QString SpecialActionShown(const TSpecialAction& row, TKeyNames names) {
+    return QString::fromLatin1(SpecialActionCaption(row, names))
+        .replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+qsizetype FindSpecialAction(QStringView text, qsizetype from, TKeyNames names) {
+    const auto rows = SpecialActions();
+    const qsizetype count = qsizetype(rows.size());
+    if (text.isEmpty())
+        return -1;
+    for (qsizetype step = 0; step < count; ++step) {
+        const qsizetype index = (std::max<qsizetype>(from, 0) + step) % count;
+        if (rows[index].Kind == TRowKind::Action &&
+            SpecialActionShown(rows[index], names).contains(text, Qt::CaseInsensitive))
+            return index;
+    }
+    return -1;
 }
 
 TRowPlace SpecialActionPlace(qsizetype index) {

@@ -243,15 +243,22 @@ QString ChangeWords(const std::vector<TSpokenItem>& was, const std::vector<TSpok
                     bool cleared) {
     if (now.empty() && cleared)
         return QStringLiteral("cleared");
+    // What is the same at the start and at the end was not changed: a key
+    // put in or taken out in the middle is the only one told.
+    const size_t shorter = std::min(was.size(), now.size());
     size_t same = 0;
-    while (same < was.size() && same < now.size() && was[same].Words == now[same].Words)
+    while (same < shorter && was[same].Words == now[same].Words)
         ++same;
+    size_t sameEnd = 0;
+    while (same + sameEnd < shorter &&
+           was[was.size() - 1 - sameEnd].Words == now[now.size() - 1 - sameEnd].Words)
+        ++sameEnd;
     QStringList words;
-    for (size_t i = same; i < now.size(); ++i)
+    for (size_t i = same; i < now.size() - sameEnd; ++i)
         words.append(now[i].Words);
     if (!words.isEmpty())
         return words.join(QStringLiteral(", "));
-    for (size_t i = same; i < was.size(); ++i)
+    for (size_t i = same; i < was.size() - sameEnd; ++i)
         words.append(was[i].Words);
     if (words.isEmpty())
         return {};
@@ -281,4 +288,30 @@ QString SpokenItems(const TKeyService& keys, const QString& text) {
             spoken += u'\u201C' + found.captured(1) + u'\u201D';
     }
     return spoken + QStringView(text).mid(at);
+}
+
+namespace {
+
+// Whole seconds, and the milliseconds that are not zero: "2", "1.125", "0.5".
+QString Seconds(int milliseconds) {
+    QString text = QString::number(milliseconds / 1000);
+    if (const int rest = milliseconds % 1000) {
+        QString fraction = QStringLiteral("%1").arg(rest, 3, 10, QLatin1Char('0'));
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+        text += u'.' + fraction;
+    }
+    return text;
+}
+
+} // namespace
+
+// The number and its unit stay together, and apart from the spaces typed.
+QString DelayShown(int milliseconds) {
+    return Seconds(milliseconds) + QStringLiteral("\u00A0s");
+}
+
+QString SpokenDelay(int milliseconds) {
+    return QStringLiteral("delay ") + Seconds(milliseconds) +
+           (milliseconds == 1000 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
 }

@@ -10,6 +10,10 @@
 
 // A typed character: "a", "capital Z", "7", "exclamation mark", "space".
 QString SpokenCharacter(QStringView character);
+// A length of time in seconds, as shown ("1.125 s", a no-break space) and as said ("delay
+// 1.125 seconds").
+QString DelayShown(int milliseconds);
+QString SpokenDelay(int milliseconds);
 
 // A key or an action by its name: "F5 key", "Return key", "left mouse
 // click", "delay 125 milliseconds". Keyboard keys end in "key".

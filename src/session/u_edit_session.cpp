@@ -3,6 +3,8 @@
 #include "keys/u_key_codes.h"
 #include "session/u_questions.h"
 
+#include <algorithm>
+
 TEditSession::TEditSession(const TKeyService& keys, TConfiguration& document, QObject* parent)
     : QObject(parent), Keys(keys), Document(document) {}
 
@@ -25,15 +27,19 @@ void TEditSession::ResetKeys() {
     HeldModifiers.Clear();
 }
 
-void TEditSession::Begin(TPedalInput input) {
+void TEditSession::Begin(TPedalInput input, TEditStart start) {
     IsEditing = input != TPedalInput::none;
     CurrentInput = input;
+    Kept = IsEditing && start == TEditStart::Keep;
+    PointFromEnd = 0;
     if (IsEditing) {
         TKeyList& list = CurrentList();
         BackupList = list;
-        list.Clear();
-        // Every edit starts in Single Action mode.
-        list.SetMacro(false);
+        // An edit from the start begins in Single Action mode.
+        if (!Kept) {
+            list.Clear();
+            list.SetMacro(false);
+        }
     }
     ResetKeys();
     emit StateChanged();
@@ -76,7 +82,7 @@ bool TEditSession::KeyDown(quint16 code, quint64 timestamp, bool autoRepeat) {
     ReleaseAdded = false;
     if (IsModifierCode(code)) {
         // A modifier's repeat takes back the lone entry its release added.
-        if (undoAdd && RemoveLastKey())
+        if (undoAdd && RemoveBeforePoint())
             emit ListChanged();
         HeldModifiers.Down(code);
         LastKeyDown = code;
@@ -124,15 +130,32 @@ void TEditSession::CommandChord() {
     ChordSpent = true;
 }
 
-bool TEditSession::RemoveLastKey() {
-    if (!IsEditing || CurrentList().Count() == 0)
+qsizetype TEditSession::Point() const {
+    const qsizetype count = IsEditing ? Document.InputList(CurrentInput).Count() : 0;
+    return std::max<qsizetype>(0, count - PointFromEnd);
+}
+
+void TEditSession::SetPoint(qsizetype point) {
+    if (!IsEditing)
+        return;
+    const qsizetype count = CurrentList().Count();
+    const qsizetype fromEnd = count - std::clamp<qsizetype>(point, 0, count);
+    if (fromEnd == PointFromEnd)
+        return;
+    PointFromEnd = fromEnd;
+    emit PointMoved();
+}
+
+bool TEditSession::RemoveBeforePoint() {
+    if (!IsEditing || Point() == 0)
         return false;
-    CurrentList().RemoveLast();
+    CurrentList().Remove(Point() - 1);
     return true;
 }
 
 bool TEditSession::Backspace() {
-    if (!RemoveLastKey())
+    emit Commanded();
+    if (!RemoveBeforePoint())
         return false;
     emit ListChanged();
     return true;
@@ -140,11 +163,13 @@ bool TEditSession::Backspace() {
 
 void TEditSession::ClearList() {
     HeldModifiers.Clear();
+    PointFromEnd = 0;
     if (IsEditing)
         CurrentList().Clear();
 }
 
 void TEditSession::Clear() {
+    emit Commanded();
     ClearList();
     emit Cleared();
     emit ListChanged();
@@ -153,6 +178,7 @@ void TEditSession::Clear() {
 void TEditSession::SetMode(TActionMode mode) {
     if (!IsEditing)
         return;
+    emit Commanded();
     const bool macro = mode == TActionMode::Macro;
     // The other mode discards what was typed; the same mode keeps it.
     const bool changes = CurrentList().IsMacro() != macro;
@@ -170,10 +196,13 @@ bool TEditSession::AddKey(quint16 code, const TModifiers& modifiers) {
     if (!IsEditing || !Keys.FindKeyByCode(code))
         return false;
     TKeyList& list = CurrentList();
-    // A macro grows at its end.
+    // A macro grows at its insertion point, which stays after what was added.
     if (list.IsMacro()) {
-        list.Add(TKey(code, modifiers));
-        emit EntryAdded();
+        list.Insert(Point(), TKey(code, modifiers));
+        if (PointFromEnd == 0)
+            emit EntryAdded();
+        else
+            emit ListChanged();
         return true;
     }
     // A single action is replaced, without modifiers: what is left out is
@@ -184,6 +213,7 @@ bool TEditSession::AddKey(quint16 code, const TModifiers& modifiers) {
         list.Count() > 0 && list.Items(0).KeyCode != code ? list.Items(0).KeyCode : 0;
     list.Clear();
     list.Add(TKey(code));
+    PointFromEnd = 0;
     if (!dropped.IsEmpty() || replaced)
         emit SingleKept(code, dropped, replaced);
     emit ListChanged();
@@ -193,6 +223,12 @@ bool TEditSession::AddKey(quint16 code, const TModifiers& modifiers) {
 TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
     if (!IsEditing || row.Kind != TRowKind::Action)
         return TRowResult::Done;
+    emit Commanded();
+    // Asked first: a length not given changes nothing, the mode included.
+    if (row.Effect == TRowEffect::Delay) {
+        Interrupt();
+        return TRowResult::AskDelay;
+    }
     if (row.Mode == TModeChange::ToSingle)
         SetMode(TActionMode::Single);
     else if (row.Mode == TModeChange::ToMacro)
@@ -208,13 +244,14 @@ TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
         AddKey(KeyCode::LeftMouse, {});
         break;
     case TRowEffect::DifferentPressRelease: {
-        const TKeyList& list = CurrentList();
-        const TKey* last = list.Count() > 0 ? &list.Items(list.Count() - 1) : nullptr;
+        // The key just before the insertion point is the one it may mark.
+        const TKey* last = Point() > 0 ? &CurrentList().Items(Point() - 1) : nullptr;
         if (last && !last->Modifiers.IsEmpty() && !IsModifierCode(last->KeyCode))
             return TRowResult::AskDifferentPressRelease;
         AddKey(KeyCode::Separator, {});
         break;
     }
+    case TRowEffect::Delay: break;
     case TRowEffect::Key:
         AddKey(Keys.PlaceOfLetter(row.Code),
                row.Letters ? TModifiers::FromLetters(QString::fromLatin1(row.Letters))
@@ -225,16 +262,39 @@ TEditSession::TRowResult TEditSession::ChooseRow(const TSpecialAction& row) {
 }
 
 void TEditSession::ChooseRow(const TSpecialAction& row, TQuestions& questions) {
-    if (ChooseRow(row) == TRowResult::AskDifferentPressRelease)
+    switch (ChooseRow(row)) {
+    case TRowResult::Done: return;
+    case TRowResult::AskDifferentPressRelease:
         AnswerDifferentPressRelease(questions.Ask(TQuestion::DifferentPressRelease) ==
                                     TDialogResult::Yes);
+        return;
+    case TRowResult::AskDelay:
+        if (const std::optional<int> length =
+                questions.Number(TQuestion::DelayLength, DelayStep, LongestDelay, 1000, DelayStep))
+            AddDelay(*length);
+        return;
+    }
+}
+
+void TEditSession::AddDelay(int milliseconds) {
+    if (!IsEditing)
+        return;
+    SetMode(TActionMode::Macro);
+    // At the insertion point, which stays after them.
+    const std::vector<quint16> codes = DelayCodes(milliseconds);
+    for (const quint16 code : codes)
+        CurrentList().Insert(Point(), TKey(code));
+    if (const int given = RoundedDelay(milliseconds); given != milliseconds)
+        emit DelayRounded(milliseconds, given);
+    // One change: the run is shown and said as one delay.
+    emit ListChanged();
 }
 
 void TEditSession::AnswerDifferentPressRelease(bool yes) {
     if (!IsEditing)
         return;
-    if (yes && CurrentList().Count() > 0) {
-        CurrentList().Last().DifferentPressRelease = true;
+    if (yes && Point() > 0) {
+        CurrentList().Items(Point() - 1).DifferentPressRelease = true;
         emit ListChanged();
     } else {
         AddKey(KeyCode::Separator, {});

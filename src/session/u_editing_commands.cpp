@@ -7,7 +7,7 @@ namespace {
 
 constexpr Qt::KeyboardModifiers Chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
 
-constexpr std::array<std::pair<TEditingCommand, Qt::Key>, 9> Keys{{
+constexpr std::array<std::pair<TEditingCommand, Qt::Key>, 13> Keys{{
     {TEditingCommand::Done, Qt::Key_D},
     {TEditingCommand::Cancel, Qt::Key_C},
     {TEditingCommand::Backspace, Qt::Key_B},
@@ -17,6 +17,10 @@ constexpr std::array<std::pair<TEditingCommand, Qt::Key>, 9> Keys{{
     {TEditingCommand::SpecialActions, Qt::Key_A},
     {TEditingCommand::ReadBack, Qt::Key_R},
     {TEditingCommand::TypeNextKey, Qt::Key_K},
+    {TEditingCommand::PointLeft, Qt::Key_Left},
+    {TEditingCommand::PointRight, Qt::Key_Right},
+    {TEditingCommand::PointStart, Qt::Key_Home},
+    {TEditingCommand::PointEnd, Qt::Key_End},
 }};
 
 Qt::Key LetterOf(TEditingCommand command) {
@@ -34,7 +38,16 @@ QKeyCombination EditingChord(TEditingCommand command) {
 }
 
 QString EditingChordText(TEditingCommand command) {
-    return QStringLiteral("Ctrl+Alt+Shift+") + QChar(char16_t(LetterOf(command)));
+    const Qt::Key key = LetterOf(command);
+    QString name;
+    switch (key) {
+    case Qt::Key_Left: name = QStringLiteral("Left"); break;
+    case Qt::Key_Right: name = QStringLiteral("Right"); break;
+    case Qt::Key_Home: name = QStringLiteral("Home"); break;
+    case Qt::Key_End: name = QStringLiteral("End"); break;
+    default: name = QChar(char16_t(key)); break;
+    }
+    return QStringLiteral("Ctrl+Alt+Shift+") + name;
 }
 
 std::optional<TEditingCommand> EditingCommandOf(QKeyCombination key) {

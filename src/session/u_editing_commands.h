@@ -10,7 +10,8 @@
 // Control, Alt and Shift with a letter: a pedal macro hardly needs three
 // modifiers at once, and desktops bind none of these (they take Super, and
 // Control+Alt with Delete, Backspace, Escape, the arrows and the function
-// keys).
+// keys). The insertion point moves with the same three and the arrows, Home
+// and End, as the text caret moves with the keys alone.
 enum class TEditingCommand {
     Done,
     Cancel,
@@ -23,6 +24,10 @@ enum class TEditingCommand {
     ReadBack,
     // Takes the next key into the macro as typed, even one of these chords.
     TypeNextKey,
+    PointLeft,
+    PointRight,
+    PointStart,
+    PointEnd,
 };
 
 QKeyCombination EditingChord(TEditingCommand command);

@@ -2,11 +2,13 @@
 
 #include "keys/u_keyboard_layout.h"
 #include "keys/u_layout_choice.h"
+#include "keys/u_layout_list.h"
+#include "session/u_questions.h"
 
 TEditor::TEditor(TQuestions& questions, QObject* parent)
-    : QObject(parent), Configuration(KeyService), EditSession(KeyService, Configuration),
-      EditDisplay(KeyService, EditSession), Edits(Configuration),
-      FileCommands(Configuration, EditSession, questions),
+    : QObject(parent), Questions(questions), Configuration(KeyService),
+      EditSession(KeyService, Configuration), EditDisplay(KeyService, EditSession),
+      Edits(Configuration), FileCommands(Configuration, EditSession, questions),
       OutsideChanges(Configuration, EditSession, FileCommands, questions) {
     connect(&EditSession, &TEditSession::Finished, &Edits, &TEditHistory::Record);
     // What there is now is what undo comes back to as unmodified.
@@ -16,16 +18,29 @@ TEditor::TEditor(TQuestions& questions, QObject* parent)
 
 void TEditor::SetComputerLayout(std::shared_ptr<const TKeyboardLayout> layout) {
     ComputerLayout = std::move(layout);
-    ChooseLayout(LayoutChosen, false);
+    if (LayoutChosen.isEmpty())
+        ShowBy(ComputerLayout, false);
 }
 
 void TEditor::ChooseLayout(const QString& name, bool keep) {
     auto layout = name.isEmpty() ? nullptr : TKeyboardLayout::FromName(name);
     LayoutChosen = layout ? name : QString();
-    KeyService.SetLayout(layout ? std::move(layout) : ComputerLayout);
     if (keep)
         KeepChosenLayoutName(LayoutChosen);
+    ShowBy(layout ? std::move(layout) : ComputerLayout, keep);
+}
+
+void TEditor::AskLayout() {
+    QList<TLayoutChoice> layouts{
+        {QString(), QStringLiteral("The computer's (%1)").arg(LayoutName(ComputerLayout.get()))}};
+    layouts += InstalledLayouts();
+    if (const std::optional<QString> chosen = Questions.ChooseLayout(layouts, LayoutChosen))
+        ChooseLayout(*chosen, true);
+}
+
+void TEditor::ShowBy(std::shared_ptr<const TKeyboardLayout> layout, bool kept) {
+    KeyService.SetLayout(std::move(layout));
     if (EditSession.Editing())
         EditDisplay.Redraw();
-    emit LayoutChanged(keep);
+    emit LayoutChanged(kept);
 }

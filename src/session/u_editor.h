@@ -48,12 +48,19 @@ public:
     void ChooseLayout(const QString& name, bool keep);
     // The name of the layout chosen; empty: the computer's.
     const QString& ChosenLayout() const { return LayoutChosen; }
+    // Asks which layout to show the keys by, among all the desktop knows
+    // with the computer's first, and keeps the one chosen.
+    void AskLayout();
 
 signals:
-    // The keys are shown by another layout; kept: the person chose it now.
+    // The keys are shown by another layout (or the computer's switched to
+    // another); kept: the person chose it now.
     void LayoutChanged(bool kept);
 
 private:
+    void ShowBy(std::shared_ptr<const TKeyboardLayout> layout, bool kept);
+
+    TQuestions& Questions;
     TKeyService KeyService;
     TConfiguration Configuration;
     TEditSession EditSession;

@@ -21,9 +21,11 @@ TFileCommands::TFileCommands(TConfiguration& document, TEditSession& session, TQ
 }
 
 bool TFileCommands::Load(const QString& path) {
-    emit FileNameShown(QString());
     QString error;
-    switch (Document.Load(path, error)) {
+    emit FileNameShown(path + QStringLiteral(" (reading\u2026)"));
+    const TConfiguration::TLoad loaded = Read([&] { return Document.Load(path, error); });
+    emit FileNameShown(QString());
+    switch (loaded) {
     case TConfiguration::TLoad::Missing:
         if (Questions.Ask(TQuestion::CreateNewFile) != TDialogResult::Yes)
             return false;
@@ -47,7 +49,8 @@ void TFileCommands::Reload() {
     if (Session.Editing())
         Session.Cancel();
     QString error;
-    switch (Document.Reload(error)) {
+    const TConfiguration::TLoad loaded = Read([&] { return Document.Reload(error); });
+    switch (loaded) {
     case TConfiguration::TLoad::Loaded:
         Document.SetUnmodified();
         emit Reloaded(Document.FullPath());
@@ -61,6 +64,13 @@ void TFileCommands::Reload() {
         return;
     case TConfiguration::TLoad::Missing: return; // gone again: what is shown stays
     }
+}
+
+TConfiguration::TLoad TFileCommands::Read(const std::function<TConfiguration::TLoad()>& read) {
+    emit Reading(true);
+    const TConfiguration::TLoad loaded = read();
+    emit Reading(false);
+    return loaded;
 }
 
 // What in the file the device or this editor will not read as written: a
@@ -190,12 +200,12 @@ bool TFileCommands::ConfirmPendingEdit(bool asking) {
     }
 }
 
-bool TFileCommands::StartEdit(TPedalInput input) {
+bool TFileCommands::StartEdit(TPedalInput input, TEditStart start) {
     if (!Document.IsValid() && !Load(Locations().PedalsFilePath))
         return false;
     if (!ConfirmPendingEdit(true))
         return false;
-    Session.Begin(input);
+    Session.Begin(input, start);
     return true;
 }
 

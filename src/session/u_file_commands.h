@@ -1,7 +1,9 @@
 #pragma once
 
+#include "config/u_configuration.h"
 #include "config/u_configuration_check.h"
 #include "keys/u_inputs.h"
+#include "session/u_edit_session.h"
 
 #include <QObject>
 #include <QString>
@@ -9,8 +11,6 @@
 #include <array>
 #include <functional>
 
-class TConfiguration;
-class TEditSession;
 class TQuestions;
 
 // The file commands and the questions before anything is lost: loading a
@@ -44,7 +44,7 @@ public:
     bool ConfirmPendingEdit(bool asking);
     // Starts editing an input, loading the drive's configuration first when
     // there is no usable one; false when no edit began.
-    bool StartEdit(TPedalInput input);
+    bool StartEdit(TPedalInput input, TEditStart start = TEditStart::Empty);
     // Ends an edit, and what there is now is saved as far as undo and the
     // markers are concerned (a save, declined changes, another file).
     void SetUnmodified();
@@ -60,8 +60,12 @@ public:
 
 signals:
     // The name the window shows for its file: the path, "[New file]",
-    // "[No pedal drive]", or empty after a load that failed.
+    // "[No pedal drive]", or empty after a load that failed; while a file is
+    // read, its path and "(reading…)".
     void FileNameShown(const QString& name);
+    // A file is being read, and (false) no longer, before anything is asked
+    // of it: a large one takes a moment, in which the window shows it is busy.
+    void Reading(bool reading);
     // The key lists hold the file just read (loaded), or read again after a
     // change elsewhere (reloaded); findings follow.
     void Loaded(const QString& path);
@@ -82,6 +86,8 @@ private:
     // target only once written.
     bool SaveConfiguration(const QString& saveAs = QString());
     void ShowLoaded(bool tellFindings);
+    // A load or reload, told as Reading.
+    TConfiguration::TLoad Read(const std::function<TConfiguration::TLoad()>& read);
     void SetFindings(const QList<TFinding>& findings);
 
     TConfiguration& Document;

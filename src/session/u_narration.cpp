@@ -1,5 +1,6 @@
 #include "session/u_narration.h"
 
+#include "keys/u_key_codes.h"
 #include "keys/u_keyboard_layout.h"
 #include "keys/u_layout_choice.h"
 #include "keys/u_special_actions.h"
@@ -9,11 +10,17 @@
 #include "session/u_editor.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <utility>
 
 QString InputSummary(const TKeyService& keys, const TKeyList& list) {
     return SpokenSummary(keys.KeyListToDisplayText(list, SummaryLength * 2), list.Count());
+}
+
+QString ErrorBoxWords(const QString& message) {
+    const qsizetype colon = message.indexOf(u':');
+    return colon > 0 ? message.first(colon) : message;
 }
 
 QString InputDescription(const TEditor& editor, TPedalInput input) {
@@ -33,14 +40,23 @@ QString EditingBoxName(const TEditor& editor) {
     const TEditSession& session = editor.Session();
     if (!session.Editing())
         return QStringLiteral("The input being programmed");
-    return QStringLiteral("Programming the ") + InputSpoken(session.Input());
+    return (session.KeepsList() ? QStringLiteral("Editing the ")
+                                : QStringLiteral("Programming the ")) +
+           InputSpoken(session.Input());
 }
 
+// An edit in place keeps them while it lasts: its keys of the insertion
+// point are what a person needs to hear again.
 QString EditingBoxDescription(const TEditor& editor) {
     const TEditSession& session = editor.Session();
-    if (!session.Editing() || (session.List() && session.List()->Count() > 0))
+    if (!session.Editing() ||
+        (!session.KeepsList() && session.List() && session.List()->Count() > 0))
         return {};
-    return ModeWords(session.Mode() == TActionMode::Macro) + QStringLiteral(". Done: ") +
+    const QString point = session.KeepsList() ? QStringLiteral(". Insertion point: ") +
+                                                    EditingChordText(TEditingCommand::PointLeft) +
+                                                    QStringLiteral(", Right, Home, End")
+                                              : QString();
+    return ModeWords(session.Mode() == TActionMode::Macro) + point + QStringLiteral(". Done: ") +
            EditingChordText(TEditingCommand::Done) + QStringLiteral(". Cancel: ") +
            EditingChordText(TEditingCommand::Cancel) + QStringLiteral(". Read back: ") +
            EditingChordText(TEditingCommand::ReadBack);
@@ -51,8 +67,20 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
     connect(&editor.Edited(), &TEditDisplay::Rewritten, this, &TNarration::EditRewritten);
     connect(&editor.Edited(), &TEditDisplay::Extended, this, &TNarration::EditExtended);
     connect(&session, &TEditSession::Cleared, this, [this] { Clearing = true; });
-    connect(&session, &TEditSession::Began, this, [this] { KeptTold = false; });
+    connect(&session, &TEditSession::Began, this, [this] {
+        KeptTold = false;
+        InEdit = true;
+        // Once the box has the keyboard and has said what it is and holds.
+        if (Editor.Session().KeepsList())
+            emit Said(Editor.Edited().PointWords());
+    });
+    connect(&editor.Edited(), &TEditDisplay::PointMoved, this,
+            [this] { emit Said(Editor.Edited().PointWords()); });
+    // The keyboard goes on to the input's Configure button, which says what
+    // the input does now: nothing more is said of the end.
+    connect(&session, &TEditSession::Ended, this, [this] { InEdit = false; });
     connect(&session, &TEditSession::SingleKept, this, &TNarration::SingleKept);
+    connect(&session, &TEditSession::DelayRounded, this, &TNarration::DelayRounded);
     connect(&session, &TEditSession::ModeChanged, this, &TNarration::ModeChanged);
     connect(&editor, &TEditor::LayoutChanged, this, &TNarration::LayoutChanged);
     connect(&editor.History(), &TEditHistory::Undone, this,
@@ -72,25 +100,40 @@ TNarration::TNarration(TEditor& editor, QObject* parent) : QObject(parent), Edit
                   QStringLiteral(" is gone: removed, or its drive taken away. What is shown "
                                  "here stays"));
     });
-    // A message stays until the next key or command of the edit.
-    connect(&session, &TEditSession::StateChanged, this, [this] { emit Status({}); });
+    // A message stays until the next key or command of the edit; one that
+    // the pedal cannot send what was typed, until the next command.
+    connect(&session, &TEditSession::StateChanged, this, [this] {
+        Unsent = false;
+        emit Status({});
+    });
+    connect(&session, &TEditSession::Commanded, this, [this] {
+        if (std::exchange(Unsent, false))
+            emit Status({});
+    });
 }
 
 void TNarration::EditRewritten(const std::vector<TSpokenItem>& was) {
     const bool cleared = std::exchange(Clearing, false);
     const QString kept = std::exchange(Kept, {});
-    if (kept.isEmpty())
+    const QString note = std::exchange(Note, {});
+    if (kept.isEmpty() && note.isEmpty() && !Unsent)
         emit Status({});
     if (!Editor.Session().Editing())
         return;
-    const QString words =
+    // A list kept for an edit is in the box's text as it takes the keyboard.
+    if (!InEdit && Editor.Session().KeepsList())
+        return;
+    QString words =
         kept.isEmpty() ? ChangeWords(was, Editor.Edited().Display().Spoken, cleared) : kept;
+    if (!note.isEmpty())
+        words += QStringLiteral("; ") + note;
     if (!words.isEmpty())
         emit Said(words);
 }
 
 void TNarration::EditExtended(size_t saidFrom) {
-    emit Status({});
+    if (!Unsent)
+        emit Status({});
     const std::vector<TSpokenItem>& spoken = Editor.Edited().Display().Spoken;
     QStringList added;
     for (size_t i = saidFrom; i < spoken.size(); ++i)
@@ -123,7 +166,12 @@ void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 rep
     const bool several = dropped.Count() > 1;
     QString full = QStringLiteral("Single Action keeps one key: ") + key + instead;
     QString brief = key + QStringLiteral(" kept") + instead;
-    if (!dropped.IsEmpty()) {
+    if (dropped.Contains(KeyCode::RightOption)) {
+        // AltGr typed a character of its own: that is what was lost.
+        full = QStringLiteral("Single Action keeps one key without modifiers: ") + key + instead +
+               QStringLiteral(". Multiple Actions keeps ") + modifiers;
+        brief += QStringLiteral(", ") + modifiers + QStringLiteral(" not");
+    } else if (!dropped.IsEmpty()) {
         full += QStringLiteral(". ") + modifiers +
                 (several ? QStringLiteral(" were") : QStringLiteral(" was")) +
                 QStringLiteral(" not kept; choose Multiple Actions to keep ") +
@@ -132,8 +180,19 @@ void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 rep
     } else {
         full += QStringLiteral("; choose Multiple Actions to keep them all");
     }
+    Unsent = false;
     emit Status(full);
     Kept = std::exchange(KeptTold, true) ? brief : full;
+}
+
+// The switch waits in steps: a length between two is told, not changed in
+// silence.
+void TNarration::DelayRounded(int asked, int given) {
+    const QLocale english(QLocale::English);
+    Note = QStringLiteral("%1 ms rounded to %2 ms: the switch waits in steps of 125 ms")
+               .arg(english.toString(asked), english.toString(given));
+    Unsent = false;
+    emit Status(Note);
 }
 
 void TNarration::ModeChanged(TActionMode mode) {
@@ -151,6 +210,7 @@ void TNarration::Unsendable(const QString& character) {
             "\u201C%1\u201D cannot be sent by the switch: no key of the %2 keyboard types it")
             .arg(character, LayoutName(Editor.Keys().Layout()));
     emit Status(message);
+    Unsent = true;
     emit Said(message);
 }
 
@@ -175,6 +235,10 @@ void TNarration::MenuRow(qsizetype index) {
 
 void TNarration::NothingToSave() {
     emit Said(QStringLiteral("Nothing to save: no changes since the file was read"));
+}
+
+void TNarration::MenuSearchMissed(const QString& text) {
+    emit Said(QStringLiteral("No special action holds \u201C%1\u201D").arg(text));
 }
 
 // Chosen now: the choice is said; taken from the last run, it is in the title.

@@ -33,6 +33,11 @@ QString EditingBoxName(const TEditor& editor);
 // each pick from a menu.
 QString EditingBoxDescription(const TEditor& editor);
 
+// What a screen reader is told of the error box that reports a failed load
+// or save: its first words ("Error saving file"). The window's own dialog,
+// which follows it, gives the whole message again: the failure is heard once.
+QString ErrorBoxWords(const QString& message);
+
 // What the person is told as things happen: each event of the model, in
 // the words a screen reader says, and the line above the editing box. One
 // place makes them all.
@@ -43,7 +48,8 @@ public:
 
     // The whole recording of the edit, read back on request.
     void ReadBack();
-    // A character was typed that no key of the layout types.
+    // A character was typed that no key of the layout types: shown until the
+    // next command of the edit.
     void Unsendable(const QString& character);
     void MenuOpened();
     // The row of the special-actions menu the keyboard is on (its index
@@ -51,6 +57,8 @@ public:
     void MenuRow(qsizetype index);
     // Save asked for with no change to save.
     void NothingToSave();
+    // Typed in the menu: no row's caption holds it.
+    void MenuSearchMissed(const QString& text);
 
 signals:
     // Words to say, once, over whatever has the keyboard.
@@ -64,6 +72,7 @@ private:
     void ModeChanged(TActionMode mode);
     void LayoutChanged(bool kept);
     void SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced);
+    void DelayRounded(int asked, int given);
     // What an entry is said as, alone.
     QString ActionWords(const TKey& entry) const;
     // An undo or a redo put an input's list back.
@@ -74,4 +83,7 @@ private:
     QString Kept;          // what the next redraw says instead: a single action's key
     bool KeptTold = false; // said in full once in an edit, then shortly
     QString MenuGroup;     // the group of the menu row said last
+    bool InEdit = false;   // an edit began, and its first drawing was told
+    QString Note;          // said after what the next redraw says
+    bool Unsent = false;   // the line tells of a character the pedal cannot send
 };

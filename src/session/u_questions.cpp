@@ -20,6 +20,10 @@ constexpr TQuestionText Texts[] = {
      YesNoCancel},
     {DifferentPressRelease, "Different Press & Release",
      "Add \"Different Press && Release\" to current macro?", Question, YesNo},
+    {DelayLength, "Delay",
+     "How long a delay, in milliseconds (125 to 60,000)? The switch waits in steps of 125 ms: "
+     "another length is rounded to the nearest step.",
+     Question, Ok | TDialogButton::Cancel},
     // Escape or the close control is Cancel: the changes are only dropped
     // by saying No.
     {SaveChanges, "Save", "Do you want to save changes to the pedal configuration file?", Question,

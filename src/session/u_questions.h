@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/u_const.h"
+#include "keys/u_layout_list.h"
 
 #include <QFlags>
 #include <QList>
@@ -27,6 +28,7 @@ enum class TQuestion {
     Findings,              // detail: what in the file will not be read as written
     ApplyChanges,          // an input is being edited
     DifferentPressRelease, // mark the last key, or add the separator
+    DelayLength,           // a number: the milliseconds of a delay
     SaveChanges,           // unsaved changes would be lost
     SaveDone,              // the switch takes the file in play mode
     SaveFailed,            // detail: the writer's error text
@@ -65,10 +67,19 @@ public:
     virtual TDialogResult Ask(TQuestion question, const QString& detail = {}) = 0;
     // A notice, with its one OK button.
     void Tell(TQuestion question, const QString& detail = {}) { Ask(question, detail); }
+    // A whole number from minimum to maximum, proposing value, stepped by
+    // step; none when cancelled.
+    virtual std::optional<int> Number(TQuestion question, int minimum, int maximum, int value,
+                                      int step) = 0;
     // A configuration to open, starting in folder; none when cancelled.
     virtual std::optional<QString> FileToOpen(const QString& folder) = 0;
     // Where to save, starting in folder and proposing name; none when cancelled.
     virtual std::optional<QString> FileToSave(const QString& folder, const QString& name) = 0;
     // Which of several pedal drives; none when cancelled.
     virtual std::optional<QString> ChooseDrive(const QList<TPedalDrive>& drives) = 0;
+    // Which keyboard layout the keys are shown by, current being the one in
+    // use (an empty name: the computer's); the chosen one's name, none when
+    // cancelled.
+    virtual std::optional<QString> ChooseLayout(const QList<TLayoutChoice>& layouts,
+                                                const QString& current) = 0;
 };

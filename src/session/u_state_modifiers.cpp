@@ -1,6 +1,6 @@
 #include "session/u_state_modifiers.h"
 
-#include "session/u_edit_session.h"
+#include "keys/u_key_codes.h"
 
 bool TStateModifiers::KeyDown(quint16 code, const TModifiers& modifiers, quint64 timestamp,
                               bool autoRepeat) {
@@ -11,28 +11,28 @@ bool TStateModifiers::KeyDown(quint16 code, const TModifiers& modifiers, quint64
             KeyUp(HeldFor, timestamp, false);
         for (int i = 0; i < modifiers.Count(); ++i) {
             const quint16 modifier = modifiers.At(i);
-            if (!Session.Modifiers().Contains(modifier)) {
-                Session.KeyDown(modifier, timestamp);
+            if (!Target.Modifiers().Contains(modifier)) {
+                Target.KeyDown(modifier, timestamp, false);
                 Pressed.push_back(modifier);
                 HeldFor = code;
             }
         }
     }
-    return Session.KeyDown(code, timestamp, autoRepeat);
+    return Target.KeyDown(code, timestamp, autoRepeat);
 }
 
 bool TStateModifiers::KeyUp(quint16 code, quint64 timestamp, bool autoRepeat) {
-    const bool taken = Session.KeyUp(code, timestamp, autoRepeat);
+    const bool taken = Target.KeyUp(code, timestamp, autoRepeat);
     if (!autoRepeat && code == HeldFor) {
         for (auto modifier = Pressed.rbegin(); modifier != Pressed.rend(); ++modifier)
-            Session.KeyUp(*modifier, timestamp);
+            Target.KeyUp(*modifier, timestamp, false);
         Pressed.clear();
         HeldFor = 0;
     }
     return taken;
 }
 
-void TStateModifiers::TypeDeadKey(quint16 code, bool shift, quint64 timestamp) {
-    KeyDown(code, shift ? TModifiers::FromLetters(u"S") : TModifiers(), timestamp, false);
+void TStateModifiers::TypeKey(quint16 code, const TModifiers& modifiers, quint64 timestamp) {
+    KeyDown(code, modifiers, timestamp, false);
     KeyUp(code, timestamp, false);
 }

@@ -165,6 +165,16 @@ TSwitchTest::TChange TSwitchTest::Down(quint16 code, quint64 time, bool autoRepe
     return TChange::Changed;
 }
 
+bool TSwitchTest::KeyDown(quint16 code, quint64 time, bool autoRepeat) {
+    Change = std::max(Change, Down(code, time, autoRepeat));
+    return true;
+}
+
+bool TSwitchTest::KeyUp(quint16 code, quint64 time, bool autoRepeat) {
+    Change = std::max(Change, Up(code, time, autoRepeat));
+    return true;
+}
+
 TSwitchTest::TChange TSwitchTest::Up(quint16 code, quint64 time, bool autoRepeat) {
     Released = {};
     if (autoRepeat) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // What the switch sent for one press: its actions as typing them in macro
@@ -31,7 +32,7 @@ struct TSwitchLine {
 // press. A line ends when nothing arrives for a second with no key down, or
 // when the keys of a hold all came up. Times are in milliseconds on a clock
 // that only goes forward (the platform's event time).
-class TSwitchTest {
+class TSwitchTest : public TKeyTarget {
 public:
     // Nothing arriving for this long with no key down ends a press.
     static constexpr quint64 PressEndsAfter = 1000;
@@ -51,6 +52,13 @@ public:
     // up. A press can end the line before it (a second passed) and begin one.
     TChange Down(quint16 code, quint64 time, bool autoRepeat = false);
     TChange Up(quint16 code, quint64 time, bool autoRepeat = false);
+    // The same, as a route's target: the change is kept for TakeChange.
+    bool KeyDown(quint16 code, quint64 time, bool autoRepeat) override;
+    bool KeyUp(quint16 code, quint64 time, bool autoRepeat) override;
+    const TModifiers& Modifiers() const override { return Session.Modifiers(); }
+    bool Listening() const override { return true; }
+    // The greatest change since the last call.
+    TChange TakeChange() { return std::exchange(Change, TChange::None); }
     // Nothing arrived for PressEndsAfter, or for HoldEndsAfter when
     // HoldEnded: the last line ends unless a key is still down.
     TChange Idle();
@@ -96,6 +104,7 @@ private:
     } Released;
     quint64 LastTime = 0;
     quint64 LinesBegun = 0;
+    TChange Change = TChange::None;
     int EscapeCount = 0;
     quint64 EscapeTime = 0;
 };

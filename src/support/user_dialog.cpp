@@ -3,15 +3,23 @@
 #include "support/dialog_icons.h"
 #include "support/set_form_font.h"
 
+#include "config/u_const.h"
+#include "session/u_narration.h"
+
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int DialogWidth = 481;
 constexpr int DialogHeight = 146;
 constexpr int StripHeight = 42;
+constexpr int StripGap = 8; // above and below a message that fills the dialog
 constexpr int ImageWidth = 88;
 constexpr int ButtonWidth = 90;
 constexpr int ButtonGap = 10;
@@ -83,6 +91,10 @@ TFormUserDialog::TFormUserDialog(QWidget* parent) : QDialog(parent) {
     lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblMessage->setWordWrap(true);
     lblMessage->setTextFormat(Qt::PlainText);
+    // A path or a reason told can be selected and copied, by mouse or by
+    // keyboard (Tab reaches it after the buttons).
+    lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblMessage->setFocusPolicy(Qt::StrongFocus);
     QFont bold = lblMessage->font();
     bold.setBold(true);
     bold.setPixelSize(16);
@@ -99,6 +111,20 @@ void TFormUserDialog::SetIcon(TDialogKind kind) {
 void TFormUserDialog::SetMessage(const QString& message) {
     lblMessage->setText(DisplayedMessage(message));
     lblMessage->setAccessibleDescription(lblMessage->text());
+    // A message longer than the dialog's lines (a long path and a reason)
+    // makes it taller rather than being cut off, up to the screen's height.
+    const int needed = lblMessage->heightForWidth(lblMessage->width()) + 2 * StripGap;
+    const int room = screen() ? screen()->availableGeometry().height() - 80 : needed;
+    const int least = DialogHeight - StripHeight;
+    const int client = std::min(std::max(needed, least), std::max(room, least));
+    if (client == pnlClient->height())
+        return;
+    setFixedSize(DialogWidth, client + StripHeight);
+    pnlBottom->move(0, client);
+    pnlClient->resize(DialogWidth, client);
+    pnlImage->resize(ImageWidth, client);
+    imgDialog->setGeometry(pnlImage->rect());
+    lblMessage->resize(lblMessage->width(), client);
 }
 
 void TFormUserDialog::AddButton(TDialogButton value) {
@@ -146,7 +172,20 @@ TDialogResult ShowUserDialog(QWidget* parent, const QString& caption, const QStr
         if (buttons.testFlag(button.Value))
             dialog.AddButton(button.Value);
     }
+    // The keyboard starts on the default button, not in the message.
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->isDefault())
+            button->setFocus();
+    }
     const int result = dialog.exec();
     // Closed with its close control (or Escape without a cancel button).
     return result == QDialog::Rejected ? TDialogResult::Cancel : static_cast<TDialogResult>(result);
+}
+
+void ShowErrorBox(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok, parent);
+    // The toolkit's own label: what a screen reader reads of the box.
+    if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        text->setAccessibleName(ErrorBoxWords(message));
+    box.exec();
 }

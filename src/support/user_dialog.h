@@ -39,6 +39,11 @@ private:
 TDialogResult ShowUserDialog(QWidget* parent, const QString& caption, const QString& message,
                              TDialogKind kind, TDialogButtons buttons);
 
+// The error box of a failure report, modal over parent: the message whole,
+// and to a screen reader only its first words (ErrorBoxWords), which the
+// message dialog that follows repeats in full.
+void ShowErrorBox(QWidget* parent, const QString& message);
+
 // A label text as the message dialog shows it: "&&" is one "&", and a lone
 // "&" (an accelerator mark) is not shown.
 QString DisplayedMessage(const QString& message);

@@ -1,6 +1,8 @@
 #include "app/u_form_keypress.h"
 #include "config/u_configuration.h"
 #include "keys/u_key_service.h"
+#include "session/u_editor.h"
+#include "session/u_file_commands.h"
 #include "support/dialog_icons.h"
 
 #include "dialog_answerer.h"
@@ -74,7 +76,11 @@ private slots:
     void saveOnAVanishedFile();
     void editedInputWithoutALineIsAppended();
     void undoAndRedoEdits();
+    void editInPlace_data();
+    void editInPlace();
+    void undoAndRedoButtons();
     void findingsShownAfterLoading();
+    void busyWhileReading();
     void fileThatFailedToLoadIsNotOverwritten();
     void close_data();
     void close();
@@ -583,6 +589,26 @@ void TestFileCommands::editedInputWithoutALineIsAppended() {
     QCOMPARE(Drive->ReadPedals(), withoutJacks + "[jack4]>[F5]\n");
 }
 
+// While a file is read the window has the busy cursor and its name says
+// so, on the screen already; afterwards the cursor is the usual one again.
+void TestFileCommands::busyWhileReading() {
+    std::optional<Qt::CursorShape> cursor;
+    QString name;
+    connect(&Window->Editor().Files(), &TFileCommands::Reading, Window.get(), [&](bool reading) {
+        if (!reading)
+            return;
+        cursor =
+            Window->testAttribute(Qt::WA_SetCursor) ? Window->cursor().shape() : Qt::ArrowCursor;
+        name = Window->findChild<QLabel*>(QStringLiteral("lblFileName"))->text();
+    });
+    QVERIFY(Window->LoadConfiguration(Drive->PedalsPath()));
+    QCOMPARE(cursor, Qt::WaitCursor);
+    QVERIFY2(name.endsWith(QStringLiteral("(reading\u2026)")), qPrintable(name));
+    QCOMPARE(Window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(Window->findChild<QLabel*>(QStringLiteral("lblFileName"))->toolTip(),
+             QFileInfo(Drive->PedalsPath()).absoluteFilePath());
+}
+
 void TestFileCommands::fileThatFailedToLoadIsNotOverwritten() {
     // Larger than any configuration: refused, and must not be written over by
     // what the window holds.
@@ -609,6 +635,33 @@ void TestFileCommands::fileThatFailedToLoadIsNotOverwritten() {
     QCOMPARE(QFileInfo(other).size(), MaxConfigurationBytes + 1);
     QCOMPARE(Drive->ReadPedals(), Sample);
     QVERIFY(Button(Window, "bSave")->isEnabled());
+}
+
+// Undo and Redo are seen: buttons that name the input they change and tell
+// their keys, in the tab order, pressed by keyboard.
+void TestFileCommands::undoAndRedoButtons() {
+    QPushButton* undo = Button(Window, "bUndo");
+    QPushButton* redo = Button(Window, "bRedo");
+    QVERIFY(undo->isVisible() && redo->isVisible());
+    QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+    EditJack1ToControlC();
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("Undo Jack 1"));
+    QCOMPARE(undo->accessibleDescription(),
+             QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
+    QCOMPARE(undo->toolTip(),
+             QStringLiteral("Undo Jack 1 (") + undo->accessibleDescription() + u')');
+    Button(Window, "bHelp")->setFocus();
+    Keys->Tap(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), undo);
+    Keys->Tap(Qt::Key_Space);
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QString());
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("Redo Jack 1"));
+    redo->setFocus();
+    Keys->Tap(Qt::Key_Return);
+    QCOMPARE(Memo(Window, 4)->toPlainText(), QStringLiteral("{ctrl+c}"));
+    QVERIFY(!redo->isEnabled());
 }
 
 void TestFileCommands::undoAndRedoEdits() {
@@ -673,6 +726,106 @@ void TestFileCommands::undoAndRedoEdits() {
     QVERIFY(answerer.AllAnswered());
     QVERIFY(!undo->isEnabled());
     QVERIFY(!redo->isEnabled());
+}
+
+void TestFileCommands::editInPlace_data() {
+    QTest::addColumn<QString>("how"); // how the edit begins
+    QTest::addColumn<QString>("end"); // and ends
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray was = "{jack2}>{vol+}{vol+}{d500}{mute}";
+    QTest::addRow("Edit, Done") << "click"
+                                << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
+    QTest::addRow("F2, Done") << "F2"
+                              << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
+    QTest::addRow("its menu, Done") << "menu"
+                                    << "done" << QByteArray("{jack2}>{vol+}{vol+}{b}{d500}{mute}");
+    QTest::addRow("Done, then undo") << "click"
+                                     << "undo" << was;
+    QTest::addRow("Cancel") << "click"
+                            << "cancel" << was;
+}
+
+// A recorded macro changed where it needs it: two actions left of its end, a
+// key typed there goes between them.
+void TestFileCommands::editInPlace() {
+    QFETCH(QString, how);
+    QFETCH(QString, end);
+    QFETCH(QByteArray, saved);
+    const QByteArray file =
+        QByteArray(Sample).replace("[jack2]>", "{jack2}>{vol+}{vol+}{d500}{mute}");
+    Window.reset();
+    Drive->WritePedals(file);
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    if (how == QStringLiteral("F2")) {
+        Configure(Window, 5)->setFocus();
+        Keys->Tap(Qt::Key_F2);
+    } else if (how == QStringLiteral("menu")) {
+        // The menu of the input's buttons (a right click, the Menu key).
+        QPushButton* edit = Button(Window, "bJack2Edit");
+        QCOMPARE(edit->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList entries;
+        for (QAction* action : edit->actions())
+            entries.append(action->text());
+        QCOMPARE(entries, (QStringList{"Configure Jack 2", "Edit Jack 2"}));
+        edit->actions().constLast()->trigger();
+    } else {
+        Button(Window, "bJack2Edit")->click();
+    }
+    QVERIFY(Window->Session().Editing());
+    QCOMPARE(Window->Session().Input(), TPedalInput::jack2);
+    QVERIFY(Button(Window, "bMultipleKeys")->isChecked());
+    QVERIFY(Configure(Window, 5)->isChecked());
+    TMacroBox* box = Box(Window, "memoConfig");
+    QCOMPARE(box->toPlainText(), QStringLiteral("{vol+}{vol+}{d500}{mute}"));
+    QWidget* mark = box->findChild<QWidget*>(QStringLiteral("pointMark"));
+    QVERIFY(mark->isVisible());
+    const int atEnd = mark->x();
+
+    const auto chord = [this](Qt::Key key) {
+        constexpr Qt::KeyboardModifiers all =
+            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        Keys->Down(Qt::Key_Control, Qt::ControlModifier);
+        Keys->Down(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        Keys->Down(Qt::Key_Shift, all);
+        Keys->Tap(key, all);
+        Keys->Up(Qt::Key_Shift, all);
+        Keys->Up(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+        Keys->Up(Qt::Key_Control, Qt::ControlModifier);
+    };
+    chord(Qt::Key_Left);
+    chord(Qt::Key_Left);
+    QCOMPARE(Window->Session().Point(), 2);
+    QVERIFY(mark->x() < atEnd);
+    Keys->Tap(Qt::Key_B);
+    QCOMPARE(box->toPlainText(), QStringLiteral("{vol+}{vol+}b{d500}{mute}"));
+    QCOMPARE(Window->Session().Point(), 3);
+
+    if (end == QStringLiteral("cancel")) {
+        Button(Window, "bCancel")->click();
+        QVERIFY(!Marker(Window, 5)->isVisible());
+        QVERIFY(!Button(Window, "bSave")->isEnabled());
+    } else {
+        Button(Window, "bDone")->click();
+        QVERIFY(Marker(Window, 5)->isVisible());
+        QCOMPARE(QApplication::focusWidget(), Button(Window, "bJack2Edit"));
+    }
+    QVERIFY(!mark->isVisible());
+    if (end == QStringLiteral("undo")) {
+        Keys->Tap(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!Marker(Window, 5)->isVisible());
+    }
+    QCOMPARE(Memo(Window, 5)->toPlainText(), end == QStringLiteral("done")
+                                                 ? QStringLiteral("{vol+}{vol+}b{d500}{mute}")
+                                                 : QStringLiteral("{vol+}{vol+}{d500}{mute}"));
+    // Saved with a change elsewhere: jack 2 as the edit left it, or as it was.
+    EditJack1ToControlC();
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    Button(Window, "bSave")->click();
+    QCOMPARE(Drive->ReadPedals(), QByteArray(file)
+                                      .replace("{jack2}>{vol+}{vol+}{d500}{mute}", saved)
+                                      .replace("[jack1]>", "{jack1}>{-ctrl}{c}{+ctrl}"));
 }
 
 void TestFileCommands::findingsShownAfterLoading() {

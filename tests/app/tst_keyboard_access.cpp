@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QFocusFrame>
 #include <QFrame>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -90,6 +91,8 @@ private slots:
     void wordsOnlyForAListener();
     void windowActiveAgainAfterADialog();
     void saveWithNothingToSaveSaysSo();
+    void singleActionTellsWhatItLeftOut_data();
+    void singleActionTellsWhatItLeftOut();
 
 private:
     // A chord as a keyboard gives it: each modifier down in turn, the key,
@@ -321,11 +324,11 @@ void TestKeyboardAccess::tabOrderFollowsTheWindow() {
     }
     // bSave and the editing controls are disabled while idle.
     const QStringList expected = {
-        "bOpenFile",  "bSaveAs",    "bExit",       "bHelp",     "bJack3",     "bJack1",
-        "bJack4",     "bJack2",     "bLeft",       "bMiddle",   "bRight",     "memoLeft",
-        "bMoreLeft",  "memoMiddle", "bMoreMiddle", "memoRight", "bMoreRight", "memoJack1",
-        "bMoreJack1", "memoJack2",  "bMoreJack2",  "memoJack3", "bMoreJack3", "memoJack4",
-        "bMoreJack4", "bOpenFile",  "bSaveAs",     "bExit",     "bHelp",      "bJack3"};
+        "bOpenFile", "bSaveAs",    "bExit",      "bHelp",       "bJack3",    "bJack3Edit",
+        "bJack1",    "bJack1Edit", "bJack4",     "bJack4Edit",  "bJack2",    "bJack2Edit",
+        "bLeft",     "bLeftEdit",  "bMiddle",    "bMiddleEdit", "bRight",    "bRightEdit",
+        "memoLeft",  "bMoreLeft",  "memoMiddle", "bMoreMiddle", "memoRight", "bMoreRight",
+        "memoJack1", "bMoreJack1", "memoJack2",  "bMoreJack2",  "memoJack3", "bMoreJack3"};
     QCOMPARE(order, expected);
 }
 
@@ -395,7 +398,7 @@ void TestKeyboardAccess::boxesReadAndScrolledByKeys() {
     // Read, never changed.
     Keys->Tap(Qt::Key_X);
     Keys->Tap(Qt::Key_Backspace);
-    QVERIFY(box->toPlainText().endsWith(QStringLiteral("word ")));
+    QVERIFY(box->toPlainText().endsWith(QStringLiteral("word\u2423")));
     QCOMPARE(Entries(*Window, 5).count(u'|'), 199);
 }
 
@@ -910,6 +913,46 @@ void TestKeyboardAccess::addedKeysHeardInWords() {
                                                "remove 9 [, left brace]",
                                                "remove 0 [a, F5 key]",
                                            }));
+}
+
+void TestKeyboardAccess::singleActionTellsWhatItLeftOut_data() {
+    QTest::addColumn<bool>("chord"); // Ctrl+Left; else g, then i
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QString>("told");
+    QTest::addRow("a chord") << true << "left"
+                             << "Single Action keeps one key: Left Arrow key. Control was not "
+                                "kept; choose Multiple Actions to keep it";
+    QTest::addRow("a second key") << false << "i"
+                                  << "Single Action keeps one key: i, in place of g; choose "
+                                     "Multiple Actions to keep them all";
+}
+
+// A single action keeps one key without modifiers: what it left out is
+// shown above the editing box and said, never dropped in silence.
+void TestKeyboardAccess::singleActionTellsWhatItLeftOut() {
+    QFETCH(bool, chord);
+    QFETCH(QString, entries);
+    QFETCH(QString, told);
+    Configure(Window, 1)->click();
+    const TAccessibilityEvents events;
+    if (chord) {
+        Keys->Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Left);
+    } else {
+        Keys->Tap(Qt::Key_G);
+        Keys->Tap(Qt::Key_I);
+    }
+    QCOMPARE(Entries(*Window, 1), entries);
+    auto* status = WindowParts::Part<QLabel>(Window, "lblInfoConfig2");
+    QCOMPARE(status->text(), told);
+    // Whole, not cut at the panel's edge.
+    QVERIFY(status->wordWrap() || status->fontMetrics().horizontalAdvance(told) <= status->width());
+    QVERIFY(status->heightForWidth(status->width()) <= status->height());
+    QStringList notifications = TAccessibilityEvents::Take().filter(QStringLiteral("notification"));
+    QCOMPARE(notifications.constLast(), QStringLiteral("notification [") + told + u']');
+    QCOMPARE(notifications.count(QStringLiteral("notification [") + told + u']'), 1);
+    // Until the next key.
+    Keys->Tap(Qt::Key_I);
+    QVERIFY(WindowParts::Part<QLabel>(Window, "lblInfoConfig2")->text() != told);
 }
 
 // A row's box shown afresh tells only the actions that changed.

@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A box set up as the window sets up its boxes.
@@ -84,7 +86,31 @@ private slots:
     void coloursFollowTheRanges();
     void keysAddedAtTheEndAsAFreshBox();
     void rowShowsOneParagraphFromItsStart();
+    void rowShowsSpacesAtItsEdges_data();
+    void rowShowsSpacesAtItsEdges();
 };
+
+void TestMacroBox::rowShowsSpacesAtItsEdges_data() {
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("a trailing space") << QStringList{"Dear Sir, "} << u"Dear Sir,\u2423"_s;
+    QTest::addRow("leading spaces") << QStringList{"  a"} << u"\u2423\u2423a"_s;
+    QTest::addRow("around a red key") << QStringList{" ", "{F5}", " b "} << u"\u2423{F5} b\u2423"_s;
+    QTest::addRow("spaces only") << QStringList{"  "} << u"\u2423\u2423"_s;
+    QTest::addRow("none at the edges") << QStringList{"a b"} << u"a b"_s;
+}
+
+// An input's box shows a space at its start or end as a mark, and those
+// between words as spaces; its colours stay where they were.
+void TestMacroBox::rowShowsSpacesAtItsEdges() {
+    QFETCH(QStringList, pieces);
+    QFETCH(QString, shown);
+    TBox row(false);
+    const TDisplayText display = DisplayOf(pieces);
+    row.Box.ShowText(display);
+    QCOMPARE(row.Box.toPlainText(), shown);
+    QCOMPARE(RedMask(row.Box), ExpectedMask(display));
+}
 
 void TestMacroBox::oneParagraphPerLine_data() {
     QTest::addColumn<QStringList>("pieces");

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +28,7 @@ private slots:
     void tabScrollsToTheFocus();
     void boxesDrawnWhole();
     void switchPadFits();
+    void specialActionsMenuFits();
 
 private:
     QScrollArea* Scroll() const { return WindowParts::Part<QScrollArea>(Window, "scrollContent"); }
@@ -200,6 +203,30 @@ void TestSmallScreen::switchPadFits() {
                                                                  .arg(free.height())));
     QVERIFY(WindowParts::Part<QWidget>(pad, "memoPadLines")->height() >= 80);
     QVERIFY(Button(pad, "bPadClose")->isVisible());
+}
+
+// The special-actions menu, taller than such a screen, stays on it and
+// scrolls: a row found at its end is scrolled into view.
+void TestSmallScreen::specialActionsMenuFits() {
+    WindowParts::Part<QPushButton>(Window, "bLeft")->click();
+    QTest::mouseClick(WindowParts::Part<QPushButton>(Window, "bSpecialAction"), Qt::LeftButton);
+    auto* menu = WindowParts::Part<QMenu>(Window, "pmSpecial");
+    QTRY_VERIFY(menu->isVisible());
+    const QRect free = Window->screen()->availableGeometry();
+    const QRect shown = menu->geometry();
+    QVERIFY2(shown.top() >= free.top() && shown.bottom() <= free.bottom() &&
+                 shown.width() <= free.width(),
+             qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(shown.x())
+                            .arg(shown.y())));
+    QTest::keyClicks(menu, QStringLiteral("different"));
+    QVERIFY(menu->activeAction());
+    QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("miDifPressRel"));
+    const QRect row = menu->actionGeometry(menu->activeAction());
+    QVERIFY(row.top() >= 0 && row.bottom() < menu->height());
+    menu->close();
 }
 
 QTEST_MAIN(TestSmallScreen)

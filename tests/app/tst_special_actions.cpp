@@ -1,3 +1,4 @@
+#include "app/menu_search.h"
 #include "app/u_form_keypress.h"
 #include "keys/u_key_service.h"
 
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 class TestSpecialActions : public QObject {
@@ -25,8 +28,11 @@ private slots:
     void effects();
     void differentPressRelease_data();
     void differentPressRelease();
+    void delayOfAnyLength();
     void menuOpensAtTheButton();
     void menuStaysOpenForLateModifiers();
+    void typingInTheMenuFindsARow_data();
+    void typingInTheMenuFindsARow();
     void pcNamesInMenuAndBoxes();
 
 private:
@@ -87,7 +93,7 @@ void TestSpecialActions::rows_data() {
         {"separator4_2", "", "separator"}, {"miSpeed1", "Slow Output (speed1)", "1"},
         {"miSpeed3", "Default Output (speed3)", "1"}, {"miSpeed5", "Fast Output (speed5)", "1"},
         {"mi125", "Short Delay (125ms)", "1"}, {"mi500", "Long Delay (500ms)", "1"},
-        {"miDifPressRel", "Different Press && Release", "1"},
+        {"miDelay", "Delay...", "1"}, {"miDifPressRel", "Different Press && Release", "1"},
     };
     for (int i = 0; i < rows.size(); ++i)
         QTest::addRow("%d %s", i + 1, qPrintable(rows[i][0])) << i << rows[i][0] << rows[i][1] << rows[i][2];
@@ -100,7 +106,7 @@ void TestSpecialActions::rows() {
     QFETCH(QString, caption);
     QFETCH(QString, kind);
     const QList<QAction*> actions = Menu(Window, "pmSpecial")->actions();
-    QCOMPARE(actions.size(), 42);
+    QCOMPARE(actions.size(), 43);
     QAction* action = actions[index];
     QCOMPARE(action->objectName(), name);
     QCOMPARE(action->isSeparator(), kind == QStringLiteral("separator"));
@@ -255,6 +261,35 @@ void TestSpecialActions::differentPressRelease() {
         QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral(u"{cmd+x+{\u2423}}"));
 }
 
+// Delay... asks for milliseconds in a dialog typed into as a person would;
+// the switch's delays are saved, the boxes show one wait (its space a no-break
+// one, which the box gives back as a space: not a typed one).
+void TestSpecialActions::delayOfAnyLength() {
+    Button(Window, "bJack1")->click();
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) {
+        auto* box = dialog->findChild<QSpinBox*>(QStringLiteral("edtNumber"));
+        QVERIFY(box);
+        QCOMPARE(box->accessibleName(), QStringLiteral("Delay"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("1125"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    Row(QStringLiteral("miDelay"))->trigger();
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, QStringLiteral("Delay"));
+    QCOMPARE(Box(Window, "memoConfig")->toPlainText(), QStringLiteral("{1.125 s}"));
+    QVERIFY(Button(Window, "bMultipleKeys")->isChecked());
+    Button(Window, "bDone")->click();
+    QCOMPARE(Box(Window, "memoJack1")->toPlainText(), QStringLiteral("{1.125 s}"));
+
+    answerer.Then(TDialogAnswerer::Press(QStringLiteral("OK")));
+    Button(Window, "bSave")->click();
+    QVERIFY(answerer.AllAnswered());
+    QVERIFY(Drive->ReadPedals().contains("{jack1}>{d500}{d500}{d125}\n"));
+}
+
 void TestSpecialActions::menuOpensAtTheButton() {
     QVERIFY(!Button(Window, "bSpecialAction")->isEnabled());
     Button(Window, "bLeft")->click();
@@ -286,6 +321,82 @@ void TestSpecialActions::menuStaysOpenForLateModifiers() {
     }
     QTest::keyClick(menu, Qt::Key_Escape);
     QVERIFY(!menu->isVisible());
+}
+
+void TestSpecialActions::typingInTheMenuFindsARow_data() {
+    QTest::addColumn<QString>("typed");   // "<" takes a character back
+    QTest::addColumn<QString>("row");     // where the keyboard is then
+    QTest::addColumn<QString>("missed");  // the text no caption held, if any
+    QTest::addColumn<QString>("entries"); // after Return; empty: not chosen
+    QTest::addRow("a word's start") << "mu"
+                                    << "miVolMute"
+                                    << ""
+                                    << "mute";
+    QTest::addRow("in capitals") << "MUTE"
+                                 << "miVolMute"
+                                 << ""
+                                 << "mute";
+    QTest::addRow("the first that holds it") << "pa"
+                                             << "miPaste"
+                                             << ""
+                                             << "v@W";
+    QTest::addRow("inside a caption, with a space") << "volume d"
+                                                    << "miVolMin"
+                                                    << ""
+                                                    << "vol-";
+    QTest::addRow("an ampersand") << "s & r"
+                                  << "miDifPressRel"
+                                  << ""
+                                  << "";
+    QTest::addRow("a character too many") << "copyx"
+                                          << "miCopy"
+                                          << "copyx"
+                                          << "c@W";
+    QTest::addRow("taken back") << "volume u<d"
+                                << "miVolMin"
+                                << ""
+                                << "vol-";
+}
+
+// Typing while the menu is open goes to the row whose caption holds the
+// text; Return chooses it.
+void TestSpecialActions::typingInTheMenuFindsARow() {
+    QFETCH(QString, typed);
+    QFETCH(QString, row);
+    QFETCH(QString, missed);
+    QFETCH(QString, entries);
+    Button(Window, "bJack1")->click();
+    QTest::mouseClick(Button(Window, "bSpecialAction"), Qt::LeftButton);
+    QMenu* menu = Menu(Window, "pmSpecial");
+    QTRY_VERIFY(menu->isVisible());
+    auto* search = menu->findChild<TMenuSearch*>();
+    QVERIFY(search);
+    QSignalSpy notFound(search, &TMenuSearch::NotFound);
+    for (const QChar character : typed) {
+        if (character == u'<') {
+            QTest::keyClick(menu, Qt::Key_Backspace);
+        } else if (character.isUpper()) {
+            // Shift held for a capital is no Shift of the macro.
+            QTest::keyPress(menu, Qt::Key_Shift, Qt::ShiftModifier);
+            QTest::keyClicks(menu, QString(character), Qt::ShiftModifier);
+            QTest::keyRelease(menu, Qt::Key_Shift);
+        } else {
+            QTest::keyClicks(menu, QString(character));
+        }
+    }
+    QCOMPARE(KeyListNotation(Window->Document().InputList(TPedalInput::jack1)), QString());
+    QVERIFY(menu->activeAction());
+    QCOMPARE(menu->activeAction()->objectName(), row);
+    QCOMPARE(notFound.count(), missed.isEmpty() ? 0 : 1);
+    if (!missed.isEmpty())
+        QCOMPARE(notFound.front().at(0).toString(), missed);
+    if (entries.isEmpty()) {
+        menu->close();
+        return;
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(KeyListNotation(Window->Document().InputList(TPedalInput::jack1)), entries);
 }
 
 // Off the Mac, the names printed on PC keyboards; the file says the same.

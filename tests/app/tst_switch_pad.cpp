@@ -1,6 +1,8 @@
 #include "app/switch_pad.h"
 #include "app/u_form_keypress.h"
 #include "config/u_configuration.h"
+#include "keys/u_keyboard_layout.h"
+#include "session/u_editor.h"
 
 #include "accessibility_events.h"
 #include "keyboard.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputMethodQueryEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -39,6 +42,7 @@ private slots:
     void escapeTwiceCloses();
     void escapeTestedThenCloseSaysNothing();
     void closeButton();
+    void linesShownByTheLayoutInUse();
 
 private:
     TSwitchPad* OpenPad();
@@ -84,6 +88,24 @@ void TestSwitchPad::cleanup() {
     Window.reset();
     Pad = nullptr;
     delete Drive;
+}
+
+// The computer switched to German while the test is open: the lines show
+// the keys as German keyboards print them.
+void TestSwitchPad::linesShownByTheLayoutInUse() {
+    QVERIFY(OpenPad());
+    TKeyList list;
+    list.SetMacro(true);
+    for (quint16 code : {quint16('Y'), quint16('Z')})
+        list.Add(TKey(code));
+    TSwitchKeys(Lines()).Press(list);
+    QTRY_VERIFY(!Said().isEmpty());
+    const QString before = Lines()->toPlainText();
+    QVERIFY2(before.startsWith(QStringLiteral(u"yz\n")), qPrintable(before));
+    Window->Editor().SetComputerLayout(TKeyboardLayout::FromName(QStringLiteral("de")));
+    const QString after = Lines()->toPlainText();
+    QVERIFY2(after.startsWith(QStringLiteral(u"zy\n")), qPrintable(after));
+    QVERIFY2(after.contains(QStringLiteral(u"where \u201Cz\u201D arrived")), qPrintable(after));
 }
 
 TSwitchPad* TestSwitchPad::OpenPad() {
@@ -260,6 +282,12 @@ void TestSwitchPad::keysGoNowhereElse() {
     QVERIFY2(shown.startsWith(QStringLiteral("{ctrl+o}{ctrl+t}{tab}{F1}{enter}")),
              qPrintable(shown));
     QVERIFY(!Window->Document().Modified());
+    // Nor to an input method, which would keep dead keys and the compose
+    // key's sequences from the pad.
+    // Asked as the platform's input context asks.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    QVERIFY(!query.value(Qt::ImEnabled).toBool());
 }
 
 void TestSwitchPad::escapeTwiceCloses() {

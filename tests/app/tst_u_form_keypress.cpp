@@ -535,10 +535,9 @@ void TestFormKeyPress::help() {
     Button(window, "bHelp")->click();
     QVERIFY(Menu(window, "pmHelp")->isVisible());
     QCOMPARE(Menu(window, "pmHelp")->pos(), Button(window, "bHelp")->mapToGlobal(QPoint(0, 0)));
-    QCOMPARE(
-        Menu(window, "pmHelp")->actions(),
-        (QList<QAction*>{Action(window, "miHelp"), Action(window, "miAbout"),
-                         Action(window, "miTestSwitch"), Menu(window, "pmLayout")->menuAction()}));
+    QCOMPARE(Menu(window, "pmHelp")->actions(),
+             (QList<QAction*>{Action(window, "miHelp"), Action(window, "miAbout"),
+                              Action(window, "miTestSwitch"), Action(window, "miKeyboardLayout")}));
     Action(window, "miHelp")->trigger();
     Menu(window, "pmHelp")->close();
 

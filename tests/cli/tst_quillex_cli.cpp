@@ -34,8 +34,24 @@ TRun Finished(QProcess& cli) {
             QString::fromUtf8(cli.readAllStandardError())};
 }
 
-TRun Run(const QStringList& arguments, const QString& workingFolder = {}) {
+// What the command line finds for the computer's keyboard: no display, the
+// desktop set to a layout (by default US, as the tests' texts are).
+QProcessEnvironment Desktop(const QString& layout = QStringLiteral("us"),
+                            const QString& variant = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "XKB_DEFAULT_LAYOUT", "XKB_DEFAULT_VARIANT"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XKB_DEFAULT_LAYOUT"), layout);
+    if (!variant.isEmpty())
+        environment.insert(QStringLiteral("XKB_DEFAULT_VARIANT"), variant);
+    return environment;
+}
+
+TRun Run(const QStringList& arguments, const QString& workingFolder = {},
+         const QProcessEnvironment& environment = Desktop()) {
     QProcess cli;
+    cli.setProcessEnvironment(environment);
     cli.setWorkingDirectory(workingFolder);
     cli.start(QStringLiteral(QUILLEX_CLI), arguments);
     return Finished(cli);
@@ -61,26 +77,38 @@ private slots:
     void helpAndVersion();
     void eachCommandHasHelp_data();
     void eachCommandHasHelp();
+    void keys_data();
     void keys();
     void show();
     void showJson();
     void showWithALayout();
+    void showByTheComputersLayout_data();
+    void showByTheComputersLayout();
     void showMarksKeysHeldAcrossTheSeparator();
     void check();
+    void checkRepeatedLines_data();
+    void checkRepeatedLines();
     void get();
     void setWritesWhatTheEditorWould();
     void setTexts_data();
     void setTexts();
     void setRefusesBadText();
+    void setKeepsTheSidesOfOtherInputs();
     void setRefusesWhenOtherLinesWouldChange();
     void setGoesAheadOverLinesKeptAsTheyAre();
+    void typeTexts_data();
+    void typeTexts();
+    void typeOnTheDriveFound();
     void errors_data();
     void errors();
     void relativePathsAreTheWorkingFolders();
     void insideAPedalDrive_data();
     void insideAPedalDrive();
+    void outsideAnyDrive_data();
     void outsideAnyDrive();
     void setOnFilesTheProgramSaved();
+    void setOnTheSavedCorpus_data();
+    void setOnTheSavedCorpus();
     void twoSetsAtOnceLoseNothing();
 
 private:
@@ -129,6 +157,9 @@ void TestQuillexCli::eachCommandHasHelp_data() {
     QTest::addRow("set") << "set"
                          << "set [FILE] INPUT TEXT"
                          << "--force";
+    QTest::addRow("type") << "type"
+                          << "type INPUT TEXT [FILE]"
+                          << "--layout";
     QTest::addRow("keys") << "keys"
                           << "keys"
                           << "--layout";
@@ -151,9 +182,20 @@ void TestQuillexCli::eachCommandHasHelp() {
     }
 }
 
+void TestQuillexCli::keys_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("line"); // one of the lines listed
+    QTest::addRow("a key") << QStringList() << "{escape}\tescape\tEscape key";
+    QTest::addRow("a function key") << QStringList() << "{F5}\tF5\tF5 key";
+    QTest::addRow("a delay") << QStringList() << "{d500}\td500\tdelay 500 milliseconds";
+    QTest::addRow("a layout's name for the key") << QStringList{"--layout=de"} << "{y}\tz\tY key";
+}
+
 // Every key name once, with the name shown and the words a screen reader says.
 void TestQuillexCli::keys() {
-    const TRun run = Run({QStringLiteral("keys")});
+    QFETCH(QStringList, options);
+    QFETCH(QString, line);
+    const TRun run = Run(QStringList{QStringLiteral("keys")} + options);
     QCOMPARE(run.Exit, 0);
     const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
     const TKeyService service;
@@ -161,13 +203,9 @@ void TestQuillexCli::keys() {
     for (const TKeyRow& key : service.KeyTable())
         tokens.insert(key.Token);
     QCOMPARE(lines.size(), tokens.size());
-    QVERIFY(lines.contains(QStringLiteral("{escape}\tescape\tEscape key")));
-    QVERIFY(lines.contains(QStringLiteral("{F5}\tF5\tF5 key")));
-    QVERIFY(lines.contains(QStringLiteral("{d500}\td500\tdelay 500 milliseconds")));
-    for (const QString& line : lines)
-        QCOMPARE(line.count(u'\t'), 2);
-    const TRun german = Run({QStringLiteral("keys"), QStringLiteral("--layout=de")});
-    QVERIFY(german.Out.split(u'\n').contains(QStringLiteral("{y}\tz\tY key")));
+    QVERIFY2(lines.contains(line), qPrintable(run.Out));
+    for (const QString& each : lines)
+        QCOMPARE(each.count(u'\t'), 2);
 }
 
 // The keys are named as the running platform's keyboards print them.
@@ -196,11 +234,50 @@ void TestQuillexCli::showWithALayout() {
              qPrintable(german.Out));
     const TRun french = Run({QStringLiteral("show"), QStringLiteral("--layout=fr"), Path});
     QVERIFY2(french.Out.contains(QStringLiteral("mpedal\tsingle\t[a]\n")), qPrintable(french.Out));
+    // A variant, by the name the window's list shows.
+    const TRun afnor = Run({QStringLiteral("show"), QStringLiteral("--layout=fr(afnor)"), Path});
+    QVERIFY2(afnor.Out.startsWith(QStringLiteral("lpedal\tmacro\tywY{F5}\nmpedal\tsingle\t[a]\n")),
+             qPrintable(afnor.Out));
     // The file keeps its places whatever is shown.
     QCOMPARE(
         Run({QStringLiteral("get"), QStringLiteral("--layout=de"), Path, QStringLiteral("lpedal")})
             .Out,
         QStringLiteral("{y}{z}{-shift}{y}{+shift}{F5}\n"));
+}
+
+void TestQuillexCli::showByTheComputersLayout_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("note");
+    QTest::addRow("german") << "de"
+                            << "" << QStringLiteral(u"lpedal\tmacro\tzyZé\n") << "";
+    QTest::addRow("german without dead keys")
+        << "de"
+        << "nodeadkeys" << QStringLiteral(u"lpedal\tmacro\tzyZ´e\n") << "";
+    QTest::addRow("french") << "fr"
+                            << ""
+                            << "lpedal\tmacro\tywY=e\n"
+                            << "";
+    QTest::addRow("not installed")
+        << "xx-nowhere"
+        << ""
+        << "lpedal\tmacro\tyzY=e\n"
+        << "quillex-cli: note: the desktop's keyboard layout \"xx-nowhere\" is not installed: keys "
+           "are shown as on US keyboards\n";
+}
+
+// Without --layout, as the computer's keyboard types the keys.
+void TestQuillexCli::showByTheComputersLayout() {
+    QFETCH(QString, layout);
+    QFETCH(QString, variant);
+    QFETCH(QString, shown);
+    QFETCH(QString, note);
+    WriteAll(Path, "{lpedal}>{y}{z}{-shift}{y}{+shift}{=}{e}\n");
+    const TRun run = Run({QStringLiteral("show"), Path}, {}, Desktop(layout, variant));
+    QCOMPARE(run.Exit, 0);
+    QVERIFY2(run.Out.startsWith(shown), qPrintable(run.Out));
+    QCOMPARE(run.Err, note);
 }
 
 void TestQuillexCli::showJson() {
@@ -251,6 +328,36 @@ void TestQuillexCli::check() {
     QVERIFY(lines[1].startsWith(Path + QStringLiteral(":4: jack1: ")));
 }
 
+// clang-format off
+void TestQuillexCli::checkRepeatedLines_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("said"); // in the one line it prints
+    const QString clean = "nothing to report; the pedal and the editor read every line as written";
+    QTest::addRow("a clean file") << Clean << 0 << clean;
+    QTest::addRow("the same line twice") << QByteArray("[lpedal]>[a]\n[lpedal]>[a]\n") << 0 << clean;
+    QTest::addRow("the same line apart, three times")
+        << QByteArray("{jack1}>{b}\n# note\n{jack1}>{b}\n[lpedal]>[a]\n{jack1}>{b}\n") << 0 << clean;
+    QTest::addRow("a repeat with other keys") << QByteArray("{jack1}>{b}\n{jack1}>{c}\n") << 1
+        << ":1: jack1: a second line for jack1: the last one (line 2) is read";
+    QTest::addRow("a repeat in the other mode") << QByteArray("[jack1]>[b]\n{jack1}>{b}\n") << 1
+        << ":1: jack1: a second line for jack1";
+}
+// clang-format on
+
+// A line written again as it is changes nothing (the editor's Save writes an
+// input's every line so); one that differs is a finding.
+void TestQuillexCli::checkRepeatedLines() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, exit);
+    QFETCH(QString, said);
+    WriteAll(Path, file);
+    const TRun run = Run({QStringLiteral("check"), Path});
+    QCOMPARE(run.Exit, exit);
+    QCOMPARE(run.Out.count(u'\n'), 1);
+    QVERIFY2(run.Out.startsWith(Path) && run.Out.contains(said), qPrintable(run.Out));
+}
+
 void TestQuillexCli::get() {
     const TRun run = Run({QStringLiteral("get"), Path, QStringLiteral("MPEDAL")});
     QCOMPARE(run.Exit, 0);
@@ -284,6 +391,8 @@ void TestQuillexCli::setTexts_data() {
     QTest::addRow("an empty single action") << "[]" << QByteArray("[jack3]>") << "";
     QTest::addRow("a key named as the table does") << "{F5}" << QByteArray("{jack3}>{F5}") << "";
     QTest::addRow("a key named in lower case") << "[f5]" << QByteArray("[jack3]>[F5]") << "";
+    QTest::addRow("keys of one side and AltGr") << "{-lshift}{a}{+lshift}{-ralt}{-rshift}{q}{+ralt}{+rshift}"
+        << QByteArray("{jack3}>{-lshift}{a}{+lshift}{-ralt}{-rshift}{q}{+ralt}{+rshift}") << "";
     QTest::addRow("a letter in capitals") << "{a}{G}" << QByteArray()
         << "\"{G}\" is no key name: key names are written as 'quillex-cli keys' lists them, here \"g\"; a capital is typed with shift: {-shift}{g}{+shift}; nothing was written";
     QTest::addRow("a single letter in capitals") << "[G]" << QByteArray() << "\"[G]\" is no key name";
@@ -293,6 +402,23 @@ void TestQuillexCli::setTexts_data() {
     QTest::addRow("an unknown single action") << "[foo]" << QByteArray() << "at \"[foo]\": no key is called \"foo\"";
     QTest::addRow("an empty item at the end") << "{a}{}" << QByteArray() << "at \"{}\": an empty item at the end";
     QTest::addRow("no item") << "escape" << QByteArray() << "\"escape\" is no macro text";
+    // As show prints it.
+    QTest::addRow("shown: a shortcut") << "{ctrl+c}" << QByteArray("{jack3}>{-ctrl}{c}{+ctrl}") << "";
+    QTest::addRow("shown: typed text") << "Git st{enter}"
+        << QByteArray("{jack3}>{-shift}{g}{+shift}{i}{t}{space}{s}{t}{enter}") << "";
+    QTest::addRow("shown: a key held until release") << "{ctrl+a+{ }}"
+        << QByteArray("{jack3}>{-ctrl}{-a}{ }{+a}{+ctrl}") << "";
+    QTest::addRow("shown: a double click") << "{lmouse-dblclick}{d500}"
+        << QByteArray("{jack3}>{lmouse}{d125}{lmouse}{d500}") << "";
+    QTest::addRow("shown: as show printed it") << "Hello TD3!{ctrl+v}{enter}"
+        << QByteArray("{jack3}>{-shift}{h}{+shift}{e}{l}{l}{o}{space}{-shift}{t}{d}{+shift}{3}"
+                      "{-shift}{1}{+shift}{-ctrl}{v}{+ctrl}{enter}") << "";
+    QTest::addRow("shown: a run of delays") << "a{1.125\u00a0s}b"
+        << QByteArray("{jack3}>{a}{d500}{d500}{d125}{b}") << "";
+    QTest::addRow("shown: a run of delays, typed") << "a{1.125 s}"
+        << QByteArray("{jack3}>{a}{d500}{d500}{d125}") << "";
+    QTest::addRow("shown: a character no key types") << "caf\u00e9" << QByteArray()
+        << "the text is refused at \"\u00e9\": no key types it; nothing was written";
 }
 // clang-format on
 
@@ -346,6 +472,18 @@ void TestQuillexCli::setRefusesWhenOtherLinesWouldChange() {
     QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
 }
 
+// Keys held on one side in other inputs are written back as read when one
+// input is set.
+void TestQuillexCli::setKeepsTheSidesOfOtherInputs() {
+    const QByteArray sides = "{lpedal}>{-lshift}{a}{+lshift}{-ralt}{q}{+ralt}\n"
+                             "{mpedal}>{-rctrl}{-lalt}{x}{+rctrl}{+lalt}\n";
+    WriteAll(Path, sides);
+    const TRun run = Run({QStringLiteral("set"), Path, QStringLiteral("jack1"),
+                          QStringLiteral("{-ralt}{e}{+ralt}")});
+    QCOMPARE(run.Exit, 0);
+    QCOMPARE(ReadAll(Path), sides + "{jack1}>{-ralt}{e}{+ralt}\n");
+}
+
 // A line not read as an input's is written back as it is: no reason to refuse.
 void TestQuillexCli::setGoesAheadOverLinesKeptAsTheyAre() {
     const QByteArray kept = "# kept\n [jack2]>[a]\n{jack5}>{b}\n[lpedal]>[a]\n";
@@ -355,6 +493,73 @@ void TestQuillexCli::setGoesAheadOverLinesKeptAsTheyAre() {
         Run({QStringLiteral("set"), Path, QStringLiteral("lpedal"), QStringLiteral("[escape]")});
     QCOMPARE(run.Exit, 0);
     QCOMPARE(ReadAll(Path), QByteArray("# kept\n [jack2]>[a]\n{jack5}>{b}\n[lpedal]>[escape]\n"));
+}
+
+// clang-format off
+void TestQuillexCli::typeTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("layout"); // empty: none named
+    QTest::addColumn<QByteArray>("line"); // jack1's, written; empty: refused
+    QTest::addColumn<QString>("out");     // what it prints; when refused, the error
+    QTest::addRow("capitals with shift, on de") << "Dear Sir," << "de"
+        << QByteArray("{jack1}>{-shift}{d}{+shift}{e}{a}{r}{space}{-shift}{s}{+shift}{i}{r}{,}") << "Dear Sir,";
+    // The switch sends places: the German z is where the US keyboard has y.
+    QTest::addRow("a key elsewhere on de") << "Zoo" << "de"
+        << QByteArray("{jack1}>{-shift}{y}{+shift}{o}{o}") << "Zoo";
+    QTest::addRow("the US keyboard by default") << "git status\n" << ""
+        << QByteArray("{jack1}>{g}{i}{t}{space}{s}{t}{a}{t}{u}{s}{enter}") << "git status{enter}";
+    QTest::addRow("a character of its own key, on fr") << "\u00E7a" << "fr"
+        << QByteArray("{jack1}>{9}{q}") << "\u00E7a";
+    QTest::addRow("an accent by its dead key, on fr") << "\u00EA" << "fr"
+        << QByteArray("{jack1}>{obrack}{e}") << "\u00EA";
+    QTest::addRow("AltGr, on de") << "me@x" << "de"
+        << QByteArray("{jack1}>{m}{e}{-ralt}{q}{+ralt}{x}") << "me@x";
+    QTest::addRow("nothing: an empty macro") << "" << "de" << QByteArray("{jack1}>") << "";
+    QTest::addRow("a character no key types") << "Gar\u00E7on" << "us" << QByteArray()
+        << "\"\u00E7\" cannot be typed: no key of the English (US) keyboard types it; nothing was written";
+    QTest::addRow("no such layout") << "a" << "xx" << QByteArray() << "no keyboard layout \"xx\"";
+}
+// clang-format on
+
+// A text is written as the keys that type it on the layout, as set writes a
+// macro; a character the layout cannot type is refused, quoted, the file
+// untouched.
+void TestQuillexCli::typeTexts() {
+    QFETCH(QString, text);
+    QFETCH(QString, layout);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, out);
+    QStringList arguments{QStringLiteral("type"), QStringLiteral("jack1"), text, Path};
+    if (!layout.isEmpty())
+        arguments << QStringLiteral("--layout") << layout;
+    const TRun run = Run(arguments);
+    if (line.isEmpty()) {
+        QCOMPARE(run.Exit, 2);
+        QVERIFY2(OneErrorLine(run) && run.Err.contains(out), qPrintable(run.Err));
+        QCOMPARE(ReadAll(Path), Clean);
+        return;
+    }
+    QCOMPARE(run.Exit, 0);
+    QVERIFY2(run.Err.isEmpty(), qPrintable(run.Err));
+    QByteArray expected = Clean;
+    expected.replace("\r\n", "\n");
+    QCOMPARE(ReadAll(Path), expected + line + '\n');
+    // What it now types, shown as the layout types it.
+    QCOMPARE(run.Out, out + u'\n');
+    QCOMPARE(Run({QStringLiteral("check"), Path}).Exit, 0);
+}
+
+// Without a file, the drive the working folder is on, as for set.
+void TestQuillexCli::typeOnTheDriveFound() {
+    const QString drive = Folder->filePath(QStringLiteral("TD3"));
+    QVERIFY(QDir().mkpath(drive + QStringLiteral("/active")));
+    WriteAll(drive + QStringLiteral("/active/pedals.txt"), Clean);
+    const TRun typed = Run({QStringLiteral("type"), QStringLiteral("jack2"), QStringLiteral("Hi"),
+                            QStringLiteral("--layout"), QStringLiteral("de")},
+                           drive + QStringLiteral("/active"));
+    QCOMPARE(typed.Exit, 0);
+    QCOMPARE(Run({QStringLiteral("get"), QStringLiteral("jack2")}, drive).Out,
+             QStringLiteral("{-shift}{h}{+shift}{i}\n"));
 }
 
 void TestQuillexCli::errors_data() {
@@ -443,20 +648,30 @@ void TestQuillexCli::insideAPedalDrive() {
     QVERIFY(ReadAll(pedals).endsWith("\n[jack1]>[a]\n"));
 }
 
+void TestQuillexCli::outsideAnyDrive_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("usage");
+    QTest::addRow("set") << QStringList{"set", "jack1", "[a]"} << "quillex-cli set FILE INPUT TEXT";
+    QTest::addRow("get") << QStringList{"get", "jack1"} << "quillex-cli get FILE INPUT";
+    QTest::addRow("show") << QStringList{"show"} << "quillex-cli show FILE";
+    QTest::addRow("check") << QStringList{"check"} << "quillex-cli check FILE";
+}
+
+// Without a file and on no drive: said so, with how to name the file, and
+// nothing written.
 void TestQuillexCli::outsideAnyDrive() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, usage);
     const QString work = Folder->filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(work));
-    const TRun run =
-        Run({QStringLiteral("set"), QStringLiteral("jack1"), QStringLiteral("[a]")}, work);
+    const TRun run = Run(arguments, work);
     if (run.Err.contains(QStringLiteral("several pedal drives")) || run.Exit == 0)
         QSKIP("this machine has a pedal drive mounted");
     QCOMPARE(run.Exit, 2);
     QCOMPARE(run.Err, QStringLiteral("quillex-cli: no pedal drive found: none is mounted, and the "
-                                     "working folder is not on one; name the file: quillex-cli "
-                                     "set FILE INPUT TEXT\n"));
-    const TRun get = Run({QStringLiteral("get"), QStringLiteral("jack1")}, work);
-    QVERIFY2(OneErrorLine(get) && get.Err.endsWith(QStringLiteral("quillex-cli get FILE INPUT\n")),
-             qPrintable(get.Err));
+                                     "working folder is not on one; name the file: ") +
+                          usage + u'\n');
+    QVERIFY(run.Out.isEmpty());
     QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
 }
@@ -504,6 +719,43 @@ void TestQuillexCli::setOnFilesTheProgramSaved() {
         QCOMPARE(Run({QStringLiteral("get"), Path, QStringLiteral("jack2")}).Out,
                  QStringLiteral("{-shift}{h}{+shift}{i}\n"));
     }
+}
+
+void TestQuillexCli::setOnTheSavedCorpus_data() {
+    QTest::addColumn<QString>("name");
+    const QDir corpus(QStringLiteral(QUILLEX_TEST_DATA "/saved_by_quillex"));
+    const QStringList names = corpus.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    QVERIFY(names.size() >= 10);
+    for (const QString& name : names)
+        QTest::addRow("%s", qPrintable(name)) << corpus.filePath(name);
+}
+
+// Every file the program's own Save wrote: check finds nothing that saving
+// changes, and set writes what the editor's Save writes.
+void TestQuillexCli::setOnTheSavedCorpus() {
+    QFETCH(QString, name);
+    const QByteArray saved = ReadAll(name);
+    WriteAll(Path, saved);
+    const TRun checked = Run({QStringLiteral("check"), Path});
+    QVERIFY2(checked.Exit == 0 || !checked.Out.contains(QStringLiteral("saving writes")),
+             qPrintable(checked.Out));
+    const QString text = QStringLiteral("{-shift}{h}{+shift}{i}");
+    const TRun run = Run({QStringLiteral("set"), Path, QStringLiteral("jack2"), text});
+    QVERIFY2(run.Exit == 0, qPrintable(run.Err));
+
+    // What the editor's Save writes of the same change.
+    SetPauseForOthers([](int) {});
+    const auto restore = qScopeGuard([] { SetPauseForOthers({}); });
+    const QString editor = Folder->filePath(QStringLiteral("editor.txt"));
+    WriteAll(editor, saved);
+    const TKeyService keys;
+    TConfiguration document(keys);
+    QString error;
+    QCOMPARE(document.Load(editor, error), TConfiguration::TLoad::Loaded);
+    keys.LoadKeyList(document.InputList(TPedalInput::jack2), {text, true});
+    document.MarkChanged(TPedalInput::jack2);
+    QVERIFY2(document.Save(error), qPrintable(error));
+    QCOMPARE(ReadAll(Path), ReadAll(editor));
 }
 
 // Two at the same moment, on different inputs: both say they wrote, and both

@@ -27,6 +27,7 @@ private slots:
     void failedLoadKeepsTheListsAndAsksWhereToSave();
     void marksAndModified();
     void saveWritesTheListsAndAppendsMarkedInputs();
+    void keysOfOneSideKeptWhenAnotherInputIsSaved();
     void saveAsToANewFile();
     void saveFailureReportsAndKeepsTheChanges();
     void ownSavesAreNoChangeElsewhere_data();
@@ -143,6 +144,22 @@ void TestConfiguration::saveWritesTheListsAndAppendsMarkedInputs() {
     // Jack 2 was not marked: it gets no line of its own.
     QCOMPARE(ReadAll(Pedals), QByteArray("# notes\n{lpedal}>{a}\n[jack1]>[F5]\n"));
     QVERIFY(document.Modified()); // until the window has told the user
+}
+
+// Right Alt (AltGr) and the keys of one side, in inputs the save did not
+// change, are written back as read.
+void TestConfiguration::keysOfOneSideKeptWhenAnotherInputIsSaved() {
+    const QByteArray sides = "{lpedal}>{-ralt}{q}{+ralt}{-lshift}{a}{+lshift}\n"
+                             "{mpedal}>{-rctrl}{-lalt}{-x}{ }{+x}{+rctrl}{+lalt}\n";
+    WriteAll(Pedals, sides);
+    TKeyService keys;
+    TConfiguration document(keys);
+    QString error;
+    document.Load(Pedals, error);
+    keys.LoadKeyList(document.InputList(TPedalInput::jack1), {QStringLiteral("[f5]"), false});
+    document.MarkChanged(TPedalInput::jack1);
+    QVERIFY(document.Save(error));
+    QCOMPARE(ReadAll(Pedals), sides + "[jack1]>[F5]\n");
 }
 
 void TestConfiguration::saveAsToANewFile() {

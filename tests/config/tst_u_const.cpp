@@ -68,7 +68,14 @@ void TestConst::locationsEndWithSeparators() {
     InitLocations(QStringLiteral("/Volumes/FOOTSWITCH/Editor.app/Contents/MacOS/Editor"), {});
     const TLocations& locations = Locations();
     QCOMPARE(locations.AppTitle, QStringLiteral("Tredlon Quillex App"));
+    // Named after the platform it runs on.
+#if defined(Q_OS_MACOS)
     QCOMPARE(locations.AppTitleMac, QStringLiteral("Tredlon Quillex App (Mac)"));
+#elif defined(Q_OS_WIN)
+    QCOMPARE(locations.AppTitleMac, QStringLiteral("Tredlon Quillex App (Windows)"));
+#else
+    QCOMPARE(locations.AppTitleMac, QStringLiteral("Tredlon Quillex App (Linux)"));
+#endif
     QCOMPARE(locations.DriveRoot, QStringLiteral("/Volumes/FOOTSWITCH/"));
     QCOMPARE(locations.ActiveFolder, QStringLiteral("/Volumes/FOOTSWITCH/active/"));
     QCOMPARE(locations.PedalsFilePath, QStringLiteral("/Volumes/FOOTSWITCH/active/pedals.txt"));

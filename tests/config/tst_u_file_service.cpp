@@ -59,6 +59,8 @@ private slots:
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
     void saveOnAFullDrive();
+    void saveLargerThanAConfigurationIsRefused_data();
+    void saveLargerThanAConfigurationIsRefused();
     void setFile();
     void relativePathIsTheWorkingFolders();
     void isValidFollowsTheDrive();
@@ -420,6 +422,51 @@ void TestFileService::saveFailureKeepsOldFile() {
     const QByteArray report = ReadAll(Root + QStringLiteral("Logs/") + reports[0]);
     QVERIFY(report.startsWith(error.toUtf8()));
     QVERIFY2(!report.contains("NoError") && !report.contains("Unknown error"), report.constData());
+}
+
+void TestFileService::saveLargerThanAConfigurationIsRefused_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("saved");
+    // 1 MB on each of jack 2's lines: 70 of them would pass 64 MiB.
+    QTest::addRow("63 lines, written") << 63 << true;
+    QTest::addRow("70 lines, refused") << 70 << false;
+}
+
+// Every line of an input is written with its text: a file of many lines of
+// one input with a long macro would grow past what any load reads back. It
+// is refused whole, before anything is built or written.
+void TestFileService::saveLargerThanAConfigurationIsRefused() {
+    QFETCH(int, lines);
+    QFETCH(bool, saved);
+    QByteArray original = "# notes\n[lpedal]>[escape]\n";
+    for (int i = 0; i < lines; ++i)
+        original += "{jack2}>{a}\n";
+    WriteAll(PedalsPath, original);
+    TFileService service;
+    QString error;
+    service.LoadFile(PedalsPath, error);
+    QCOMPARE(error, QString());
+    QString macro;
+    while (macro.size() < 1024 * 1024)
+        macro += QStringLiteral("{a}");
+    service.SetPedal(TPedalInput::jack2, {macro, true});
+
+    QCOMPARE(service.SaveFile(error), saved);
+    if (saved) {
+        QCOMPARE(error, QString());
+        QCOMPARE(service.Lines().Count(), lines + 2);
+        QCOMPARE(ReadAll(PedalsPath).size(), service.Lines().Bytes().size());
+        return;
+    }
+    QCOMPARE(error, QStringLiteral("Error saving file: ") + PedalsPath +
+                        QStringLiteral(", every line of an input is written with its whole text, "
+                                       "and those of jack2 would make the file larger than 64 "
+                                       "MiB, the most a pedal configuration may hold; nothing "
+                                       "was written"));
+    QCOMPARE(ReadAll(PedalsPath), original);
+    QCOMPARE(service.Lines().Bytes(), original);
+    QCOMPARE(ErrorBoxes, QStringList{error});
+    QCOMPARE(LogReports(Root).size(), 1);
 }
 
 // A real full drive: a small memory file system, when this machine lets the

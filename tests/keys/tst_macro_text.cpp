@@ -1,11 +1,15 @@
 #include "keys/u_key_service.h"
+#include "keys/u_keyboard_layout.h"
 #include "keys/u_macro_items.h"
+#include "keys/u_shown_text.h"
 
 #include "key_list_notation.h"
 #include "random_key_list.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(TPedalsPos)
 
@@ -54,6 +58,9 @@ private slots:
     void items();
     void randomRoundTrip();
     void anyWrittenTextReadsBackAsItself();
+    void keysOfOneSideReadBackByteForByte();
+    void shownTextReadsBack();
+    void altGrShownReadsBack();
     void displayBuiltEntryByEntry_data();
     void displayBuiltEntryByEntry();
 };
@@ -124,6 +131,13 @@ void TestMacroText::conversions_data() {
     QTest::addRow("click and delay only") << "lmouse|d125" << true << "{lmouse}{d125}"
                                           << "{lmouse}{d125}" << Ranges("0-8,8-14")
                                           << "lmouse|d125";
+    // Delays one after another are one wait, shown as its length.
+    QTest::addRow("a run of delays") << "d500|d500|d125" << true << "{d500}{d500}{d125}"
+                                     << "{1.125\u00A0s}" << Ranges("0-9") << "d500|d500|d125";
+    QTest::addRow("delays beside a double click")
+        << "d500|lmouse|d125|lmouse|d125|d500" << true
+        << "{d500}{lmouse}{d125}{lmouse}{d125}{d500}" << "{d500}{lmouse-dblclick}{0.625\u00A0s}"
+        << Ranges("0-6,6-23,23-32") << "d500|lmouse|d125|lmouse|d125|d500";
     QTest::addRow("shifted non-character") << "space@S" << true << "{-shift}{space}{+shift}"
                                            << "{shift+space}" << Ranges("0-13") << "space@S";
     QTest::addRow("digit with ctrl") << "1@C" << true << "{-ctrl}{1}{+ctrl}" << "{ctrl+1}"
@@ -340,6 +354,102 @@ void TestMacroText::anyWrittenTextReadsBackAsItself() {
         const TKeyList list = RandomKeyList(
             service, random, {.SingleOdds = 6, .MaxCount = 9, .Modifiers = letters, .MarkOdds = 3});
         QVERIFY2(WrittenReadsBackAsItself(service, list), qPrintable(QString::number(round)));
+    }
+}
+
+// A file's keys held on one side only, or AltGr, among the others, come back
+// as the file has them: the pedal reads them so, and a save that dropped a
+// side would change what it types.
+void TestMacroText::keysOfOneSideReadBackByteForByte() {
+    TKeyService service(TKeyNames::PC);
+    QRandomGenerator random(33);
+    const QStringList modifiers = {QStringLiteral("lshift"), QStringLiteral("rshift"),
+                                   QStringLiteral("lctrl"),  QStringLiteral("rctrl"),
+                                   QStringLiteral("lalt"),   QStringLiteral("ralt"),
+                                   QStringLiteral("shift"),  QStringLiteral("ctrl"),
+                                   QStringLiteral("alt"),    QStringLiteral("win")};
+    const QStringList keys = {QStringLiteral("a"),   QStringLiteral("q"),
+                              QStringLiteral("2"),   QStringLiteral("F5"),
+                              QStringLiteral("tab"), QStringLiteral("hyphen"),
+                              QStringLiteral("kp0"), QStringLiteral("lmouse")};
+    int sided = 0;
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        const int count = 1 + random.bounded(5);
+        for (int item = 0; item < count; ++item) {
+            // Each modifier once, in any order; Shift alone joins a run of its
+            // own with its neighbours, which the writer shares out.
+            QStringList held;
+            for (const QString& modifier : modifiers) {
+                if (random.bounded(4) == 0)
+                    held.insert(random.bounded(held.size() + 1), modifier);
+            }
+            if (held == QStringList(QStringLiteral("shift")))
+                held.clear();
+            sided += std::any_of(held.begin(), held.end(), [](const QString& m) {
+                return m.startsWith(u'l') || m.startsWith(u'r');
+            });
+            const QString key = keys[random.bounded(keys.size())];
+            for (const QString& modifier : held)
+                text += QStringLiteral("{-") + modifier + u'}';
+            if (!held.isEmpty() && random.bounded(4) == 0)
+                text += QStringLiteral("{-") + key + QStringLiteral("}{ }{+") + key + u'}';
+            else
+                text += u'{' + key + u'}';
+            for (const QString& modifier : held)
+                text += QStringLiteral("{+") + modifier + u'}';
+        }
+        TKeyList list;
+        service.LoadKeyList(list, {text.toLower(), true});
+        QCOMPARE(service.KeyListToMacroText(list).Text, text);
+    }
+    QVERIFY(sided > 1000);
+}
+
+// What is shown of a list typed as the editor makes them reads back as a list
+// shown the same: show's notation is the file's, written otherwise. (Where
+// two lists are shown alike, either may come back.)
+// On a German keyboard, what AltGr types is shown as its character and read
+// back as the key held with right Alt; where it types nothing, by its name.
+void TestMacroText::altGrShownReadsBack() {
+    TKeyService service(TKeyNames::PC);
+    service.SetLayout(TKeyboardLayout::FromName(QStringLiteral("de")));
+    const TKeyList list =
+        KeyListFromNotation(service, QStringLiteral("m|q@R|e@R|q@R,S|F5@R|tab@R|x@R"));
+    const QString shown = service.KeyListToDisplayText(list).Text;
+    QCOMPARE(shown, QStringLiteral("m@€Ω{AltGr+F5}{AltGr+tab}«"));
+    QString offending;
+    const std::optional<TKeyList> back = ReadShownText(service, shown, offending);
+    QVERIFY2(back, qPrintable(offending));
+    QCOMPARE(KeyListNotation(*back), KeyListNotation(list));
+}
+
+void TestMacroText::shownTextReadsBack() {
+    for (TKeyNames names : {TKeyNames::Mac, TKeyNames::PC}) {
+        TKeyService service(names);
+        QRandomGenerator random(34);
+        QStringList modifiers = HeldModifierSets(QStringLiteral("SCAW"));
+        modifiers += QStringList(modifiers.size(), QStringLiteral("S"));
+        modifiers += QStringList(modifiers.size() * 2, QString());
+        const TRandomKeys typed{.SingleOdds = 5,
+                                .MaxCount = 11,
+                                .Modifiers = modifiers,
+                                .MarkOdds = 4,
+                                .AsTyped = true};
+        for (int round = 0; round < 2000; ++round) {
+            const TKeyList list = RandomKeyList(service, random, typed);
+            // A single action holds one key, and none of the modifiers held.
+            if (!list.IsMacro() &&
+                (list.Count() > 1 || (list.Count() == 1 && (!list.Items(0).Modifiers.IsEmpty() ||
+                                                            list.Items(0).DifferentPressRelease))))
+                continue;
+            const QString shown = service.KeyListToDisplayText(list).Text;
+            QString offending;
+            const std::optional<TKeyList> back = ReadShownText(service, shown, offending);
+            QVERIFY2(back, qPrintable(shown + QStringLiteral(" at ") + offending));
+            QCOMPARE(service.KeyListToDisplayText(*back).Text, shown);
+            QVERIFY2(back->IsMacro() == (list.IsMacro() || list.Count() == 0), qPrintable(shown));
+        }
     }
 }
 

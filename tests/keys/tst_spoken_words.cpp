@@ -137,6 +137,7 @@ void TestSpokenWords::everyMenuRow_data() {
         "miSpeed5=fast output, speed 5",
         "mi125=delay 125 milliseconds",
         "mi500=delay 500 milliseconds",
+        "miDelay=delay 1.125 seconds",
         "miDifPressRel=a, then on release",
     };
     for (const QString& row : expected)
@@ -164,8 +165,11 @@ void TestSpokenWords::everyMenuRow() {
     for (const TSpecialAction& action : SpecialActions()) {
         if (QLatin1String(action.Name) != row)
             continue;
-        if (session.ChooseRow(action) == TEditSession::TRowResult::AskDifferentPressRelease)
+        const TEditSession::TRowResult result = session.ChooseRow(action);
+        if (result == TEditSession::TRowResult::AskDifferentPressRelease)
             session.AnswerDifferentPressRelease(false);
+        else if (result == TEditSession::TRowResult::AskDelay)
+            session.AddDelay(1125);
     }
     QStringList words;
     for (const TSpokenItem& item : keys.KeyListToDisplayText(*session.List()).Spoken)
@@ -185,7 +189,7 @@ void TestSpokenWords::rowPlaces_data() {
     QTest::addRow("media") << "miNext"
                            << "Media controls, 6 of 6";
     QTest::addRow("last row") << "miDifPressRel"
-                              << "Pedal response, 6 of 6";
+                              << "Pedal response, 7 of 7";
     QTest::addRow("a heading has none") << "mouseHeader"
                                         << ", 0 of 0";
 }

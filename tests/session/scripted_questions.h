@@ -15,25 +15,34 @@ class TScriptedQuestions : public TQuestions {
 public:
     // What the script holds next: a question and its answer, a file dialog
     // and the file chosen (none: cancelled), or the drive chosen.
-    enum class TStep { Question, FileToOpen, FileToSave, ChooseDrive };
+    enum class TStep { Question, Number, FileToOpen, FileToSave, ChooseDrive, ChooseLayout };
     using TMeanwhile = std::function<void()>;
 
     // A question, answered so; meanwhile runs while it is up.
     TScriptedQuestions& Expect(TQuestion question, TDialogResult answer = TDialogResult::Ok,
                                TMeanwhile meanwhile = {}) {
-        Script.push_back({TStep::Question, question, answer, {}, std::move(meanwhile)});
+        Script.push_back({TStep::Question, question, answer, {}, std::move(meanwhile), {}});
+        return *this;
+    }
+    // A number asked for, given so (none: cancelled).
+    TScriptedQuestions& ExpectNumber(TQuestion question, std::optional<int> given) {
+        Script.push_back({TStep::Number, question, {}, {}, {}, given});
         return *this;
     }
     TScriptedQuestions& ExpectFileToOpen(std::optional<QString> chosen) {
-        Script.push_back({TStep::FileToOpen, {}, {}, std::move(chosen), {}});
+        Script.push_back({TStep::FileToOpen, {}, {}, std::move(chosen), {}, {}});
         return *this;
     }
     TScriptedQuestions& ExpectFileToSave(std::optional<QString> chosen) {
-        Script.push_back({TStep::FileToSave, {}, {}, std::move(chosen), {}});
+        Script.push_back({TStep::FileToSave, {}, {}, std::move(chosen), {}, {}});
         return *this;
     }
     TScriptedQuestions& ExpectChooseDrive(std::optional<QString> chosen) {
-        Script.push_back({TStep::ChooseDrive, {}, {}, std::move(chosen), {}});
+        Script.push_back({TStep::ChooseDrive, {}, {}, std::move(chosen), {}, {}});
+        return *this;
+    }
+    TScriptedQuestions& ExpectChooseLayout(std::optional<QString> chosen) {
+        Script.push_back({TStep::ChooseLayout, {}, {}, std::move(chosen), {}, {}});
         return *this;
     }
     bool AllAsked() const { return Script.empty(); }
@@ -51,6 +60,17 @@ public:
             entry->Meanwhile();
         return entry->Answer;
     }
+    std::optional<int> Number(TQuestion question, int minimum, int maximum, int value,
+                              int step) override {
+        Asked.append(QStringLiteral("%1 from %2 to %3 by %4, proposing %5")
+                         .arg(QuestionCaption(question))
+                         .arg(minimum)
+                         .arg(maximum)
+                         .arg(step)
+                         .arg(value));
+        const std::optional<TEntry> entry = Next(TStep::Number, question);
+        return entry ? entry->Given : std::nullopt;
+    }
     std::optional<QString> FileToOpen(const QString& folder) override {
         Asked.append(QStringLiteral("open in ") + folder);
         return Chosen(Next(TStep::FileToOpen));
@@ -67,6 +87,15 @@ public:
         return Chosen(Next(TStep::ChooseDrive));
     }
 
+    // The layouts last offered, in order.
+    QList<TLayoutChoice> LayoutsOffered;
+    std::optional<QString> ChooseLayout(const QList<TLayoutChoice>& layouts,
+                                        const QString& current) override {
+        Asked.append(QStringLiteral("choose a layout, now \"") + current + u'"');
+        LayoutsOffered = layouts;
+        return Chosen(Next(TStep::ChooseLayout));
+    }
+
 private:
     struct TEntry {
         TStep Step;
@@ -74,12 +103,14 @@ private:
         TDialogResult Answer;
         std::optional<QString> Chosen;
         TMeanwhile Meanwhile;
+        std::optional<int> Given;
     };
     // The next step of the script when it is this one; otherwise a failure,
     // and none (the step is cancelled).
     std::optional<TEntry> Next(TStep step, TQuestion question = {}) {
         if (Script.empty() || Script.front().Step != step ||
-            (step == TStep::Question && Script.front().Question != question)) {
+            ((step == TStep::Question || step == TStep::Number) &&
+             Script.front().Question != question)) {
             QTest::qFail(qPrintable(QStringLiteral("not expected: ") + Asked.constLast()), __FILE__,
                          __LINE__);
             return std::nullopt;

@@ -1,6 +1,9 @@
 #include "session/u_edit_session.h"
 
+#include "session/u_edit_display.h"
+
 #include "key_list_notation.h"
+#include "scripted_questions.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,8 +26,15 @@ const TSpecialAction* RowNamed(const QString& name) {
 //   int             something else than a key came between (a menu opened)
 //   cmd             an editing command's chord was taken by its command
 //   row:NAME        a special-actions row; yes / no answer its question
+//   delay:MS        a delay of that length, as Delay... adds it
+//   <, >, <<, >>    the insertion point one action left or right, to the
+//                   start or the end (with a display to move it by)
 // Returns false when a step asked a question that the next step did not answer.
-bool Play(TEditSession& session, const QString& steps) {
+bool Play(TEditSession& session, const QString& steps, TEditDisplay* display = nullptr) {
+    static const QHash<QString, TPointMove> moves{{QStringLiteral("<"), TPointMove::Left},
+                                                  {QStringLiteral(">"), TPointMove::Right},
+                                                  {QStringLiteral("<<"), TPointMove::Start},
+                                                  {QStringLiteral(">>"), TPointMove::End}};
     bool asking = false;
     for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
         if (asking) {
@@ -32,6 +42,11 @@ bool Play(TEditSession& session, const QString& steps) {
                 return false;
             session.AnswerDifferentPressRelease(step == QStringLiteral("yes"));
             asking = false;
+        } else if (step.startsWith(QStringLiteral("delay:"))) {
+            session.AddDelay(step.mid(6).toInt());
+        } else if (moves.contains(step)) {
+            Q_ASSERT(display);
+            display->MovePoint(moves.value(step));
         } else if (step == QStringLiteral("m")) {
             session.SetMode(TActionMode::Macro);
         } else if (step == QStringLiteral("s")) {
@@ -77,6 +92,9 @@ private slots:
     void done_data();
     void done();
     void cancelRestores();
+    void delayOfAnyLength_data();
+    void delayOfAnyLength();
+    void delayNotGivenChangesNothing();
     void endKeepsTheList();
     void loadingDoesNotTouchTheEdit();
     void nothingWhenIdle();
@@ -85,6 +103,11 @@ private slots:
     void addKey_data();
     void addKey();
     void everyRowOfTheMenuTable();
+    void inPlace_data();
+    void inPlace();
+    void inPlaceKeepsAndEnds();
+    void pointWords_data();
+    void pointWords();
 };
 
 // clang-format off
@@ -311,6 +334,64 @@ void TestEditSession::loadingDoesNotTouchTheEdit() {
     QCOMPARE(KeyListNotation(*session.List()), QStringLiteral("a@S"));
 }
 
+void TestEditSession::delayOfAnyLength_data() {
+    QTest::addColumn<QString>("before"); // steps played first
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rounded"); // what it became, 0 when not rounded
+    QTest::addRow("1,125 ms") << "" << 1125 << "{d500}{d500}{d125}" << 0;
+    QTest::addRow("a step") << "" << 125 << "{d125}" << 0;
+    QTest::addRow("half a second") << "" << 500 << "{d500}" << 0;
+    QTest::addRow("rounded up") << "" << 1100 << "{d500}{d500}{d125}" << 1125;
+    QTest::addRow("rounded down") << "" << 1060 << "{d500}{d500}" << 1000;
+    QTest::addRow("a minute") << "" << 60000 << QString("{d500}").repeated(120) << 0;
+    QTest::addRow("after keys of a macro") << "m d65 u65" << 750 << "{a}{d500}{d125}{d125}" << 0;
+    QTest::addRow("a single action becomes a macro") << "d65 u65" << 250 << "{d125}{d125}" << 0;
+}
+
+// The switch waits in steps of 125 and 500 ms: a delay asked for is made of
+// them, the longer first, and a length between steps is told.
+void TestEditSession::delayOfAnyLength() {
+    QFETCH(QString, before);
+    QFETCH(int, asked);
+    QFETCH(QString, text);
+    QFETCH(int, rounded);
+    TKeyService keys;
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::jack1);
+    QVERIFY(Play(session, before));
+    QSignalSpy rounding(&session, &TEditSession::DelayRounded);
+    QSignalSpy changed(&session, &TEditSession::ListChanged);
+    TScriptedQuestions questions;
+    questions.ExpectNumber(TQuestion::DelayLength, asked);
+    session.ChooseRow(*RowNamed(QStringLiteral("miDelay")), questions);
+    QVERIFY(questions.AllAsked());
+    QCOMPARE(questions.Asked, QStringList{"Delay from 125 to 60000 by 125, proposing 1000"});
+    QCOMPARE(keys.KeyListToMacroText(*session.List()).Text, text);
+    QVERIFY(session.List()->IsMacro());
+    QCOMPARE(rounding.count(), rounded ? 1 : 0);
+    if (rounded)
+        QCOMPARE(rounding.front(), (QList<QVariant>{asked, rounded}));
+    // The whole delay is one change of the list, after the mode's.
+    QCOMPARE(changed.count(), before.startsWith(u'm') ? 1 : 2);
+}
+
+// Cancelled, the question leaves the edit as it was, its mode too.
+void TestEditSession::delayNotGivenChangesNothing() {
+    TKeyService keys;
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::jack1);
+    QVERIFY(Play(session, QStringLiteral("d65 u65")));
+    TScriptedQuestions questions;
+    questions.ExpectNumber(TQuestion::DelayLength, std::nullopt);
+    session.ChooseRow(*RowNamed(QStringLiteral("miDelay")), questions);
+    QVERIFY(questions.AllAsked());
+    QCOMPARE(KeyListNotation(*session.List()), QStringLiteral("a"));
+    QCOMPARE(session.Mode(), TActionMode::Single);
+}
+
 void TestEditSession::nothingWhenIdle() {
     TKeyService keys;
     TConfiguration document(keys);
@@ -402,8 +483,134 @@ void TestEditSession::everyRowOfTheMenuTable() {
             QVERIFY2(keys.FindKeyByCode(row.Code), row.Name);
         }
     }
-    QCOMPARE(names.size(), 42);
-    QCOMPARE(actions, 27);
+    QCOMPARE(names.size(), 43);
+    QCOMPARE(actions, 28);
+}
+
+// clang-format off
+void TestEditSession::inPlace_data() {
+    QTest::addColumn<QString>("before"); // the input's macro text
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<int>("point");
+    QTest::addRow("kept, point at the end") << "{a}{b}" << "" << "a|b" << 2;
+    QTest::addRow("at the end") << "{a}{b}" << "d67 u67" << "a|b|c" << 3;
+    QTest::addRow("at the start") << "{a}{b}" << "<< d67 u67" << "c|a|b" << 1;
+    QTest::addRow("in the middle") << "{vol+}{vol+}{d500}{mute}" << "< < d66 u66"
+                                   << "vol+|vol+|b|d500|mute" << 3;
+    QTest::addRow("a chord in the middle") << "{a}{b}" << "< d17 d67 u67 u17" << "a|c@C|b" << 2;
+    QTest::addRow("Backspace in the middle") << "{a}{b}{c}" << "< bs" << "a|c" << 1;
+    QTest::addRow("Backspace at the start") << "{a}{b}" << "<< bs" << "a|b" << 0;
+    QTest::addRow("past the start") << "{a}" << "< < < d66 u66" << "b|a" << 1;
+    QTest::addRow("past the end") << "{a}{b}" << "<< > > > d67 u67" << "a|b|c" << 3;
+    QTest::addRow("a double click is one step") << "{a}{lmouse}{d125}{lmouse}{b}" << "< < d67 u67"
+                                                << "a|c|lmouse|d125|lmouse|b" << 2;
+    QTest::addRow("a run of delays is one step") << "{a}{d500}{d500}{d125}{b}" << "< < d67 u67"
+                                                 << "a|c|d500|d500|d125|b" << 2;
+    QTest::addRow("a delay inserted") << "{a}{b}" << "< delay:1125" << "a|d500|d500|d125|b" << 4;
+    QTest::addRow("a special action inserted") << "{a}{b}" << "< row:miCut" << "a|x@W|b" << 2;
+    QTest::addRow("a double click inserted") << "{a}{b}" << "< row:miMouseDblClick"
+                                             << "a|lmouse|d125|lmouse|b" << 4;
+    QTest::addRow("press and release marks the key before")
+        << "{-ctrl}{x}{+ctrl}{b}" << "< row:miDifPressRel yes" << "x@C!|b" << 1;
+    QTest::addRow("the other mode clears") << "{a}{b}" << "< s" << "" << 0;
+    QTest::addRow("single: a key replaces") << "[a]" << "<< d66 u66" << "b" << 1;
+    QTest::addRow("Clear, then keys at the end") << "{a}{b}" << "< clr d67 u67" << "c" << 1;
+    QTest::addRow("modifier repeat takes back its entry in the middle")
+        << "{a}{b}" << "< d16@100 u16@500 d16@500 u16@700" << "a|shift@S|b" << 2;
+}
+// clang-format on
+
+void TestEditSession::inPlace() {
+    QFETCH(QString, before);
+    QFETCH(QString, steps);
+    QFETCH(QString, entries);
+    QFETCH(int, point);
+    TKeyService keys;
+    TConfiguration document(keys);
+    keys.LoadKeyList(document.InputList(TPedalInput::jack2), {before, before.startsWith(u'{')});
+    TEditSession session(keys, document);
+    TEditDisplay display(keys, session);
+    session.Begin(TPedalInput::jack2, TEditStart::Keep);
+    QVERIFY(session.KeepsList());
+    QVERIFY(Play(session, steps, &display));
+    QCOMPARE(KeyListNotation(*session.List()), entries);
+    QCOMPARE(session.Point(), qsizetype(point));
+    // The point shows where the actions before it end.
+    const QString shownBefore = point == 0 ? QString() : entries.section(u'|', 0, point - 1);
+    QCOMPARE(
+        display.PointOffset(),
+        keys.KeyListToDisplayText(KeyListFromNotation(keys, shownBefore, session.List()->IsMacro()))
+            .Text.size());
+}
+
+// Kept with its mode; Done tells only a change, Cancel brings it back, and
+// Configure still starts empty.
+void TestEditSession::inPlaceKeepsAndEnds() {
+    TKeyService keys;
+    TConfiguration document(keys);
+    TKeyList& jack2 = document.InputList(TPedalInput::jack2);
+    keys.LoadKeyList(jack2, {QStringLiteral("{a}{b}"), true});
+    TEditSession session(keys, document);
+    TEditDisplay display(keys, session);
+    QStringList finished; // what each change was before
+    connect(&session, &TEditSession::Finished, this,
+            [&finished](TPedalInput, const TKeyList& was, const TKeyList&) {
+                finished.append(KeyListNotation(was));
+            });
+    QSignalSpy moved(&display, &TEditDisplay::PointMoved);
+    session.Begin(TPedalInput::jack2, TEditStart::Keep);
+    QCOMPARE(session.Mode(), TActionMode::Macro);
+    QVERIFY(!session.Done());
+    QVERIFY(finished.isEmpty());
+
+    session.Begin(TPedalInput::jack2, TEditStart::Keep);
+    QVERIFY(Play(session, QStringLiteral("< < >> <<"), &display));
+    QCOMPARE(moved.count(), 4);
+    QVERIFY(Play(session, QStringLiteral("<"), &display)); // at the start already
+    QCOMPARE(moved.count(), 4);
+    QVERIFY(Play(session, QStringLiteral("d67 u67"), &display));
+    session.Cancel();
+    QCOMPARE(KeyListNotation(jack2), QStringLiteral("a|b"));
+
+    session.Begin(TPedalInput::jack2, TEditStart::Keep);
+    QVERIFY(Play(session, QStringLiteral("< bs"), &display));
+    QVERIFY(session.Done());
+    QCOMPARE(finished, QStringList{QStringLiteral("a|b")});
+    QCOMPARE(KeyListNotation(jack2), QStringLiteral("b"));
+
+    session.Begin(TPedalInput::jack2);
+    QVERIFY(!session.KeepsList());
+    QCOMPARE(session.List()->Count(), 0);
+    QCOMPARE(session.Point(), 0);
+}
+
+// clang-format off
+void TestEditSession::pointWords_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("words");
+    QTest::addRow("empty") << "{}" << "" << "no action";
+    QTest::addRow("at the end") << "{a}{F5}" << "" << "after F5 key, at the end";
+    QTest::addRow("in the middle") << "{a}{F5}" << "<" << "after a, before F5 key";
+    QTest::addRow("at the start") << "{a}{F5}" << "<<" << "at the start, before a";
+    QTest::addRow("a double click") << "{lmouse}{d125}{lmouse}" << "<"
+                                    << "at the start, before left mouse double click";
+}
+// clang-format on
+
+void TestEditSession::pointWords() {
+    QFETCH(QString, before);
+    QFETCH(QString, steps);
+    QFETCH(QString, words);
+    TKeyService keys(TKeyNames::PC);
+    TConfiguration document(keys);
+    keys.LoadKeyList(document.InputList(TPedalInput::lpedal), {before, true});
+    TEditSession session(keys, document);
+    TEditDisplay display(keys, session);
+    session.Begin(TPedalInput::lpedal, TEditStart::Keep);
+    QVERIFY(Play(session, steps, &display));
+    QCOMPARE(display.PointWords(), words);
 }
 
 QTEST_GUILESS_MAIN(TestEditSession)

@@ -39,6 +39,7 @@ constexpr auto Cancel = TDialogResult::Cancel;
 } // namespace
 
 Q_DECLARE_METATYPE(TDialogResult)
+Q_DECLARE_METATYPE(TQuestion)
 
 class TestFileCommands : public QObject {
     Q_OBJECT
@@ -49,6 +50,8 @@ private slots:
     void loadMissingAsksForANewFile_data();
     void loadMissingAsksForANewFile();
     void loadFailedIsTold();
+    void readingIsToldBeforeAnythingIsAsked_data();
+    void readingIsToldBeforeAnythingIsAsked();
     void findingsAreTold();
     void saveWritesAndTellsDone();
     void saveWhileEditing_data();
@@ -149,6 +152,47 @@ void TestFileCommands::loadFailedIsTold() {
     QVERIFY(Questions->Asked[0].startsWith(QStringLiteral("Error loading file: ") + folder));
     QCOMPARE(ErrorBoxes.size(), 1); // the report's own box, before
     QCOMPARE(Entries(TPedalInput::lpedal), QStringLiteral("escape"));
+}
+
+void TestFileCommands::readingIsToldBeforeAnythingIsAsked_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // empty: no file; "/": a folder
+    QTest::addColumn<TQuestion>("asked");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addRow("loaded, findings told") << "pedals.txt" << QByteArray("[lpedal]>[escpe]\n")
+                                           << TQuestion::Findings << "active/pedals.txt";
+    QTest::addRow("failed") << "folder.txt" << QByteArray("/") << TQuestion::LoadFailed << "";
+    QTest::addRow("missing") << "none.txt" << QByteArray() << TQuestion::CreateNewFile << "";
+}
+
+// The busy state is over, and the name no longer says the file is being
+// read, when a question comes up.
+void TestFileCommands::readingIsToldBeforeAnythingIsAsked() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(TQuestion, asked);
+    QFETCH(QString, shownAfter);
+    const QString path = Root + QStringLiteral("active/") + name;
+    if (content == "/")
+        QVERIFY(QDir().mkpath(path));
+    else if (!content.isEmpty())
+        WriteAll(path, content);
+    QSignalSpy reading(&Files(), &TFileCommands::Reading);
+    QSignalSpy shown(&Files(), &TFileCommands::FileNameShown);
+    QList<bool> readingWhenAsked;
+    QString shownWhenAsked;
+    Questions->Expect(asked, TDialogResult::No, [&] {
+        for (const QList<QVariant>& told : reading)
+            readingWhenAsked.append(told.at(0).toBool());
+        shownWhenAsked = shown.constLast().at(0).toString();
+    });
+    Files().Load(path);
+    QCOMPARE(shown.constFirst().at(0).toString(), path + QStringLiteral(" (reading\u2026)"));
+    QCOMPARE(readingWhenAsked, (QList<bool>{true, false}));
+    QCOMPARE(shownWhenAsked, shownAfter.isEmpty() ? QString() : Root + shownAfter);
+    QCOMPARE(reading.count(), 2);
+    if (asked == TQuestion::LoadFailed)
+        QCOMPARE(ErrorBoxes.size(), 1);
 }
 
 void TestFileCommands::findingsAreTold() {

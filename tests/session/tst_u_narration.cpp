@@ -16,6 +16,8 @@
 // What the person is told of each event of the model, and that each event
 // is told once.
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Never = 3600 * 1000;
@@ -29,6 +31,9 @@ private slots:
     void cleanup();
 
     void editSaysEachStepOnce();
+    void errorBoxWords_data();
+    void errorBoxWords();
+    void editInPlaceSaysWhereKeysGo();
     void endOfAnEdit_data();
     void endOfAnEdit();
     void undoAndRedoSayWhatCameBack();
@@ -37,6 +42,8 @@ private slots:
     void unsendableIsShownAndSaid();
     void singleActionTellsWhatItLeftOut_data();
     void singleActionTellsWhatItLeftOut();
+    void delayIsSaidAsOne_data();
+    void delayIsSaidAsOne();
     void readBack();
     void menuRowsSayTheirGroup();
     void saveWithNothingToSaveSaysSo();
@@ -122,6 +129,54 @@ void TestNarration::editSaysEachStepOnce() {
     QCOMPARE(EditingBoxDescription(*Editor), QString());
 }
 
+void TestNarration::errorBoxWords_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("words");
+    QTest::addRow("save") << "Error saving file: /media/TD3/active/pedals.txt, No space left"
+                          << "Error saving file";
+    QTest::addRow("load") << "Error loading file: C:/pedals.txt, Access denied"
+                          << "Error loading file";
+    QTest::addRow("no colon") << "Something failed"
+                              << "Something failed";
+}
+
+// The error box's first words only: the dialog after it tells the rest.
+void TestNarration::errorBoxWords() {
+    QFETCH(QString, message);
+    QFETCH(QString, words);
+    QCOMPARE(ErrorBoxWords(message), words);
+}
+
+// The list kept is in the box; where keys go is said, and a key put in or
+// taken out in the middle is said alone.
+void TestNarration::editInPlaceSaysWhereKeysGo() {
+    TEditSession& session = Editor->Session();
+    TEditDisplay& display = Editor->Edited();
+    session.Begin(TPedalInput::mpedal, TEditStart::Keep);
+    QCOMPARE(EditingBoxName(*Editor), QStringLiteral("Editing the middle pedal"));
+    QCOMPARE(EditingBoxDescription(*Editor),
+             QStringLiteral("macro mode, several actions. Insertion point: "
+                            "Ctrl+Alt+Shift+Left, Right, Home, End. Done: Ctrl+Alt+Shift+D. "
+                            "Cancel: Ctrl+Alt+Shift+C. Read back: Ctrl+Alt+Shift+R"));
+    QCOMPARE(Heard(), QStringList{"after b, at the end"});
+    display.MovePoint(TPointMove::Left);
+    QCOMPARE(Heard(), QStringList{"after a, before b"});
+    session.KeyDown('C');
+    session.KeyUp('C');
+    QCOMPARE(Heard(), QStringList{"c"});
+    session.Backspace();
+    QCOMPARE(Heard(), QStringList{"removed c"});
+    display.MovePoint(TPointMove::Start);
+    display.MovePoint(TPointMove::Start); // there already: nothing
+    session.Backspace();                  // nothing before it
+    QCOMPARE(Heard(), QStringList{"at the start, before a"});
+    session.Cancel();
+    QCOMPARE(Heard(), QStringList());
+    // Configure starts empty, and says nothing of a point.
+    session.Begin(TPedalInput::mpedal);
+    QCOMPARE(Heard(), QStringList());
+}
+
 // The keyboard goes on to the input's Configure button, whose description
 // a reader says: what the input does now, and whether it was changed.
 // Nothing more is said, nor stays behind.
@@ -204,8 +259,17 @@ void TestNarration::unsendableIsShownAndSaid() {
     QCOMPARE(Heard(), QStringList{"" + message});
     QCOMPARE(Status->count(), 1);
     QCOMPARE(Status->takeFirst().at(0).toString(), message);
-    // Gone with the next key: the instructions again.
+    // It stays over the next keys, for the person to read; the next command
+    // of the edit takes it away: the instructions again.
     Editor->Session().KeyDown('A');
+    Editor->Session().SetMode(TActionMode::Macro);
+    Status->clear();
+    Narration->Unsendable(QStringLiteral("ç"));
+    Editor->Session().KeyDown('B');
+    Editor->Session().KeyDown('C');
+    QCOMPARE(Status->count(), 1);
+    QCOMPARE(Status->constLast().at(0).toString(), message);
+    Editor->Session().Backspace();
     QCOMPARE(Status->constLast().at(0).toString(), QString());
 }
 
@@ -236,6 +300,15 @@ void TestNarration::singleActionTellsWhatItLeftOut_data() {
         << "";
     QTest::addRow("the same key again: nothing lost") << "g g" << QStringList{"g"} << "";
     QTest::addRow("a modifier alone is its own key") << "ctrl" << QStringList{"Control key"} << "";
+    const QString altGr =
+        QStringLiteral("Single Action keeps one key without modifiers: q. Multiple Actions keeps "
+                       "AltGr");
+    QTest::addRow("AltGr") << "altgr+q" << QStringList{"" + altGr} << altGr;
+    QTest::addRow("AltGr, then shortly")
+        << "g altgr+shift+q"
+        << QStringList{"g", "Single Action keeps one key without modifiers: q, in place of g. "
+                            "Multiple Actions keeps AltGr and Shift"}
+        << "";
 }
 
 void TestNarration::singleActionTellsWhatItLeftOut() {
@@ -252,6 +325,7 @@ void TestNarration::singleActionTellsWhatItLeftOut() {
             codes.append(part == u"ctrl"    ? KeyCode::Control
                          : part == u"shift" ? KeyCode::Shift
                          : part == u"left"  ? KeyCode::Left
+                         : part == u"altgr" ? KeyCode::RightOption
                                             : quint16(part.toUpper().at(0).unicode()));
         for (quint16 code : codes)
             session.KeyDown(code);
@@ -262,6 +336,35 @@ void TestNarration::singleActionTellsWhatItLeftOut() {
     // Shown too, until the next change.
     if (!status.isEmpty())
         QCOMPARE(Status->constLast().at(0).toString(), status);
+}
+
+void TestNarration::delayIsSaidAsOne_data() {
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QString>("status");
+    QTest::addRow("exact") << 1125 << QStringList{"delay 1.125 seconds"} << "";
+    const QString rounded = "1,100 ms rounded to 1,125 ms: the switch waits in steps of 125 ms";
+    QTest::addRow("rounded") << 1100 << QStringList{"delay 1.125 seconds; " + rounded} << rounded;
+}
+
+// A delay of several of the switch's steps is said once, as its length; a
+// length it cannot wait is told with what it waits instead.
+void TestNarration::delayIsSaidAsOne() {
+    QFETCH(int, asked);
+    QFETCH(QStringList, heard);
+    QFETCH(QString, status);
+    TEditSession& session = Editor->Session();
+    session.Begin(TPedalInput::lpedal);
+    session.SetMode(TActionMode::Macro);
+    Heard();
+    Status->clear();
+    Questions->ExpectNumber(TQuestion::DelayLength, asked);
+    for (const TSpecialAction& row : SpecialActions()) {
+        if (QLatin1String(row.Name) == "miDelay")
+            session.ChooseRow(row, *Questions);
+    }
+    QCOMPARE(Heard(), heard);
+    QCOMPARE(Status->constLast().at(0).toString(), status);
 }
 
 void TestNarration::readBack() {
@@ -298,6 +401,9 @@ void TestNarration::menuRowsSayTheirGroup() {
     Narration->MenuOpened();
     Narration->MenuRow(3);
     QCOMPARE(Heard(), (QStringList{"Special actions menu", "Left Mouse Click, in Mouse actions"}));
+    // Typed in the menu, a text no row holds.
+    Narration->MenuSearchMissed(QStringLiteral("copyx"));
+    QCOMPARE(Heard(), QStringList{u"No special action holds \u201Ccopyx\u201D"_s});
 }
 
 void TestNarration::saveWithNothingToSaveSaysSo() {

@@ -1,6 +1,9 @@
+#include "keys/u_keyboard_layout.h"
+#include "session/u_key_route.h"
 #include "session/u_switch_test.h"
 
 #include "key_list_notation.h"
+#include "xkb_keyboard.h"
 
 #include <QTest>
 
@@ -71,6 +74,8 @@ private slots:
     void match();
     void spokenLine_data();
     void spokenLine();
+    void routedAsTheEditorRecords_data();
+    void routedAsTheEditorRecords();
 };
 
 void TestSwitchTest::lines_data() {
@@ -256,6 +261,71 @@ void TestSwitchTest::spokenLine() {
     const QString spoken = SpokenLine(keys, line, match, false);
     QCOMPARE(spoken, said);
     QVERIFY(spoken.indexOf(u'.') < SpokenResultLength);
+}
+
+// The tester takes key events by the editor's route: what a keyboard on the
+// layout sends (AltGr, a dead key, the compose key, a typing tool's
+// character) arrives as the keys the editor records, and matches the input
+// that holds what the editor wrote.
+void TestSwitchTest::routedAsTheEditorRecords_data() {
+    QTest::addColumn<QString>("keyboard"); // the keymap the events come with
+    QTest::addColumn<QString>("layout");   // the layout in use
+    QTest::addColumn<QString>("events");   // as xkb_keyboard.h plays them
+    QTest::addColumn<QString>("actions");
+    QTest::addRow("german AltGr+Q") << "de"
+                                    << "de"
+                                    << "+108 +24 -24 -108"
+                                    << "q@R";
+    QTest::addRow("german dead acute, e") << "de"
+                                          << "de"
+                                          << "+21 -21 +26 -26"
+                                          << "=|e";
+    QTest::addRow("german compose, e, apostrophe") << "de:compose:ralt"
+                                                   << "de"
+                                                   << "+108 -108 +26 -26 +50 +51 -51 -50"
+                                                   << "=|e";
+    QTest::addRow("french compose, e, apostrophe") << "fr:compose:ralt"
+                                                   << "fr"
+                                                   << "+108 -108 +26 -26 +13 -13"
+                                                   << "2";
+    QTest::addRow("a typing tool's é on german") << "tool"
+                                                 << "de"
+                                                 << "+17 -17"
+                                                 << "=|e";
+    QTest::addRow("a typing tool's @ on german") << "tool"
+                                                 << "de"
+                                                 << "+18 -18"
+                                                 << "q@R";
+}
+
+void TestSwitchTest::routedAsTheEditorRecords() {
+    QFETCH(QString, keyboard);
+    QFETCH(QString, layout);
+    QFETCH(QString, events);
+    QFETCH(QString, actions);
+    TKeyService keys(TKeyNames::PC);
+    keys.SetLayout(TKeyboardLayout::FromName(layout));
+
+    TConfiguration document(keys);
+    TEditSession session(keys, document);
+    session.Begin(TPedalInput::jack4);
+    session.SetMode(TActionMode::Macro);
+    TKeyRoute editor(keys, session);
+    TKeyboard typing(keyboard);
+    Play(editor, typing, events);
+    session.Done();
+    const QString written = keys.KeyListToMacroText(document.InputList(TPedalInput::jack4)).Text;
+
+    TSwitchTest tester(keys);
+    TKeyRoute pad(keys, tester);
+    TKeyboard pedal(keyboard);
+    Play(pad, pedal, events, 1000);
+    tester.Idle();
+    QCOMPARE(tester.Lines().size(), size_t(1));
+    const TKeyList& arrived = tester.Lines().front().Actions;
+    QCOMPARE(KeyListNotation(arrived), actions);
+    QCOMPARE(MatchLine(arrived, Inputs(keys, written)).Inputs,
+             QList<TPedalInput>{TPedalInput::jack4});
 }
 
 QTEST_GUILESS_MAIN(TestSwitchTest)

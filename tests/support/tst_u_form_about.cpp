@@ -80,7 +80,14 @@ void TestFormAbout::labels() {
     TFormAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
     QCOMPARE(about.size(), QSize(416, 245));
+    // The platform it runs on: never "(Mac)" elsewhere.
+#if defined(Q_OS_MACOS)
     QCOMPARE(about.lblTitle->text(), QStringLiteral("Tredlon Quillex App (Mac)"));
+#else
+    QCOMPARE(about.lblTitle->text(),
+             QStringLiteral("Tredlon Quillex App (") + PlatformName() + u')');
+    QVERIFY(!about.lblTitle->text().contains(QStringLiteral("Mac")));
+#endif
     QCOMPARE(about.lblVersion->text(), QStringLiteral("Version : 1.2.0.0"));
     QCOMPARE(about.lblTitle->geometry(), QRect(43, 16, 331, 17));
     QCOMPARE(about.lblFirmware->geometry(), QRect(-1, 50, 417, 17));

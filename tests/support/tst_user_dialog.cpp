@@ -1,8 +1,12 @@
+#include "config/u_const.h"
 #include "support/dialog_icons.h"
 #include "support/user_dialog.h"
 
 #include "dialog_answerer.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -29,11 +33,14 @@ private slots:
     void icons_data();
     void icons();
     void messageAndTitle();
+    void errorBoxTellsItsFirstWords();
+    void longMessageMakesTheDialogTaller();
     void eachCallBuildsAFreshWindow();
     void displayedMessage_data();
     void displayedMessage();
     void literalMessage_data();
     void literalMessage();
+    void messageCanBeCopied();
 };
 
 // clang-format off
@@ -145,6 +152,49 @@ void TestUserDialog::messageAndTitle() {
              QStringLiteral("Add \"Different Press & Release\"\nto current macro?"));
 }
 
+// Shown whole; a screen reader hears the first words, the message dialog
+// after it the rest.
+void TestUserDialog::errorBoxTellsItsFirstWords() {
+    const QString message = QStringLiteral("Error saving file: /media/TD3/active/pedals.txt, "
+                                           "No space left on device");
+    QString shown;
+    QString heard;
+    TDialogAnswerer answerer;
+    answerer.Then([&](QWidget* dialog) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        heard = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    ShowErrorBox(nullptr, message);
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(answerer.Seen.size(), 1);
+    QCOMPARE(answerer.Seen[0].Title, ApplicationTitle());
+    QCOMPARE(shown, message);
+    QCOMPARE(heard, QStringLiteral("Error saving file"));
+}
+
+// A failure's path and reason may take many lines: all of them are shown,
+// the buttons below them; a short message keeps the dialog's own size.
+void TestUserDialog::longMessageMakesTheDialogTaller() {
+    const QString reason = QStringLiteral(
+        "Error saving configuration file: Error saving file: /media/someone/TD3/active/"
+        "pedals.txt, every line of an input is written with its whole text, and those of rpedal "
+        "would make the file larger than 64 MiB, the most a pedal configuration may hold; "
+        "nothing was written");
+    for (const QString& message : {QStringLiteral("Help file not found!"), reason}) {
+        TFormUserDialog dialog;
+        dialog.SetMessage(message);
+        dialog.AddButton(TDialogButton::Ok);
+        const QLabel* label = dialog.lblMessage;
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(message));
+        QCOMPARE(dialog.pnlBottom->geometry().bottom(), dialog.height() - 1);
+        QVERIFY(dialog.pnlClient->geometry().bottom() < dialog.pnlBottom->y());
+        QCOMPARE(dialog.height() > 146, message == reason);
+    }
+}
+
 void TestUserDialog::eachCallBuildsAFreshWindow() {
     TDialogAnswerer answerer;
     answerer.Then(TDialogAnswerer::Press(QStringLiteral("Cancel")))
@@ -191,6 +241,31 @@ void TestUserDialog::literalMessage_data() {
 void TestUserDialog::literalMessage() {
     QFETCH(QString, text);
     QCOMPARE(DisplayedMessage(LiteralMessage(text)), text);
+}
+
+// A path told in a message is selected and copied by keyboard; the keyboard
+// starts on the default button, so Return still answers.
+void TestUserDialog::messageCanBeCopied() {
+    QApplication::clipboard()->clear();
+    const QString path = QStringLiteral("/media/me/TD3/TD3 Quillex App Help.pdf");
+    const QString message =
+        QuestionMessage(TQuestion::HelpNotOpened, path).replace(QStringLiteral("&&"), "&");
+    TDialogAnswerer answerer;
+    answerer.Then([](QWidget* dialog) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblMessage"));
+        QVERIFY(label);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btn1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), label);
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_Return);
+    });
+    QCOMPARE(Show(QStringLiteral("Help"), QuestionMessage(TQuestion::HelpNotOpened, path), 0, 4),
+             1);
+    QVERIFY(answerer.AllAnswered());
+    QCOMPARE(QApplication::clipboard()->text(), message);
+    QVERIFY(QApplication::clipboard()->text().endsWith(path));
 }
 
 QTEST_MAIN(TestUserDialog)
