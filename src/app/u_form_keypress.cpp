@@ -154,7 +154,8 @@ void TFormKeyPress::ConnectModel() {
     // Told after everything else the model's events do here: what the boxes
     // show has changed by then.
     Narration = std::make_unique<TNarration>(*Model);
-    connect(Narration.get(), &TNarration::Said, this, &TFormKeyPress::Say);
+    connect(Narration.get(), &TNarration::Said, this,
+            [this](const QString& words) { Announce(this, words); });
     connect(Narration.get(), &TNarration::Status, this, [this](const QString& message) {
         const QString& text = message.isEmpty() ? Instructions : message;
         lblInfoConfig2->setWordWrap(lblInfoConfig2->fontMetrics().horizontalAdvance(text) >
@@ -162,10 +163,6 @@ void TFormKeyPress::ConnectModel() {
         lblInfoConfig2->setText(text);
     });
     connect(Capture.get(), &TKeyCapture::Unsendable, Narration.get(), &TNarration::Unsendable);
-}
-
-void TFormKeyPress::Say(const QString& words) {
-    Announce(this, words);
 }
 
 // The size was taken from the free area before the window had a frame; the

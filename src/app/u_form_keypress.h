@@ -128,7 +128,6 @@ private:
     void ShowLayout();
     void DescribeRows();
     // Words said where the narration says them.
-    void Say(const QString& words);
     void DescribeEditingBox();
     TInputRow& Row(TPedalInput input) { return Inputs[InputIndex(input)]; }
 
