@@ -47,6 +47,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     return label;
 }
 
+void SetFittingText(QLabel* label, const QString& text) {
+    if (label->text() == text)
+        return;
+    const bool wrap = label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width();
+    if (label->wordWrap() != wrap)
+        label->setWordWrap(wrap);
+    label->setText(text);
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                         int pixels) {
     auto* button = new QPushButton(caption, parent);

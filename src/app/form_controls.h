@@ -38,6 +38,9 @@ QString Latin(const char* text);
 void SetPixelSize(QWidget* widget, int pixels, bool bold = false);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
                   int pixels, bool bold = false);
+// A label's text on one line, or on two where one does not hold it. Told on
+// every key: the label is laid out again only when its text changes.
+void SetFittingText(QLabel* label, const QString& text);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                         int pixels = 13);
 TMacroBox* MakeMemo(QWidget* parent, const char* name, QRect geometry, bool editingBox);

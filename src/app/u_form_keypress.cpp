@@ -157,10 +157,7 @@ void TFormKeyPress::ConnectModel() {
     connect(Narration.get(), &TNarration::Said, this,
             [this](const QString& words) { Announce(this, words); });
     connect(Narration.get(), &TNarration::Status, this, [this](const QString& message) {
-        const QString& text = message.isEmpty() ? Instructions : message;
-        lblInfoConfig2->setWordWrap(lblInfoConfig2->fontMetrics().horizontalAdvance(text) >
-                                    lblInfoConfig2->contentsRect().width());
-        lblInfoConfig2->setText(text);
+        SetFittingText(lblInfoConfig2, message.isEmpty() ? Instructions : message);
     });
     connect(Capture.get(), &TKeyCapture::Unsendable, Narration.get(), &TNarration::Unsendable);
 }
