@@ -104,6 +104,9 @@ public:
     explicit TPointMark(QWidget* viewport) : QWidget(viewport) {
         setObjectName(QStringLiteral("pointMark"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // It fills all of itself: what lies under it need not be painted
+        // first, on every key that moves it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
         hide();
     }
@@ -403,8 +406,10 @@ void TMacroBox::PlacePoint() {
         bar->setValue(line - lines + 1);
     const QRect caret = cursorRect(at);
     Point->setGeometry(caret.left() - 1, caret.top(), 3, caret.height());
-    Point->show();
-    Point->raise();
+    if (Point->isHidden()) {
+        Point->show();
+        Point->raise();
+    }
 }
 
 void TMacroBox::ClearText() {
