@@ -3,6 +3,7 @@
 #include "session/u_edit_display.h"
 
 #include "key_list_notation.h"
+#include "key_step.h"
 #include "scripted_questions.h"
 
 #include <QSignalSpy>
@@ -64,16 +65,11 @@ bool Play(TEditSession& session, const QString& steps, TEditDisplay* display = n
             Q_ASSERT(row);
             asking = session.ChooseRow(*row) == TEditSession::TRowResult::AskDifferentPressRelease;
         } else {
-            QString key = step.mid(1);
-            const bool repeat = key.endsWith(u'r');
-            if (repeat)
-                key.chop(1);
-            const quint16 code = quint16(key.section(u'@', 0, 0).toUInt());
-            const quint64 time = key.section(u'@', 1).toULongLong();
-            if (step.front() == u'd')
-                session.KeyDown(code, time, repeat);
+            const TKeyStep key = ParseKeyStep(step);
+            if (key.Down)
+                session.KeyDown(key.Code, key.Time, key.Repeat);
             else
-                session.KeyUp(code, time, repeat);
+                session.KeyUp(key.Code, key.Time, key.Repeat);
         }
     }
     return !asking;

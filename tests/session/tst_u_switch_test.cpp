@@ -3,6 +3,7 @@
 #include "session/u_switch_test.h"
 
 #include "key_list_notation.h"
+#include "key_step.h"
 #include "xkb_keyboard.h"
 
 #include <QTest>
@@ -23,16 +24,11 @@ void Play(TSwitchTest& tester, const QString& events) {
             tester.Lost();
             continue;
         }
-        QString rest = event.mid(1);
-        const bool repeat = rest.endsWith(u'r');
-        if (repeat)
-            rest.chop(1);
-        const quint16 code = quint16(rest.section(u'@', 0, 0).toUInt());
-        const quint64 time = rest.section(u'@', 1).toULongLong();
-        if (event.front() == u'd')
-            tester.Down(code, time, repeat);
+        const TKeyStep key = ParseKeyStep(event);
+        if (key.Down)
+            tester.Down(key.Code, key.Time, key.Repeat);
         else
-            tester.Up(code, time, repeat);
+            tester.Up(key.Code, key.Time, key.Repeat);
     }
 }
 
