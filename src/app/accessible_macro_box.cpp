@@ -141,7 +141,18 @@ public:
             return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
         }
     }
-    int cursorPosition() const override { return WordsStartOf(Box()->textCursor().position()); }
+    // Editing, the caret is the point, just after the words of the action
+    // before it: coming back to the box (after the special-actions menu, say)
+    // a reader reads that action, the one just added.
+    int cursorPosition() const override {
+        const int point = Box()->PointAt();
+        if (!Box()->IsEditingBox() || point < 0 || Actions().empty())
+            return WordsStartOf(Box()->textCursor().position());
+        const auto after = std::lower_bound(
+            Actions().begin(), Actions().end(), point,
+            [](const TMacroBox::TReadAction& action, int at) { return action.Start < at; });
+        return after == Actions().begin() ? 0 : TMacroBox::WordsEnd(*std::prev(after));
+    }
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     int selectionCount() const override { return Box()->textCursor().hasSelection() ? 1 : 0; }
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
@@ -282,8 +293,12 @@ private:
                 block.position() + line.textStart() + line.textLength()};
     }
     // The first and last of the actions that begin on the line where the
-    // given one begins.
+    // given one begins. The editing box's lines are its actions: keys typed
+    // there are recorded, not moved over, and a reader coming back to it
+    // reads the action at the point, not the whole line around it again.
     std::pair<size_t, size_t> LineOf(size_t action) const {
+        if (Box()->IsEditingBox())
+            return {action, action};
         const auto& actions = Actions();
         const auto [start, end] = LineAround(Box()->PositionOf(actions[action].Start));
         size_t first = Box()->ActionAt(Box()->DisplayOffsetOf(start));

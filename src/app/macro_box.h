@@ -36,6 +36,10 @@ public:
     // -1: nowhere. The box's own caret stays hidden at the end, where a
     // screen reader finds what is added.
     void ShowPoint(int displayOffset);
+    // The point, before the text that moves it is shown: a screen reader
+    // asks where the caret is while the text changes.
+    void MovePoint(int displayOffset) { PointOffset = displayOffset; }
+    int PointAt() const { return PointOffset; }
 
     bool IsEditingBox() const { return EditingBox; }
     // What a screen reader says of the macro shown: its actions in words,

@@ -106,6 +106,9 @@ TSwitchPad::TSwitchPad(const TKeyService& keys, const TConfiguration& document, 
     auto* desktop = new QLabel(DesktopNote, this);
     desktop->setObjectName(QStringLiteral("lblPadDesktop"));
     desktop->setWordWrap(true);
+    // A screen reader says it each time the test opens: the gist.
+    desktop->setAccessibleName(QStringLiteral(
+        "Keys the desktop keeps, such as media keys, Super and Alt+Tab, may not arrive here."));
     memoPadLines = new TPadLines(this, [this](QEvent* event) { return Take(event); });
     memoPadLines->setObjectName(QStringLiteral("memoPadLines"));
     memoPadLines->setAccessibleName(QStringLiteral("What the switch sent"));
@@ -167,6 +170,7 @@ void TSwitchPad::Open() {
     if (!isVisible()) {
         NewTester();
         LinesTold = 0;
+        NotesTold = {};
         Reading = 0;
         ShownFirst = ShownLast = 0;
         ShownLastClosed = false;
@@ -282,15 +286,13 @@ void TSwitchPad::Show(TSwitchTest::TChange change) {
             continue;
         LinesTold = line.Number;
         Reading = line.Number;
-        said.append(Spoken(line));
+        const TSwitchMatch match = MatchLine(line.Actions, InputLists());
+        said.append(SpokenLine(Keys, line, match) +
+                    SpokenNotesOnce(match, Document.Modified(), NotesTold));
     }
     if (said.isEmpty())
         return;
     Announce(this, said.join(u' '));
-}
-
-QString TSwitchPad::Spoken(const TSwitchLine& line) const {
-    return SpokenLine(Keys, line, MatchLine(line.Actions, InputLists()), Document.Modified());
 }
 
 int TSwitchPad::ReadingStep(const QKeyEvent& key) {
@@ -328,7 +330,7 @@ void TSwitchPad::ReadLine(int step) {
     memoPadLines->verticalScrollBar()->setValue(memoPadLines->verticalScrollBar()->value() +
                                                 where.top() -
                                                 memoPadLines->viewport()->height() / 3);
-    Announce(this, Spoken(*at));
+    Announce(this, SpokenLine(Keys, *at, MatchLine(at->Actions, InputLists())));
 }
 
 void TSwitchPad::ShowLinesAgain() {

@@ -47,7 +47,6 @@ private:
     void NewTester();
     void ShowLines();
     QString LineHtml(const TSwitchLine& line, const TInputLists& inputs) const;
-    QString Spoken(const TSwitchLine& line) const;
     // -1 for a key that reads the line before, 1 the one after, else 0.
     static int ReadingStep(const QKeyEvent& key);
     void ReadLine(int step);
@@ -61,6 +60,7 @@ private:
     QElapsedTimer Clock;              // for events the platform gives no time
     quint64 MadeUpTime = 0;
     quint64 LinesTold = 0;                 // the number of the last line said
+    TSpokenNotes NotesTold;                // the notes said once a test
     quint64 Reading = 0;                   // the line read last, by its number
     quint64 ShownFirst = 0, ShownLast = 0; // the lines in the box, by number
     bool ShownLastClosed = false;          // the last shown whole: it stays as it is

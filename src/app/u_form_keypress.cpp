@@ -245,6 +245,7 @@ void TFormKeyPress::ShowInput(TPedalInput input) {
 
 void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
     const TDisplayText& display = Model->Edited().Display();
+    memoConfig->MovePoint(PointShown());
     // Past what the box shows, only the count of actions not shown changes.
     if (onlyHiddenCount)
         memoConfig->AppendText(display, display.Text.size());
@@ -257,13 +258,18 @@ void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
 
 // A key typed at the end of a macro: only its text is added to the box.
 void TFormKeyPress::ShowAddedEntry(qsizetype shownFrom) {
+    memoConfig->MovePoint(PointShown());
     memoConfig->AppendText(Model->Edited().Display(), shownFrom);
     ShowPoint();
     memoConfig->setFocus();
 }
 
+int TFormKeyPress::PointShown() const {
+    return Model->Session().Editing() ? int(Model->Edited().PointOffset()) : -1;
+}
+
 void TFormKeyPress::ShowPoint() {
-    memoConfig->ShowPoint(Model->Session().Editing() ? int(Model->Edited().PointOffset()) : -1);
+    memoConfig->ShowPoint(PointShown());
 }
 
 void TFormKeyPress::SetKeyboardLayout(const QString& name, bool keep) {

@@ -120,6 +120,7 @@ private:
     void ShowEditedList(bool onlyHiddenCount);
     void ShowAddedEntry(qsizetype shownFrom);
     void ShowPoint();
+    int PointShown() const;
     void ShowConfigureButtons();
     void ShowFileName(const QString& name);
     void ShowReading(bool reading);

@@ -351,10 +351,14 @@ QString SpokenAction(const TKeyService& keys, const TKey& key) {
     return display.Spoken.empty() ? keys.Shown(key).DisplayName : display.Spoken.front().Words;
 }
 
+const QString PlayModeHint =
+    QStringLiteral("Is the switch in play mode? Was the configuration saved?");
+const QString UnsavedNote = QStringLiteral(
+    "This window holds changes not saved yet: the switch still does what was saved.");
+
 // What follows a match's first sentence: where the nearest input parts from
 // the line, and whether the switch has what the window shows.
-QStringList MatchDetails(const TKeyService& keys, const TSwitchMatch& match, bool unsaved,
-                         QString (*action)(const TKeyService&, const TKey&)) {
+QStringList MatchDetails(const TKeyService& keys, const TSwitchMatch& match, bool unsaved) {
     QStringList sentences;
     if (match.Inputs.isEmpty()) {
         if (match.Closest != TPedalInput::none) {
@@ -362,25 +366,39 @@ QStringList MatchDetails(const TKeyService& keys, const TSwitchMatch& match, boo
             const QString place = QStringLiteral("action ") + QString::number(match.At + 1);
             if (match.Expected && match.Arrived)
                 sentences.append(closest + QStringLiteral(" would send ") +
-                                 action(keys, *match.Expected) + QStringLiteral(" here (") + place +
-                                 QStringLiteral(", where ") + action(keys, *match.Arrived) +
-                                 QStringLiteral(" arrived)."));
+                                 ActionText(keys, *match.Expected) + QStringLiteral(" here (") +
+                                 place + QStringLiteral(", where ") +
+                                 ActionText(keys, *match.Arrived) + QStringLiteral(" arrived)."));
             else if (match.Expected)
                 sentences.append(closest + QStringLiteral(" would go on with ") +
-                                 action(keys, *match.Expected) + QStringLiteral(" (") + place +
+                                 ActionText(keys, *match.Expected) + QStringLiteral(" (") + place +
                                  QStringLiteral(")."));
             else
                 sentences.append(closest + QStringLiteral(" would stop before ") +
-                                 action(keys, *match.Arrived) + QStringLiteral(" (") + place +
+                                 ActionText(keys, *match.Arrived) + QStringLiteral(" (") + place +
                                  QStringLiteral(")."));
         }
-        sentences.append(
-            QStringLiteral("Is the switch in play mode? Was the configuration saved?"));
+        sentences.append(PlayModeHint);
     }
     if (unsaved)
-        sentences.append(QStringLiteral("This window holds changes not saved yet: the switch "
-                                        "still does what was saved."));
+        sentences.append(UnsavedNote);
     return sentences;
+}
+
+// The same for the ear, short: what arrived was just heard.
+QString SpokenClosest(const TKeyService& keys, const TSwitchMatch& match) {
+    if (!match.Inputs.isEmpty() || match.Closest == TPedalInput::none)
+        return {};
+    const QString at = QStringLiteral(" at action ") + QString::number(match.At + 1);
+    const QString closest = u' ' + InputCaption(match.Closest);
+    if (match.Expected && match.Arrived)
+        return closest + QStringLiteral(" would send ") + SpokenAction(keys, *match.Expected) + at +
+               u'.';
+    if (match.Expected)
+        return closest + QStringLiteral(" would go on with ") +
+               SpokenAction(keys, *match.Expected) + at + u'.';
+    return closest + QStringLiteral(" would stop before ") + SpokenAction(keys, *match.Arrived) +
+           at + u'.';
 }
 
 // The inputs a line matches, by name: the first, and those that send the
@@ -401,11 +419,10 @@ QString MatchedNames(const TSwitchMatch& match) {
 QStringList MatchSentences(const TKeyService& keys, const TSwitchMatch& match, bool unsaved) {
     QStringList sentences(match.Inputs.isEmpty() ? QStringLiteral("Matches no input.")
                                                  : MatchedNames(match));
-    return sentences + MatchDetails(keys, match, unsaved, ActionText);
+    return sentences + MatchDetails(keys, match, unsaved);
 }
 
-QString SpokenLine(const TKeyService& keys, const TSwitchLine& line, const TSwitchMatch& match,
-                   bool unsaved) {
+QString SpokenLine(const TKeyService& keys, const TSwitchLine& line, const TSwitchMatch& match) {
     // The result first, then as much of the line as fits in a breath: the
     // name and the start of what arrived are heard before anything else.
     QString said =
@@ -435,6 +452,14 @@ QString SpokenLine(const TKeyService& keys, const TSwitchLine& line, const TSwit
     }
     if (actions > told)
         said += QStringLiteral(", and ") + HowManyMore(actions - told);
-    const QStringList details = MatchDetails(keys, match, unsaved, SpokenAction);
-    return said + u'.' + (details.isEmpty() ? QString() : u' ' + details.join(u' '));
+    return said + u'.' + SpokenClosest(keys, match);
+}
+
+QString SpokenNotesOnce(const TSwitchMatch& match, bool unsaved, TSpokenNotes& told) {
+    QString notes;
+    if (match.Inputs.isEmpty() && !std::exchange(told.NoMatch, true))
+        notes += u' ' + PlayModeHint;
+    if (unsaved && !std::exchange(told.Unsaved, true))
+        notes += u' ' + UnsavedNote;
+    return notes;
 }

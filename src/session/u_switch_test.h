@@ -143,7 +143,16 @@ QStringList MatchSentences(const TKeyService& keys, const TSwitchMatch& match, b
 // What a screen reader says for a line: the input it matches and its actions
 // in words ("Jack 3: Alt+F4."), not in the notation, within the first
 // SpokenResultLength characters, a long line cut short with how many more
-// actions it holds; then what did not match, in words too.
+// actions it holds; then, briefly, where it parts from the nearest input.
 inline constexpr qsizetype SpokenResultLength = 80;
-QString SpokenLine(const TKeyService& keys, const TSwitchLine& line, const TSwitchMatch& match,
-                   bool unsaved);
+QString SpokenLine(const TKeyService& keys, const TSwitchLine& line, const TSwitchMatch& match);
+
+// The notes a test says once, after the first result they fit: changes not
+// saved (the switch does not have them), and, for a line that matches
+// nothing, whether the switch plays what was saved. Shown after every line,
+// they would be heard after every result.
+struct TSpokenNotes {
+    bool Unsaved = false;
+    bool NoMatch = false;
+};
+QString SpokenNotesOnce(const TSwitchMatch& match, bool unsaved, TSpokenNotes& told);

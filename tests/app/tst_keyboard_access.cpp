@@ -821,7 +821,8 @@ void TestKeyboardAccess::longMacroReadLineByLine() {
     int end = -1;
     QString read = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
     QCOMPARE(start, 0);
-    QVERIFY2(read.startsWith(QStringLiteral("a, F5 key, space, Return key, a, F5 key,")),
+    QVERIFY2(editing ? read == QStringLiteral("a, ")
+                     : read.startsWith(QStringLiteral("a, F5 key, space, Return key, a, F5 key,")),
              qPrintable(read));
     QStringList lines{read};
     int last = start;
@@ -831,17 +832,27 @@ void TestKeyboardAccess::longMacroReadLineByLine() {
         lines.append(read);
         last = start;
     }
-    // A line of words for each line the box shows, in words only.
-    QCOMPARE(lines.size(), MemoLineCount(box));
+    // A line of words for each line the box shows, in words only; in the
+    // editing box, for each action.
+    QCOMPARE(lines.size(), editing ? qsizetype(box->ReadActions().size()) : MemoLineCount(box));
     for (const QString& line : std::as_const(lines)) {
         QVERIFY2(line.size() < 200 && !line.contains(u'{'), qPrintable(line));
-        QCOMPARE(line.endsWith(u'\n'), &line != &lines.last());
+        if (!editing)
+            QCOMPARE(line.endsWith(u'\n'), &line != &lines.last());
     }
     QCOMPARE(lines.join(QString()), text->text(0, text->characterCount()));
     QCOMPARE(lines.join(QString()).count(QStringLiteral("F5 key")), 500);
     // And back.
     QCOMPARE(text->textBeforeOffset(last, QAccessible::LineBoundary, &start, &end),
              lines[lines.size() - 2]);
+    if (editing) {
+        // Focused, a reader reads the line at the caret: the action before
+        // the point, not the line around it.
+        QCOMPARE(
+            text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+            QStringLiteral("Return key"));
+        return;
+    }
     // The caret put at a line's words is at the start of that line of the
     // box, and read back there.
     const int middle = int(lines.mid(0, lines.size() / 2).join(QString()).size());
@@ -853,10 +864,10 @@ void TestKeyboardAccess::longMacroReadLineByLine() {
     QCOMPARE(text->cursorPosition(), middle);
     QCOMPARE(text->textAtOffset(middle, QAccessible::LineBoundary, &start, &end),
              lines[lines.size() / 2]);
-    text->setCursorPosition(editing ? text->characterCount() : 0);
+    text->setCursorPosition(0);
     // Focused, a reader reads the line where the caret is.
     QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
-             editing ? lines.last() : lines.first());
+             lines.first());
 }
 
 void TestKeyboardAccess::specialKeyRunsToldApartWithoutColour() {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodQueryEvent>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -38,6 +39,7 @@ private slots:
     void resultsReadAgainByArrows();
     void linesAddedNotRewritten();
     void unsavedChangesSaid();
+    void openingHeardBriefly();
     void keysGoNowhereElse();
     void escapeTwiceCloses();
     void escapeTestedThenCloseSaysNothing();
@@ -171,14 +173,17 @@ void TestSwitchPad::matchingNothing() {
     list.SetMacro(true);
     for (quint16 code : {KeyCode::VolumeUp, KeyCode::VolumeDown, KeyCode::Mute})
         list.Add(TKey(code));
-    TSwitchKeys(Lines()).Press(list);
-    // In words, never the notation.
-    QTRY_COMPARE(Said(), QStringLiteral("Matches no input: Volume Up key, Volume Down key, Mute "
-                                        "key. Jack 2 would send Volume Up key here (action 2, "
-                                        "where Volume Down key arrived). Is the switch in play "
-                                        "mode? Was the configuration saved?"));
-    QVERIFY(Lines()->toPlainText().contains(
-        QStringLiteral("Is the switch in play mode? Was the configuration saved?")));
+    TSwitchKeys pedal(Lines());
+    pedal.Press(list);
+    // In words, never the notation; the question once a test.
+    const QString hint = QStringLiteral("Is the switch in play mode? Was the configuration saved?");
+    const QString result = QStringLiteral("Matches no input: Volume Up key, Volume Down key, Mute "
+                                          "key. Jack 2 would send Volume Up key at action 2.");
+    QTRY_COMPARE(Said(), result + u' ' + hint);
+    Heard();
+    pedal.Press(list);
+    QTRY_COMPARE(Said(), result);
+    QCOMPARE(Lines()->toPlainText().count(hint), 2);
 }
 
 // Each line is said once, as it ends: by the next press, or by the pause
@@ -258,9 +263,31 @@ void TestSwitchPad::linesAddedNotRewritten() {
 void TestSwitchPad::unsavedChangesSaid() {
     Window->Document().MarkChanged(TPedalInput::jack4);
     QVERIFY(OpenPad());
-    TSwitchKeys(Lines()).Press(Window->Document().InputList(TPedalInput::lpedal));
-    QTRY_VERIFY2(Said().contains(QStringLiteral("the switch still does what was saved")),
-                 qPrintable(Said()));
+    const QString note = QStringLiteral("the switch still does what was saved");
+    const QString result = QStringLiteral("Jack 1: Play Pause key.");
+    TSwitchKeys(Lines()).Press(Window->Document().InputList(TPedalInput::jack1));
+    QTRY_VERIFY2(Said().startsWith(result) && Said().contains(note), qPrintable(Said()));
+    // Once a test: not after each result, and again in the next test.
+    Heard();
+    TSwitchKeys(Lines()).Press(Window->Document().InputList(TPedalInput::jack1));
+    QTRY_COMPARE(Said(), result);
+    Pad->close();
+    QVERIFY(OpenPad());
+    TSwitchKeys(Lines()).Press(Window->Document().InputList(TPedalInput::jack1));
+    QTRY_VERIFY2(Said().contains(note), qPrintable(Said()));
+}
+
+// A screen reader reads the dialog's texts as it opens, each time: what
+// they tell in a breath, not the whole desktop note.
+void TestSwitchPad::openingHeardBriefly() {
+    QVERIFY(OpenPad());
+    qsizetype heard = Pad->windowTitle().size();
+    for (const QLabel* label : Pad->findChildren<QLabel*>()) {
+        QVERIFY(label->isVisible());
+        heard += label->accessibleName().isEmpty() ? label->text().size()
+                                                   : label->accessibleName().size();
+    }
+    QVERIFY2(heard <= 180, qPrintable(QString::number(heard)));
 }
 
 // Chords of the window's commands, Tab and the editing keys are the switch's

@@ -70,6 +70,7 @@ private slots:
     void match();
     void spokenLine_data();
     void spokenLine();
+    void spokenNotesOnce();
     void routedAsTheEditorRecords_data();
     void routedAsTheEditorRecords();
 };
@@ -215,26 +216,30 @@ void TestSwitchTest::match() {
 }
 
 // The result first and in words, within the first 80 characters however
-// long the line; what did not match after it, in words too.
+// long the line; where it parted from the nearest input after it, briefly,
+// in words too.
 void TestSwitchTest::spokenLine_data() {
     QTest::addColumn<QString>("jack4");
     QTest::addColumn<QString>("events");
     QTest::addColumn<QString>("said");
-    const QString hint =
-        QStringLiteral(" Is the switch in play mode? Was the configuration saved?");
     QTest::addRow("a chord") << ""
                              << "d18@1000 d115@1008 u115@1016 u18@1024 idle"
                              << "Jack 3: Alt+F4.";
     QTest::addRow("nothing in common") << ""
                                        << "d116@1000 u116@1010 idle"
-                                       << "Matches no input: F5 key." + hint;
-    QTest::addRow("parted")
-        << ""
-        << "d175@1000 u175@1010 d174@1100 u174@1110 idle"
-        << "Matches no input: Volume Up key, 100 ms, Volume Down key. Jack 2 would "
-           "send Volume Up key here (action 2, where Volume Down key "
-           "arrived)." +
-               hint;
+                                       << "Matches no input: F5 key.";
+    QTest::addRow("parted") << ""
+                            << "d175@1000 u175@1010 d174@1100 u174@1110 idle"
+                            << "Matches no input: Volume Up key, 100 ms, Volume Down key. Jack 2 "
+                               "would send Volume Up key at action 2.";
+    QTest::addRow("stops short") << ""
+                                 << "d175@1000 u175@1010 idle"
+                                 << "Matches no input: Volume Up key. Jack 2 would go on with "
+                                    "Volume Up key at action 2.";
+    QTest::addRow("goes on") << "{F9}"
+                             << "d120@1000 u120@1010 d121@1100 u121@1110 idle"
+                             << "Matches no input: F9 key, 100 ms, F10 key. Jack 4 would stop "
+                                "before F10 key at action 2.";
     QString many, events;
     for (int i = 0; i < 100; ++i) {
         many += QStringLiteral("{a}");
@@ -254,9 +259,31 @@ void TestSwitchTest::spokenLine() {
     Play(tester, events);
     const TSwitchLine& line = tester.Lines().front();
     const TSwitchMatch match = MatchLine(line.Actions, Inputs(keys, jack4));
-    const QString spoken = SpokenLine(keys, line, match, false);
+    const QString spoken = SpokenLine(keys, line, match);
     QCOMPARE(spoken, said);
     QVERIFY(spoken.indexOf(u'.') < SpokenResultLength);
+}
+
+// Said once a test, after the first result each fits; what is shown after
+// every line stays.
+void TestSwitchTest::spokenNotesOnce() {
+    TKeyService keys(TKeyNames::PC);
+    const TInputLists inputs = Inputs(keys, "");
+    const TSwitchMatch matched = MatchLine(KeyListFromNotation(keys, "escape"), inputs);
+    const TSwitchMatch none = MatchLine(KeyListFromNotation(keys, "F5"), inputs);
+    const QString hint =
+        QStringLiteral(" Is the switch in play mode? Was the configuration saved?");
+    const QString unsaved = QStringLiteral(
+        " This window holds changes not saved yet: the switch still does what was saved.");
+    TSpokenNotes told;
+    QCOMPARE(SpokenNotesOnce(matched, false, told), QString());
+    QCOMPARE(SpokenNotesOnce(matched, true, told), unsaved);
+    QCOMPARE(SpokenNotesOnce(matched, true, told), QString());
+    QCOMPARE(SpokenNotesOnce(none, true, told), hint);
+    QCOMPARE(SpokenNotesOnce(none, true, told), QString());
+    TSpokenNotes fresh;
+    QCOMPARE(SpokenNotesOnce(none, true, fresh), hint + unsaved);
+    QVERIFY(MatchSentences(keys, none, true).join(u' ').endsWith(hint + unsaved));
 }
 
 // The tester takes key events by the editor's route: what a keyboard on the
