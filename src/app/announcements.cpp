@@ -90,7 +90,8 @@ void Announce(QWidget* over, const QString& words) {
     said->Say(words);
 }
 
-void TellWordsChanged(TMacroBox* box, int from, std::span<const TMacroBox::TReadAction> removed) {
+void TellWordsChanged(TMacroBox* box, int from, int to,
+                      std::span<const TMacroBox::TReadAction> removed, bool beforeKept) {
     // Nobody to hear it: no words put together for nothing.
     if (!QAccessible::isActive())
         return;
@@ -98,10 +99,14 @@ void TellWordsChanged(TMacroBox* box, int from, std::span<const TMacroBox::TRead
     QStringList said;
     for (const TMacroBox::TReadAction& action : removed)
         said.append(action.Words);
+    // With the parting that went along: the one before, or at the start the
+    // one after.
     QString gone = said.join(QStringLiteral(", "));
-    if (from > 0 && !gone.isEmpty())
+    if (!gone.isEmpty() && from > 0)
         gone.prepend(QStringLiteral(", "));
-    const QString added = words->text(from, words->characterCount());
+    else if (!gone.isEmpty() && beforeKept)
+        gone.append(QStringLiteral(", "));
+    const QString added = words->text(from, to);
     if (gone.isEmpty() && added.isEmpty())
         return;
     if (gone.isEmpty()) {

@@ -15,7 +15,9 @@ class QWidget;
 // still said and a reader that reads it late finds its words unchanged.
 void Announce(QWidget* over, const QString& words);
 
-// Tells a screen reader that box's words read changed from the offset from
-// on: removed, the actions read there before (none when only added to).
-// Only while one listens, and only the part that changed.
-void TellWordsChanged(TMacroBox* box, int from, std::span<const TMacroBox::TReadAction> removed);
+// Tells a screen reader that box's words read changed at the offset from:
+// the words from there to to are new, and removed, the actions read there
+// before, went (followed by more that stayed: beforeKept). Only while one
+// listens, and only the part that changed.
+void TellWordsChanged(TMacroBox* box, int from, int to,
+                      std::span<const TMacroBox::TReadAction> removed, bool beforeKept);

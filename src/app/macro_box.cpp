@@ -192,12 +192,24 @@ void TMacroBox::ShowText(const TDisplayText& display) {
     // A row's box shows its macro from the start.
     if (!EditingBox)
         setTextCursor(QTextCursor(document()));
-    // Shown afresh, mostly as it was: only what differs is told.
+    // Shown afresh, mostly as it was: only what differs is told, between
+    // the actions kept at the start and those kept at the end.
     size_t kept = 0;
     while (kept < was.size() && kept < Actions.size() && was[kept].Words == Actions[kept].Words)
         ++kept;
-    TellWordsChanged(this, kept == 0 ? 0 : WordsEnd(Actions[kept - 1]),
-                     std::span(was).subspan(kept));
+    size_t tail = 0;
+    while (tail < was.size() - kept && tail < Actions.size() - kept &&
+           was[was.size() - 1 - tail].Words == Actions[Actions.size() - 1 - tail].Words)
+        ++tail;
+    const int from = kept == 0 ? 0 : WordsEnd(Actions[kept - 1]);
+    int to = from;
+    // What an edit adds here the window says as it comes, as for a key added
+    // at the end: told as inserted text too, it would be said twice.
+    if (!EditingBox && kept < Actions.size())
+        to = tail == 0 ? WordsEnd(Actions.back())
+                       : Actions[Actions.size() - tail].WordsAt - (kept == 0 ? 0 : WordsGap);
+    TellWordsChanged(this, from, std::max(from, to),
+                     std::span(was).subspan(kept, was.size() - kept - tail), tail > 0);
 }
 
 bool TMacroBox::IsSpecialKey(const QTextCharFormat& format) {
@@ -415,7 +427,7 @@ void TMacroBox::PlacePoint() {
 void TMacroBox::ClearText() {
     ShowPoint(-1);
     const std::vector<TReadAction> was = Forget();
-    TellWordsChanged(this, 0, was);
+    TellWordsChanged(this, 0, 0, was, false);
 }
 
 std::vector<TMacroBox::TReadAction> TMacroBox::Forget() {

@@ -45,12 +45,12 @@ QString EditingBoxName(const TEditor& editor) {
            InputSpoken(session.Input());
 }
 
-// An edit in place keeps them while it lasts: its keys of the insertion
-// point are what a person needs to hear again.
+// Only until the edit first changes the list: a reader coming back to the
+// box (after the special-actions menu) would say them again after each pick.
 QString EditingBoxDescription(const TEditor& editor) {
     const TEditSession& session = editor.Session();
-    if (!session.Editing() ||
-        (!session.KeepsList() && session.List() && session.List()->Count() > 0))
+    const qsizetype begun = session.KeepsList() ? session.Before().Count() : 0;
+    if (!session.Editing() || (session.List() && session.List()->Count() != begun))
         return {};
     const QString point = session.KeepsList() ? QStringLiteral(". Insertion point: ") +
                                                     EditingChordText(TEditingCommand::PointLeft) +

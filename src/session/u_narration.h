@@ -29,8 +29,8 @@ QString FindingsSpoken(const TEditor& editor, TPedalInput input);
 // the input being programmed.
 QString EditingBoxName(const TEditor& editor);
 // Its description: the mode and the keys that end the edit and read it back,
-// while nothing is recorded yet; said as the edit begins, not again after
-// each pick from a menu.
+// until the edit first changes the list; said as the edit begins, not again
+// after each pick from a menu.
 QString EditingBoxDescription(const TEditor& editor);
 
 // What a screen reader is told of the error box that reports a failed load

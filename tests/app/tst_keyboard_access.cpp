@@ -86,11 +86,13 @@ private slots:
     void longMacroReadLineByLine();
     void specialKeyRunsToldApartWithoutColour();
     void addedKeysHeardInWords();
+    void rowBoxToldOnlyWhatChanged_data();
     void rowBoxToldOnlyWhatChanged();
     void loneControlIsTheReadersWhileOneListens();
     void wordsOnlyForAListener();
     void windowActiveAgainAfterADialog();
     void saveWithNothingToSaveSaysSo();
+    void keyPutInBetweenHeardOnce();
     void singleActionTellsWhatItLeftOut_data();
     void singleActionTellsWhatItLeftOut();
 
@@ -926,6 +928,35 @@ void TestKeyboardAccess::addedKeysHeardInWords() {
                                            }));
 }
 
+// A key put in between by an edit in place: said once, by the window, not
+// again as text inserted; coming back to the box a reader reads the action
+// just put in, before the point.
+void TestKeyboardAccess::keyPutInBetweenHeardOnce() {
+    const TAccessibilityEvents listening;
+    Window.reset();
+    Drive->WritePedals("{jack2}>{vol+}{vol+}{d500}{mute}\n");
+    Window = Drive->OpenWindow();
+    Keys = std::make_unique<TKeyboard>(Window.get());
+    TMacroBox* box = Box(Window, "memoConfig");
+    Button(Window, "bJack2Edit")->click();
+    PressChord(Qt::Key_Left);
+    const TAccessibilityEvents events(box);
+    Keys->Tap(Qt::Key_F5);
+    QStringList told = TAccessibilityEvents::Take();
+    told.removeIf([](const QString& event) {
+        return event.startsWith(QStringLiteral("caret")) ||
+               event.startsWith(QStringLiteral("description"));
+    });
+    QCOMPARE(told, QStringList{"notification [F5 key]"});
+    QCOMPARE(box->accessibleDescription(), QString());
+    QAccessibleTextInterface* text = Accessible(box)->textInterface();
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("F5 key, "));
+    QCOMPARE(text->text(0, -1), QStringLiteral("Volume Up key, Volume Up key, delay 500 "
+                                               "milliseconds, F5 key, Mute key"));
+}
+
 void TestKeyboardAccess::singleActionTellsWhatItLeftOut_data() {
     QTest::addColumn<bool>("chord"); // Ctrl+Left; else g, then i
     QTest::addColumn<QString>("entries");
@@ -967,32 +998,42 @@ void TestKeyboardAccess::singleActionTellsWhatItLeftOut() {
 }
 
 // A row's box shown afresh tells only the actions that changed.
+void TestKeyboardAccess::rowBoxToldOnlyWhatChanged_data() {
+    QTest::addColumn<QList<int>>("keys"); // programmed over "a, b, c"
+    QTest::addColumn<QString>("told");
+    QTest::addRow("added at the end")
+        << QList<int>{Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D} << "insert 7 [, d]";
+    QTest::addRow("added at the start")
+        << QList<int>{Qt::Key_X, Qt::Key_A, Qt::Key_B, Qt::Key_C} << "insert 0 [x, ]";
+    QTest::addRow("taken from the middle") << QList<int>{Qt::Key_A, Qt::Key_C} << "remove 1 [, b]";
+    QTest::addRow("taken from the start") << QList<int>{Qt::Key_B, Qt::Key_C} << "remove 0 [a, ]";
+    QTest::addRow("one for another")
+        << QList<int>{Qt::Key_A, Qt::Key_X, Qt::Key_C} << "update 1 [, b] [, x]";
+}
+
 void TestKeyboardAccess::rowBoxToldOnlyWhatChanged() {
-    const auto program = [this](std::initializer_list<Qt::Key> keys) {
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, told);
+    const auto program = [this](const QList<int>& keys) {
         Configure(Window, 2)->click();
         PressChord(Qt::Key_M);
-        for (Qt::Key key : keys)
-            Keys->Tap(key);
+        for (int key : keys)
+            Keys->Tap(Qt::Key(key));
         PressChord(Qt::Key_D);
     };
     TMacroBox* row = Memo(Window, 2);
     const TAccessibilityEvents events(row);
-    program({Qt::Key_A, Qt::Key_B});
-    QCOMPARE(Accessible(row)->textInterface()->text(0, -1), QStringLiteral("a, b"));
-    TAccessibilityEvents::Take();
     program({Qt::Key_A, Qt::Key_B, Qt::Key_C});
+    QCOMPARE(Accessible(row)->textInterface()->text(0, -1), QStringLiteral("a, b, c"));
+    TAccessibilityEvents::Take();
+    program(keys);
     QStringList changes = TAccessibilityEvents::Take();
     changes.removeIf([](const QString& event) {
         return event.startsWith(QStringLiteral("caret")) ||
-               event.startsWith(QStringLiteral("description"));
+               event.startsWith(QStringLiteral("description")) ||
+               event.startsWith(QStringLiteral("notification"));
     });
-    QCOMPARE(changes, (QStringList{
-                          "notification [macro mode, several actions]",
-                          "notification [a]",
-                          "notification [b]",
-                          "notification [c]",
-                          "insert 4 [, c]",
-                      }));
+    QCOMPARE(changes, QStringList{told});
 }
 
 // Control pressed alone stops a screen reader's speech: while one listens it

@@ -161,9 +161,12 @@ void TestNarration::editInPlaceSaysWhereKeysGo() {
     QCOMPARE(Heard(), QStringList{"after b, at the end"});
     display.MovePoint(TPointMove::Left);
     QCOMPARE(Heard(), QStringList{"after a, before b"});
+    QVERIFY(!EditingBoxDescription(*Editor).isEmpty()); // a point moved changes nothing
     session.KeyDown('C');
     session.KeyUp('C');
     QCOMPARE(Heard(), QStringList{"c"});
+    // Said as the edit began, not again each time a reader comes back.
+    QCOMPARE(EditingBoxDescription(*Editor), QString());
     session.Backspace();
     QCOMPARE(Heard(), QStringList{"removed c"});
     display.MovePoint(TPointMove::Start);
