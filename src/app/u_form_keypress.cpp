@@ -245,6 +245,10 @@ void TFormKeyPress::ShowInput(TPedalInput input) {
 
 void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
     const TDisplayText& display = Model->Edited().Display();
+    // Focused before its caret moves: a screen reader that hears of the
+    // caret first takes the box as focused already, and never says its name.
+    if (Model->Session().Editing())
+        memoConfig->setFocus();
     memoConfig->MovePoint(PointShown());
     // Past what the box shows, only the count of actions not shown changes.
     if (onlyHiddenCount)
@@ -252,8 +256,6 @@ void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {
     else
         memoConfig->ShowText(display);
     ShowPoint();
-    if (Model->Session().Editing())
-        memoConfig->setFocus();
 }
 
 // A key typed at the end of a macro: only its text is added to the box.

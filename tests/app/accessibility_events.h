@@ -36,7 +36,7 @@ public:
     TAccessibilityEvents& operator=(const TAccessibilityEvents&) = delete;
 
     // "caret 12", "insert 5 [, F5 key]", "remove 0 [a]", "update 3 [..] [..]",
-    // "description [..]", "notification [..]" (one in a status bar): what the
+    // "description [..]", "focus", "notification [..]" (one in a status bar): what the
     // bridge sends, in turn.
     static QStringList Take() { return std::exchange(Heard, {}); }
 
@@ -93,6 +93,7 @@ private:
         case QAccessible::DescriptionChanged:
             Heard.append(u"description " + Quoted(face->text(QAccessible::Description)));
             break;
+        case QAccessible::Focus: Heard.append(QStringLiteral("focus")); break;
         default: break;
         }
     }

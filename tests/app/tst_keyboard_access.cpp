@@ -928,21 +928,28 @@ void TestKeyboardAccess::addedKeysHeardInWords() {
                                            }));
 }
 
-// A key put in between by an edit in place: said once, by the window, not
-// again as text inserted; coming back to the box a reader reads the action
-// just put in, before the point.
+// An edit in place: the box named as it takes the keyboard; a key put in
+// between said once, by the window, not again as text inserted; coming back to the box a reader
+// reads the action just put in, before the point.
 void TestKeyboardAccess::keyPutInBetweenHeardOnce() {
-    const TAccessibilityEvents listening;
     Window.reset();
     Drive->WritePedals("{jack2}>{vol+}{vol+}{d500}{mute}\n");
     Window = Drive->OpenWindow();
     Keys = std::make_unique<TKeyboard>(Window.get());
     TMacroBox* box = Box(Window, "memoConfig");
-    Button(Window, "bJack2Edit")->click();
-    PressChord(Qt::Key_Left);
     const TAccessibilityEvents events(box);
-    Keys->Tap(Qt::Key_F5);
+    Button(Window, "bJack2Edit")->click();
+    // Focused before its caret moves: a reader told of the caret first takes
+    // the box as focused and never says its name.
     QStringList told = TAccessibilityEvents::Take();
+    const qsizetype focus = told.indexOf(QStringLiteral("focus"));
+    QVERIFY2(focus >= 0, qPrintable(told.join(u'|')));
+    for (qsizetype i = 0; i < focus; ++i)
+        QVERIFY2(!told[i].startsWith(QStringLiteral("caret")), qPrintable(told.join(u'|')));
+    PressChord(Qt::Key_Left);
+    TAccessibilityEvents::Take();
+    Keys->Tap(Qt::Key_F5);
+    told = TAccessibilityEvents::Take();
     told.removeIf([](const QString& event) {
         return event.startsWith(QStringLiteral("caret")) ||
                event.startsWith(QStringLiteral("description"));
