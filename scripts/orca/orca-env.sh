@@ -1,4 +1,5 @@
-# orca-env.sh: sourced by orca-transcript and chord-probe (not run alone).
+# orca-env.sh: sourced by orca-transcript, orca-heard, chord-probe and
+# menu-probe (not run alone).
 # Expects: EXE, KEY_DELAY, STEP_WAIT, DISPLAY_NUM, FULL, KEEP, ORCA_LEVEL, HERE;
 # optional WITH_ORCA (default 1), QUILLEX_ENV (VAR=value words for Quillex),
 # BIG_JACK3 (default 1: write the 2,000-entry macro into jack3).
