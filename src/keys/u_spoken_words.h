@@ -31,8 +31,9 @@ inline constexpr QStringView HeldUntilRelease = u"held until release";
 
 // What a box says of its whole macro in one breath: "no action", the
 // actions themselves when they are few, else their count and the first of
-// them, in at most about SummaryLength characters.
-inline constexpr qsizetype SummaryLength = 200;
+// them, in at most about SummaryLength characters: about nine seconds of
+// speech, heard at every visit to its button.
+inline constexpr qsizetype SummaryLength = 100;
 QString SpokenSummary(const TDisplayText& display, qsizetype entries);
 
 // "1,972 more": how many actions a text leaves out, as every such text

@@ -241,9 +241,7 @@ void TestSpokenWords::summary_data() {
     QTest::addRow("short") << "{a}{F5}" << 1 << "a, F5 key";
     QTest::addRow("long") << "{a}{F5}{space}{enter}" << 500
                           << "2,000 actions: a, F5 key, space, Enter key, a, F5 key, space, Enter "
-                             "key, a, F5 key, space, Enter key, a, F5 key, space, Enter key, a, "
-                             "F5 key, space, Enter key, a, F5 key, space, Enter key, a, F5 key, "
-                             "space, Enter key, and 1,972 more";
+                             "key, a, F5 key, space, Enter key, a, F5 key, and 1,986 more";
 }
 
 void TestSpokenWords::summary() {
