@@ -480,9 +480,11 @@ int TMacroBox::DisplayOffsetOf(int position) const {
 
 int TMacroBox::PositionOf(int displayOffset) const {
     // Paragraph n begins n breaks on from its first display offset: the
-    // last paragraph that begins at or before displayOffset holds it.
-    int low = 0;
-    int high = document()->blockCount() - 1;
+    // last paragraph that begins at or before displayOffset holds it. Keys
+    // are mostly added on the last, where the point waits.
+    const QTextBlock last = document()->lastBlock();
+    int high = last.blockNumber();
+    int low = last.position() - high <= displayOffset ? high : 0;
     while (low < high) {
         const int middle = (low + high + 1) / 2;
         if (document()->findBlockByNumber(middle).position() - middle <= displayOffset)
