@@ -97,27 +97,6 @@ private:
     }
 };
 
-// A bar between two actions, as dark as the text: the box's own caret is a
-// line too thin to see on yellow, and blinks.
-class TMacroBox::TPointMark : public QWidget {
-public:
-    explicit TPointMark(QWidget* viewport) : QWidget(viewport) {
-        setObjectName(QStringLiteral("pointMark"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        // It fills all of itself: what lies under it need not be painted
-        // first, on every key that moves it.
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), parentWidget()->palette().color(QPalette::Text));
-    }
-};
-
 QColor SpecialKeyColor() {
     return QColor(200, 0, 0);
 }
@@ -167,11 +146,6 @@ TMacroBox::TMacroBox(QWidget* parent, bool editingBox)
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (EditingBox) {
-        Point = new TPointMark(viewport());
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-            if (PointOffset >= 0)
-                PlacePoint();
-        });
         // Lines are broken here, so the width they have must not change.
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setWordWrapMode(QTextOption::WrapAnywhere);
@@ -305,6 +279,7 @@ void TMacroBox::RepaintFrom(int position, const TLineMetrics& lineWas) {
     else
         viewport()->update(QRegion(rest) +
                            QRect(0, rest.bottom() + 1, viewport()->width(), viewport()->height()));
+    Repainting = rest;
 }
 
 QTextCharFormat TMacroBox::PlainFormat() const {
@@ -400,28 +375,63 @@ void TMacroBox::ShowPoint(int displayOffset) {
 }
 
 void TMacroBox::PlacePoint() {
-    if (!Point)
+    if (!EditingBox)
         return;
-    if (PointOffset < 0) {
-        Point->hide();
+    QRect bar;
+    if (PointOffset >= 0) {
+        const int position = PositionOf(PointOffset);
+        const QTextBlock block = document()->findBlock(position);
+        // Each line is a paragraph of its own, and the scroll bar counts them.
+        const int line = block.blockNumber();
+        const int lines = std::max(1, viewport()->height() / LinePixels);
+        QScrollBar* scroll = verticalScrollBar();
+        if (line < scroll->value())
+            scroll->setValue(line);
+        else if (line >= scroll->value() + lines)
+            scroll->setValue(line - lines + 1);
+        // Where cursorRect() puts a caret there, without a cursor of its own
+        // to lay out and a layout's property to read on every key.
+        const QRectF paragraph = blockBoundingGeometry(block);
+        const int inBlock = position - block.position();
+        const QTextLine text = block.layout()->lineForTextPosition(inBlock);
+        const QPointF offset = contentOffset();
+        const QRect caret = (text.isValid() ? QRectF(paragraph.left() + text.cursorToX(inBlock),
+                                                     paragraph.top() + text.y(), 0, text.height())
+                                            : QRectF(paragraph.topLeft(), QSizeF(0, 10)))
+                                .toRect()
+                                .translated(int(offset.x()), int(offset.y()));
+        bar = QRect(caret.left() - 1, caret.top(), 3, caret.height());
+    }
+    if (bar == PointBar)
         return;
+    // Only where it was and where it goes, of which a key typed at the end
+    // has had the box repaint both already.
+    const QRect was = std::exchange(PointBar, bar);
+    for (const QRect& changed : {was, bar}) {
+        if (!Repainting.contains(changed))
+            viewport()->update(changed);
     }
-    QTextCursor at(document());
-    at.setPosition(PositionOf(PointOffset));
-    // Each line is a paragraph of its own, and the scroll bar counts them.
-    const int line = at.block().blockNumber();
-    const int lines = std::max(1, viewport()->height() / LinePixels);
-    QScrollBar* bar = verticalScrollBar();
-    if (line < bar->value())
-        bar->setValue(line);
-    else if (line >= bar->value() + lines)
-        bar->setValue(line - lines + 1);
-    const QRect caret = cursorRect(at);
-    Point->setGeometry(caret.left() - 1, caret.top(), 3, caret.height());
-    if (Point->isHidden()) {
-        Point->show();
-        Point->raise();
-    }
+}
+
+// A bar between two actions, as dark as the text: the box's own caret is a
+// line too thin to see on yellow, and blinks. Drawn over the text, not as a
+// widget of its own: moving a widget on every key costs more than the key.
+void TMacroBox::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    Repainting = QRect();
+    if (PointBar.isEmpty() || !event->rect().intersects(PointBar))
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(PointBar, viewport()->palette().color(QPalette::Text));
+}
+
+// Scrolling moves what is painted, and what is still to be painted, along
+// with the text: the bar is taken away where it was, and put where it is now.
+void TMacroBox::scrollContentsBy(int dx, int dy) {
+    viewport()->update(std::exchange(PointBar, QRect()));
+    Repainting = QRect();
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    PlacePoint();
 }
 
 void TMacroBox::ClearText() {
@@ -482,9 +492,11 @@ int TMacroBox::DisplayOffsetOf(int position) const {
 
 int TMacroBox::PositionOf(int displayOffset) const {
     // Paragraph n begins n breaks on from its first display offset: the
-    // last paragraph that begins at or before displayOffset holds it.
-    int low = 0;
-    int high = document()->blockCount() - 1;
+    // last paragraph that begins at or before displayOffset holds it. Keys
+    // are mostly added on the last, where the point waits.
+    const QTextBlock last = document()->lastBlock();
+    int high = last.blockNumber();
+    int low = last.position() - high <= displayOffset ? high : 0;
     while (low < high) {
         const int middle = (low + high + 1) / 2;
         if (document()->findBlockByNumber(middle).position() - middle <= displayOffset)

@@ -90,12 +90,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     class TEndLayout;
     class TBorder;
-    class TPointMark;
-    // The mark where the point is, in sight.
+    // The bar where the point is, in sight.
     void PlacePoint();
     // Where a highlighted item, or the count of actions not shown, lies in
     // the document: a line is not broken inside one.
@@ -130,7 +131,10 @@ private:
     TEndLayout* Layout = nullptr;
     int NoteStart = 0; // where "… N more actions not shown" begins
     int PointOffset = -1;
-    TPointMark* Point = nullptr;
+    QRect PointBar; // where the point's bar is drawn in the viewport; empty: nowhere
+    // What the box has asked to have repainted since it was last painted, in
+    // part: the point's bar inside it is repainted with it.
+    QRect Repainting;
     std::vector<TReadAction> Actions;
     qsizetype HiddenEntries = 0;
     int CollapsedHeight = 0;

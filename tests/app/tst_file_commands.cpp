@@ -5,6 +5,7 @@
 #include "session/u_file_commands.h"
 #include "support/dialog_icons.h"
 
+#include "box_pixels.h"
 #include "dialog_answerer.h"
 #include "file_size_limit.h"
 #include "key_list_notation.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -778,9 +780,18 @@ void TestFileCommands::editInPlace() {
     QVERIFY(Configure(Window, 5)->isChecked());
     TMacroBox* box = Box(Window, "memoConfig");
     QCOMPARE(box->toPlainText(), QStringLiteral("{vol+}{vol+}{d500}{mute}"));
-    QWidget* mark = box->findChild<QWidget*>(QStringLiteral("pointMark"));
-    QVERIFY(mark->isVisible());
-    const int atEnd = mark->x();
+    // The point's bar as the screen shows it, and where it belongs: just left
+    // of the display text's offset, in the one paragraph the box holds.
+    const auto bars = [box] {
+        QCoreApplication::processEvents();
+        return PointBars(*box, OnScreen(*box));
+    };
+    const auto barAt = [box](int offset) {
+        QTextCursor at(box->document());
+        at.setPosition(offset);
+        return QList<QPoint>{box->cursorRect(at).topLeft() - QPoint(1, 0)};
+    };
+    QCOMPARE(bars(), barAt(24));
 
     const auto chord = [this](Qt::Key key) {
         constexpr Qt::KeyboardModifiers all =
@@ -796,10 +807,12 @@ void TestFileCommands::editInPlace() {
     chord(Qt::Key_Left);
     chord(Qt::Key_Left);
     QCOMPARE(Window->Session().Point(), 2);
-    QVERIFY(mark->x() < atEnd);
+    QCOMPARE(bars(), barAt(12));
+    QVERIFY(barAt(12)[0].x() < barAt(24)[0].x());
     Keys->Tap(Qt::Key_B);
     QCOMPARE(box->toPlainText(), QStringLiteral("{vol+}{vol+}b{d500}{mute}"));
     QCOMPARE(Window->Session().Point(), 3);
+    QCOMPARE(bars(), barAt(13));
 
     if (end == QStringLiteral("cancel")) {
         Button(Window, "bCancel")->click();
@@ -810,7 +823,7 @@ void TestFileCommands::editInPlace() {
         QVERIFY(Marker(Window, 5)->isVisible());
         QCOMPARE(QApplication::focusWidget(), Button(Window, "bJack2Edit"));
     }
-    QVERIFY(!mark->isVisible());
+    QCOMPARE(bars(), QList<QPoint>());
     if (end == QStringLiteral("undo")) {
         Keys->Tap(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!Marker(Window, 5)->isVisible());

@@ -9,6 +9,7 @@
 #include "random_key_list.h"
 
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -85,6 +86,7 @@ private slots:
     void plainTextBrokenAsQtWrapsIt();
     void coloursFollowTheRanges();
     void keysAddedAtTheEndAsAFreshBox();
+    void thePointShowsWhereItIs();
     void rowShowsOneParagraphFromItsStart();
     void rowShowsSpacesAtItsEdges_data();
     void rowShowsSpacesAtItsEdges();
@@ -223,6 +225,67 @@ void TestMacroBox::keysAddedAtTheEndAsAFreshBox() {
     // Its lines are paragraphs of their own, wherever they break.
     QVERIFY(editing.Box.toPlainText().remove(u'\n').endsWith(
         QStringLiteral(" more actions not shown")));
+}
+
+// The edit point is a bar at its place, in sight, as the box drawn afresh
+// shows it: it leaves nothing behind where it was, at the end as keys are
+// added, back along the lines to the start, or once it is gone.
+void TestMacroBox::thePointShowsWhereItIs() {
+    TBox editing(true);
+    TMacroBox& box = editing.Box;
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QStringList pieces =
+        Repeated({QStringLiteral("ab"), QStringLiteral("{F5}"), QStringLiteral("{ctrl+c}")}, 20);
+    TDisplayText display;
+    std::vector<int> starts;
+    // Just left of where a caret shows at the offset, past the breaks
+    // between the paragraphs before it.
+    const auto barAt = [&box](int offset) {
+        int position = offset;
+        for (QTextBlock block = box.document()->begin().next();
+             block.isValid() && block.position() - block.blockNumber() <= offset;
+             block = block.next())
+            ++position;
+        QTextCursor at(box.document());
+        at.setPosition(position);
+        return box.cursorRect(at).topLeft() - QPoint(1, 0);
+    };
+    const auto showsBar = [&](int offset) {
+        box.ShowPoint(offset);
+        QCoreApplication::processEvents();
+        const QImage shown = OnScreen(box);
+        QCOMPARE(shown, DrawnAfresh(box));
+        QCOMPARE(PointBars(box, shown),
+                 offset < 0 ? QList<QPoint>() : QList<QPoint>{barAt(offset)});
+    };
+    QStringList shown;
+    for (const QString& piece : pieces) {
+        const qsizetype from = display.Text.size();
+        starts.push_back(int(from));
+        shown.append(piece);
+        display = DisplayOf(shown);
+        box.AppendText(display, from);
+        showsBar(int(display.Text.size()));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(box.document()->blockCount() > 6);
+    // Moved off the end that the last key repainted, and back.
+    showsBar(starts.back());
+    showsBar(int(display.Text.size()));
+    // Scrolled away, it scrolls back to the point.
+    QScrollBar* scroll = box.verticalScrollBar();
+    const int atEnd = scroll->value();
+    scroll->setValue(0);
+    QCOMPARE(scroll->value(), atEnd);
+    showsBar(int(display.Text.size()));
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        showsBar(*start);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(scroll->value(), 0);
+    showsBar(-1);
 }
 
 void TestMacroBox::rowShowsOneParagraphFromItsStart() {
