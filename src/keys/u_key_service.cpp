@@ -83,8 +83,6 @@ void TKeyService::SetLayout(std::shared_ptr<const TKeyboardLayout> layout) {
     KeyLayout = std::move(layout);
     ShownTable = Table;
     DeadAccents.clear();
-    if (!KeyLayout)
-        return;
     DeadNamesPending = false;
     AltGrTexts.clear();
     if (!KeyLayout)

@@ -41,6 +41,7 @@ private slots:
     void shown_data();
     void shown();
     void composeRulesReadWhenWanted();
+    void layoutTakenAwayShowsNoneOfIt();
 };
 
 void TestKeyboardLayout::typed_data() {
@@ -625,6 +626,18 @@ void TestKeyboardLayout::composeRulesReadWhenWanted() {
     keys.LoadKeyList(list, {QStringLiteral("{=}{e}"), true});
     QCOMPARE(keys.KeyListToDisplayText(list).Text, QStringLiteral("é"));
     QVERIFY(german->ComposeRulesRead());
+}
+
+// With no layout any more (the computer's cannot be read), nothing of the
+// one before is shown.
+void TestKeyboardLayout::layoutTakenAwayShowsNoneOfIt() {
+    TKeyService keys;
+    keys.SetLayout(Layout(QStringLiteral("de")));
+    TKeyList list;
+    keys.LoadKeyList(list, {QStringLiteral("{-ralt}{q}{+ralt}{y}"), true});
+    QCOMPARE(keys.KeyListToDisplayText(list).Text, QStringLiteral("@z"));
+    keys.SetLayout(nullptr);
+    QCOMPARE(keys.KeyListToDisplayText(list).Text, QStringLiteral("{AltGr+q}y"));
 }
 
 QTEST_GUILESS_MAIN(TestKeyboardLayout)
