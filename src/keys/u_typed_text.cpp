@@ -13,16 +13,15 @@ TTypedText KeysThatType(const TKeyboardLayout& layout, QStringView text) {
             character == U'\n' ? xkb_keysym_t(XKB_KEY_Return) : xkb_utf32_to_keysym(character);
         // Alone, with Shift, with AltGr (the switch's right Alt is the
         // computer's AltGr), or a dead key and a letter.
-        if (const auto place = layout.PlaceOf(keysym)) {
-            typed.Keys.Add(TKey(place->Code, place->Modifiers));
-        } else if (const auto pair = layout.DeadPairOf(keysym)) {
-            typed.Keys.Add(TKey(pair->Dead.Code, pair->Dead.Modifiers));
-            typed.Keys.Add(TKey(pair->Letter.Code, pair->Letter.Modifiers));
-        } else {
+        const TXkbKeyResult key = ResolveXkbKeysym(layout, keysym);
+        if (!key.Code) {
             typed.Untypable = QString::fromUcs4(&character, 1);
             typed.Keys.Clear();
             return typed;
         }
+        if (key.DeadCode)
+            typed.Keys.Add(TKey(key.DeadCode, key.DeadModifiers));
+        typed.Keys.Add(TKey(key.Code, key.Modifiers));
     }
     return typed;
 }

@@ -226,11 +226,8 @@ void TNarration::MenuRow(qsizetype index) {
     const TRowPlace place = SpecialActionPlace(index);
     if (place.Count == 0 || std::exchange(MenuGroup, place.Group) == place.Group)
         return;
-    const QString row = QString::fromUtf8(
-        SpecialActionCaption(SpecialActions()[size_t(index)], Editor.Keys().Names()));
-    emit Said(
-        QStringLiteral("%1, in %2")
-            .arg(QString(row).replace(QStringLiteral("&&"), QStringLiteral("&")), place.Group));
+    const QString row = SpecialActionShown(SpecialActions()[size_t(index)], Editor.Keys().Names());
+    emit Said(QStringLiteral("%1, in %2").arg(row, place.Group));
 }
 
 void TNarration::NothingToSave() {
