@@ -239,8 +239,9 @@ void TFormKeyPress::ShowInput(TPedalInput input) {
                                ? session.Before()
                                : Model->Document().InputList(input);
     // Words only for a listener: a long macro's cost many times its text.
-    Row(input).Memo->ShowText(
-        KeyService.KeyListToDisplayText(list, TMacroBox::ShownLength, QAccessible::isActive()));
+    Row(input).Memo->ShowText(KeyService.KeyListToDisplayText(
+        list, TMacroBox::ShownLength,
+        QAccessible::isActive() ? TKeyService::TActions::Words : TKeyService::TActions::Places));
 }
 
 void TFormKeyPress::ShowEditedList(bool onlyHiddenCount) {

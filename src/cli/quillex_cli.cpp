@@ -256,7 +256,8 @@ int Show(const TFileService& file, const TKeyService& keys, bool json) {
                           .arg(InputName(input), list.IsMacro() ? QStringLiteral("macro")
                                                                 : QStringLiteral("single")));
             }
-            display = keys.KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max(), false);
+            display = keys.KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max(),
+                                                TKeyService::TActions::None);
         }
         if (!json) {
             Print(stdout, display.Text);
@@ -614,18 +615,19 @@ int main(int argc, char* argv[]) {
     if (typing) {
         // Typed as on this computer unless another is named; as on US
         // keyboards where the computer's cannot be read (a note says so).
-        std::shared_ptr<const TKeyboardLayout> keyboard =
-            parser.isSet(layout) ? TKeyboardLayout::FromName(parser.value(layout))
-                                 : ComputerLayout();
-        if (!keyboard && !parser.isSet(layout))
-            keyboard = TKeyboardLayout::FromName(QStringLiteral("us"));
-        if (!keyboard)
-            return Fail(QStringLiteral("no keyboard layout \"%1\"").arg(parser.value(layout)));
+        std::shared_ptr<const TKeyboardLayout> computer;
+        const TKeyboardLayout* keyboard = keys.Layout(); // the one named
+        if (!keyboard) {
+            computer = ComputerLayout();
+            if (!computer)
+                computer = TKeyboardLayout::FromName(QStringLiteral("us"));
+            keyboard = computer.get();
+        }
         const TTypedText typed = KeysThatType(*keyboard, text);
         if (!typed.Untypable.isEmpty())
             return Fail(QStringLiteral("\"%1\" cannot be typed: no key of the %2 keyboard "
                                        "types it; nothing was written")
-                            .arg(typed.Untypable, LayoutName(keyboard.get())));
+                            .arg(typed.Untypable, LayoutName(keyboard)));
         text = keys.KeyListToMacroText(typed.Keys).Text;
     }
     const std::optional<QString> path =

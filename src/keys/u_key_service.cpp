@@ -374,9 +374,10 @@ TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list) const {
 }
 
 TDisplayText TKeyService::KeyListToDisplayText(const TKeyList& list, qsizetype maxLength,
-                                               bool words) const {
+                                               TActions actions) const {
     TDisplayBuilder builder;
-    builder.Words = words;
+    builder.Words = actions == TActions::Words;
+    builder.Places = actions != TActions::None;
     // An entry shows as one character at least; more grows as it goes, so
     // that a long macro's text is not reserved many times over.
     builder.Display.Text.reserve(std::min(list.Count(), maxLength) + 64);
@@ -422,6 +423,8 @@ bool TKeyService::ExtendDisplay(const TKeyList& list, TDisplayBuilder& builder,
     // hear them. Where each entry shows is kept all the same: the keys that
     // move by action go by it.
     const auto say = [&](qsizetype start, const auto& words, bool held) {
+        if (!builder.Places)
+            return;
         QString said;
         if (builder.Words) {
             said = words();

@@ -112,11 +112,14 @@ public:
     // Reads with modifier state of its own: an edit in progress keeps its own.
     void LoadKeyList(TKeyList& list, const TPedalText& rec) const;
     TDisplayText KeyListToDisplayText(const TKeyList& list) const;
+    // What is built of each action beside the text: its words, or only
+    // where it shows (nobody is there to hear them; the keys that move by
+    // action still go by it), or nothing (a text only printed).
+    enum class TActions { Words, Places, None };
     // The same, with no entry begun past maxLength characters: a box shows
-    // no more than a person can read, however long the macro; without words
-    // when nobody is there to hear them.
+    // no more than a person can read, however long the macro.
     TDisplayText KeyListToDisplayText(const TKeyList& list, qsizetype maxLength,
-                                      bool words = true) const;
+                                      TActions actions = TActions::Words) const;
 
     // A display text built entry by entry: entries added at the end of a list
     // add their text without the rest being built again.
@@ -125,6 +128,7 @@ public:
         qsizetype Next = 0; // entries done
         qsizetype DoubleClickStart = -1;
         bool Words = true;   // what is said of each action is built too
+        bool Places = true;  // and, with words or without, where it shows
         bool Starts = false; // and where each entry's text begins
     };
     // Adds the entries of list from builder.Next on (past a cut, counts them).

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 // What a screen reader is given for a macro text, action by action.
@@ -31,6 +33,7 @@ private slots:
     void everyMenuRow();
     void rowPlaces_data();
     void rowPlaces();
+    void itemsCoverTheDisplay_data();
     void itemsCoverTheDisplay();
     void spokenItems_data();
     void spokenItems();
@@ -213,13 +216,31 @@ void TestSpokenWords::rowPlaces() {
 
 // Each spoken item names the stretch of the display that shows it, in order,
 // covering it whole: a reader moving through the box goes action by action.
+// Without words, where each action shows all the same; for a text only
+// printed, nothing of them (a 50 MB macro would take hundreds of MB more).
+void TestSpokenWords::itemsCoverTheDisplay_data() {
+    QTest::addColumn<int>("actions");
+    QTest::addRow("words") << int(TKeyService::TActions::Words);
+    QTest::addRow("places") << int(TKeyService::TActions::Places);
+    QTest::addRow("nothing") << int(TKeyService::TActions::None);
+}
+
 void TestSpokenWords::itemsCoverTheDisplay() {
+    QFETCH(int, actions);
+    const auto parts = TKeyService::TActions(actions);
     const TKeyService keys(TKeyNames::PC);
     TKeyList list;
     keys.LoadKeyList(list, {QStringLiteral("{a}{F5}{lmouse}{d125}{lmouse}{-ctrl}{c}{+ctrl}{-shift}"
                                            "{b}{+shift}{ }{d500}"),
                             true});
-    const TDisplayText display = keys.KeyListToDisplayText(list);
+    const TDisplayText display =
+        keys.KeyListToDisplayText(list, std::numeric_limits<qsizetype>::max(), parts);
+    QCOMPARE(display.Text, keys.KeyListToDisplayText(list).Text);
+    if (parts == TKeyService::TActions::None) {
+        QVERIFY(display.Spoken.empty());
+        return;
+    }
+    QCOMPARE(display.Spoken.front().Words.isEmpty(), parts == TKeyService::TActions::Places);
     qint32 at = 0;
     QStringList shown;
     for (const TSpokenItem& item : display.Spoken) {
