@@ -2,6 +2,7 @@
 
 #include "app/editing_keys.h"
 #include "app/key_mapping.h"
+#include "keys/u_keyboard_layout.h"
 #include "session/u_edit_session.h"
 
 #include <QAccessible>
@@ -79,7 +80,9 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     // Qt's bridge is active once AT-SPI says one is enabled.
     Session.SetReaderListening(QAccessible::isActive());
     TKeyEvent keyEvent = KeyEventOf(*key);
-    const quint16 code = Route.CodeOf(keyEvent);
+    // Resolved once: a typing tool's key is looked for on the whole layout.
+    const TXkbKeyResult resolved = Route.Resolve(keyEvent);
+    const quint16 code = resolved.Code;
     const bool press = keyEvent.Press;
     if (target == ModifierMenu) {
         if (IsModifierCode(code)) {
@@ -138,7 +141,7 @@ bool TKeyCapture::eventFilter(QObject* watched, QEvent* event) {
     // pressed Configure) comes back as a release and a press the session
     // never saw the first of.
     keyEvent.AutoRepeat = repeat;
-    const TKeyRoute::TTaken taken = Route.Take(keyEvent);
+    const TKeyRoute::TTaken taken = Route.Take(keyEvent, resolved);
     if (!taken.Unsendable.isEmpty())
         emit Unsendable(taken.Unsendable);
     return taken.Taken;

@@ -18,10 +18,6 @@ TXkbKeyResult TKeyRoute::Resolve(const TKeyEvent& event) const {
     return ResolveXkbKey(*layout, event.XkbKeycode, event.Keysym);
 }
 
-quint16 TKeyRoute::CodeOf(const TKeyEvent& event) const {
-    return Resolve(event).Code;
-}
-
 std::optional<TKeyRoute::TTaken> TKeyRoute::Compose(const TKeyEvent& event) {
     const auto swallowed = std::find(Swallowed.begin(), Swallowed.end(), event.XkbKeycode);
     if (!event.Press) {
@@ -63,9 +59,12 @@ std::optional<TKeyRoute::TTaken> TKeyRoute::Compose(const TKeyEvent& event) {
 }
 
 TKeyRoute::TTaken TKeyRoute::Take(const TKeyEvent& event) {
+    return Take(event, Resolve(event));
+}
+
+TKeyRoute::TTaken TKeyRoute::Take(const TKeyEvent& event, const TXkbKeyResult& key) {
     if (const std::optional<TTaken> composed = Compose(event))
         return *composed;
-    const TXkbKeyResult key = Resolve(event);
     TTaken taken;
     if (event.Press && !event.AutoRepeat && Target.Listening()) {
         taken.Unsendable = key.Unsendable;

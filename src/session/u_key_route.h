@@ -39,18 +39,19 @@ public:
     TKeyRoute(const TKeyRoute&) = delete;
     TKeyRoute& operator=(const TKeyRoute&) = delete;
 
-    // The key an event is taken as, on its own (modifiers and repeats are
-    // told by it); 0 for none.
-    quint16 CodeOf(const TKeyEvent& event) const;
+    // What an event is taken as against the layout in use: its key (0 for
+    // none), the modifiers and the dead key its level needs.
+    TXkbKeyResult Resolve(const TKeyEvent& event) const;
 
     struct TTaken {
         bool Taken = false; // it must go no further
         QString Unsendable; // a character typed that no key of the layout types
     };
     TTaken Take(const TKeyEvent& event);
+    // The same for an event resolved already (Resolve).
+    TTaken Take(const TKeyEvent& event, const TXkbKeyResult& key);
 
 private:
-    TXkbKeyResult Resolve(const TKeyEvent& event) const;
     // The keys of a sequence of the compose key; none while the target does
     // not listen.
     std::optional<TTaken> Compose(const TKeyEvent& event);
