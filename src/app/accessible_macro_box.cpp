@@ -148,10 +148,9 @@ public:
         const int point = Box()->PointAt();
         if (!Box()->IsEditingBox() || point < 0 || Actions().empty())
             return WordsStartOf(Box()->textCursor().position());
-        const auto after = std::lower_bound(
-            Actions().begin(), Actions().end(), point,
-            [](const TMacroBox::TReadAction& action, int at) { return action.Start < at; });
-        return after == Actions().begin() ? 0 : TMacroBox::WordsEnd(*std::prev(after));
+        return point <= Actions().front().Start
+                   ? 0
+                   : TMacroBox::WordsEnd(Actions()[Box()->ActionAt(point - 1)]);
     }
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     int selectionCount() const override { return Box()->textCursor().hasSelection() ? 1 : 0; }

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -281,12 +282,15 @@ void TSwitchPad::Show(TSwitchTest::TChange change) {
     // Each line is said once, when it ended (the next press may have ended
     // it).
     QStringList said;
+    std::optional<TInputLists> inputs;
     for (const TSwitchLine& line : lines) {
         if (!line.Closed || line.Number <= LinesTold)
             continue;
         LinesTold = line.Number;
         Reading = line.Number;
-        const TSwitchMatch match = MatchLine(line.Actions, InputLists());
+        if (!inputs)
+            inputs = InputLists();
+        const TSwitchMatch match = MatchLine(line.Actions, *inputs);
         said.append(SpokenLine(Keys, line, match) +
                     SpokenNotesOnce(match, Document.Modified(), NotesTold));
     }

@@ -104,7 +104,6 @@ public:
         Entries.push_back(key);
         return Count() - 1;
     }
-    void RemoveLast() { Entries.pop_back(); }
     void Insert(qsizetype index, const TKey& key) { Entries.insert(Entries.begin() + index, key); }
     void Remove(qsizetype index) { Entries.erase(Entries.begin() + index); }
 

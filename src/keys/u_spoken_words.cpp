@@ -265,6 +265,14 @@ QString ChangeWords(const std::vector<TSpokenItem>& was, const std::vector<TSpok
     return QStringLiteral("removed ") + words.join(QStringLiteral(", "));
 }
 
+QString SpokenActionWords(const TKeyService& keys, const TKey& key) {
+    TKeyList one;
+    one.SetMacro(true);
+    one.Add(key);
+    const TDisplayText display = keys.KeyListToDisplayText(one);
+    return display.Spoken.empty() ? QString() : display.Spoken.front().Words;
+}
+
 QString SpokenItems(const TKeyService& keys, const QString& text) {
     static const QRegularExpression item(QStringLiteral("[\\[{]([^\\[\\]{}]*)[\\]}]"));
     QString spoken;

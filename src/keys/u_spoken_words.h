@@ -51,6 +51,9 @@ QString HiddenActionsWords(qsizetype count);
 // other by its name in quotes ("“escpe”").
 QString SpokenItems(const TKeyService& keys, const QString& text);
 
+// What one action is said as alone ("Volume Up key"); empty for none.
+QString SpokenActionWords(const TKeyService& keys, const TKey& key);
+
 // The mode of a list as it is said: "single action mode", "macro mode,
 // several actions".
 QString ModeWords(bool macro);

@@ -95,8 +95,8 @@ public:
     // length asked for to AddDelay.
     TRowResult ChooseRow(const TSpecialAction& row);
     void AnswerDifferentPressRelease(bool yes);
-    // A delay of about this many milliseconds at the end of the macro (the
-    // input becomes one), as the switch's delays.
+    // A delay of about this many milliseconds at the insertion point (the
+    // input becomes a macro), as the switch's delays.
     void AddDelay(int milliseconds);
     // A row chosen, asking what it needs to.
     void ChooseRow(const TSpecialAction& row, TQuestions& questions);

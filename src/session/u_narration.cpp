@@ -148,20 +148,13 @@ void TNarration::Restored(const QString& how, TPedalInput input) {
               InputSummary(Editor.Keys(), Editor.Document().InputList(input)));
 }
 
-QString TNarration::ActionWords(const TKey& entry) const {
-    TKeyList one;
-    one.SetMacro(true);
-    one.Add(entry);
-    const TDisplayText display = Editor.Keys().KeyListToDisplayText(one);
-    return display.Spoken.empty() ? QString() : display.Spoken.front().Words;
-}
-
 // A single action keeps one key without modifiers: what it left out is
 // shown and said, in full the first time in an edit, shortly after.
 void TNarration::SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced) {
-    const QString key = ActionWords(TKey(code));
-    const QString instead =
-        replaced ? QStringLiteral(", in place of ") + ActionWords(TKey(replaced)) : QString();
+    const QString key = SpokenActionWords(Editor.Keys(), TKey(code));
+    const QString instead = replaced ? QStringLiteral(", in place of ") +
+                                           SpokenActionWords(Editor.Keys(), TKey(replaced))
+                                     : QString();
     const QString modifiers = SpokenModifiers(dropped, Editor.Keys().Names());
     const bool several = dropped.Count() > 1;
     QString full = QStringLiteral("Single Action keeps one key: ") + key + instead;

@@ -73,8 +73,6 @@ private:
     void LayoutChanged(bool kept);
     void SingleKept(quint16 code, const TModifiers& dropped, quint16 replaced);
     void DelayRounded(int asked, int given);
-    // What an entry is said as, alone.
-    QString ActionWords(const TKey& entry) const;
     // An undo or a redo put an input's list back.
     void Restored(const QString& how, TPedalInput input);
 

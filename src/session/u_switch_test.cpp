@@ -344,11 +344,8 @@ namespace {
 
 // An action as the ear has it: "Volume Up key", not "{vol+}".
 QString SpokenAction(const TKeyService& keys, const TKey& key) {
-    TKeyList one;
-    one.SetMacro(true);
-    one.Add(key);
-    const TDisplayText display = keys.KeyListToDisplayText(one);
-    return display.Spoken.empty() ? keys.Shown(key).DisplayName : display.Spoken.front().Words;
+    const QString words = SpokenActionWords(keys, key);
+    return words.isEmpty() ? keys.Shown(key).DisplayName : words;
 }
 
 const QString PlayModeHint =

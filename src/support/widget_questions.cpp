@@ -20,8 +20,7 @@ std::optional<int> TWidgetQuestions::Number(TQuestion question, int minimum, int
     QInputDialog dialog(Window);
     dialog.setObjectName(QStringLiteral("dlgNumber"));
     dialog.setWindowTitle(QuestionCaption(question));
-    dialog.setLabelText(
-        QuestionMessage(question).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    dialog.setLabelText(DisplayedMessage(QuestionMessage(question)));
     dialog.setInputMode(QInputDialog::IntInput);
     dialog.setIntRange(minimum, maximum);
     dialog.setIntValue(value);

@@ -145,7 +145,7 @@ void TestKeys::copyIsIndependent() {
 
     const TKeyList backup(source);
     source.Items(2).Modifiers = {};
-    source.RemoveLast();
+    source.Remove(source.Count() - 1);
     source.SetMacro(false);
     QVERIFY(backup == ThreeLetters());
     source.Clear();
@@ -173,7 +173,7 @@ void TestKeys::removeLast() {
     TKeyList list;
     list.Add(Letter());
     QCOMPARE(list.Add(Letter(QStringLiteral("S"))), 1);
-    list.RemoveLast();
+    list.Remove(list.Count() - 1);
     QCOMPARE(list.Count(), 1);
     QVERIFY(list.Items(0).Modifiers.IsEmpty());
 }
