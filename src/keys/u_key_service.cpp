@@ -14,11 +14,13 @@ namespace {
 
 constexpr qsizetype LongestToken = 16;
 
+bool IsShiftCode(quint16 code) {
+    return code == KeyCode::Shift || code == KeyCode::LeftShift || code == KeyCode::RightShift;
+}
+
 // Shift alone, or one of its keys alone: the key types its shifted character.
 bool TypesShifted(const TModifiers& modifiers) {
-    return modifiers.Count() == 1 &&
-           (modifiers.At(0) == KeyCode::Shift || modifiers.At(0) == KeyCode::LeftShift ||
-            modifiers.At(0) == KeyCode::RightShift);
+    return modifiers.Count() == 1 && IsShiftCode(modifiers.At(0));
 }
 
 void AppendBraced(QString& text, QStringView mark, QStringView token) {
@@ -144,15 +146,12 @@ QString TKeyService::AltGrText(const TKey& entry) const {
         return {};
     // Right Alt alone, or with Shift (either of its keys) in either order.
     const TModifiers& held = entry.Modifiers;
-    const auto isShift = [](quint16 code) {
-        return code == KeyCode::Shift || code == KeyCode::LeftShift || code == KeyCode::RightShift;
-    };
     bool altGr = false;
     bool shift = false;
     for (int i = 0; i < held.Count(); ++i) {
         if (held.At(i) == KeyCode::RightOption && !altGr)
             altGr = true;
-        else if (isShift(held.At(i)) && !shift)
+        else if (IsShiftCode(held.At(i)) && !shift)
             shift = true;
         else
             return {};
